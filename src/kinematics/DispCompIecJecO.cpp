@@ -1,0 +1,109 @@
+#include "kinematics/DispCompIecJecO.h"
+
+#include "model/EndFrameqc.h"
+#include "model/EndFrameqct.h"
+
+namespace Qor {
+
+namespace {
+
+// e_axis scaled by sign, a new row of 3.
+std::shared_ptr<FullRow<double>> unitRow(size_t axis, double sign) {
+    auto row = kine::zeroRow(3);
+    row->at(axis) = sign;
+    return row;
+}
+
+} // namespace
+
+DispCompIecJecO::DispCompIecJecO() = default;
+
+DispCompIecJecO::DispCompIecJecO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+    : KinematicIeJe(frmi, frmj), axis(axs) {}
+
+void DispCompIecJecO::calcPostDynCorrectorIteration() { riIeJeO = frmJ->riOeO(axis) - frmI->riOeO(axis); }
+
+double DispCompIecJecO::value() { return riIeJeO; }
+
+DispCompIeqcJecO::DispCompIeqcJecO() = default;
+
+DispCompIeqcJecO::DispCompIeqcJecO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+    : DispCompIecJecO(frmi, frmj, axs) {}
+
+void DispCompIeqcJecO::initializeGlobally() {
+    priIeJeOpXI = unitRow(axis, -1.0);
+    // Constant for a frame that moves only with its part: A is quadratic in E.
+    auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
+    ppriIeJeOpEIpEI = efrmI->ppriOeOpEpE(axis)->times(-1.0);
+}
+
+void DispCompIeqcJecO::calcPostDynCorrectorIteration() {
+    DispCompIecJecO::calcPostDynCorrectorIteration();
+    auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
+    priIeJeOpEI = efrmI->priOeOpE(axis)->times(-1.0);
+}
+
+KinematicIeJe::FRowDsptr DispCompIeqcJecO::pvaluepXI() { return priIeJeOpXI; }
+KinematicIeJe::FRowDsptr DispCompIeqcJecO::pvaluepEI() { return priIeJeOpEI; }
+KinematicIeJe::FMatDsptr DispCompIeqcJecO::ppvaluepEIpEI() { return ppriIeJeOpEIpEI; }
+
+DispCompIeqcJeqcO::DispCompIeqcJeqcO() = default;
+
+DispCompIeqcJeqcO::DispCompIeqcJeqcO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+    : DispCompIeqcJecO(frmi, frmj, axs) {}
+
+void DispCompIeqcJeqcO::initializeGlobally() {
+    DispCompIeqcJecO::initializeGlobally();
+    priIeJeOpXJ = unitRow(axis, 1.0);
+    auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
+    ppriIeJeOpEJpEJ = efrmJ->ppriOeOpEpE(axis);
+}
+
+void DispCompIeqcJeqcO::calcPostDynCorrectorIteration() {
+    DispCompIeqcJecO::calcPostDynCorrectorIteration();
+    auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
+    priIeJeOpEJ = efrmJ->priOeOpE(axis);
+}
+
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcO::pvaluepXJ() { return priIeJeOpXJ; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcO::pvaluepEJ() { return priIeJeOpEJ; }
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcO::ppvaluepEJpEJ() { return ppriIeJeOpEJpEJ; }
+
+DispCompIeqctJeqcO::DispCompIeqctJeqcO() = default;
+
+DispCompIeqctJeqcO::DispCompIeqctJeqcO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+    : DispCompIeqcJeqcO(frmi, frmj, axs) {}
+
+void DispCompIeqctJeqcO::initializeGlobally() {
+    // The second partials of a time-driven frame I vary with time and do not exist
+    // before its first pose update: they are taken at every recomputation instead.
+    priIeJeOpXI = unitRow(axis, -1.0);
+    priIeJeOpXJ = unitRow(axis, 1.0);
+    auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
+    ppriIeJeOpEJpEJ = efrmJ->ppriOeOpEpE(axis);
+}
+
+void DispCompIeqctJeqcO::calcPostDynCorrectorIteration() {
+    DispCompIeqcJeqcO::calcPostDynCorrectorIteration();
+    auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
+    ppriIeJeOpEIpEI = efrmI->ppriOeOpEpE(axis)->times(-1.0);
+}
+
+void DispCompIeqctJeqcO::preVelIC() {
+    Item::preVelIC();
+    auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
+    priIeJeOpt = -efrmI->priOeOpt(axis);
+}
+
+void DispCompIeqctJeqcO::preAccIC() {
+    Item::preAccIC();
+    auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
+    ppriIeJeOpEIpt = efrmI->ppriOeOpEpt(axis)->times(-1.0);
+    ppriIeJeOptpt = -efrmI->ppriOeOptpt(axis);
+}
+
+double DispCompIeqctJeqcO::pvaluept() { return priIeJeOpt; }
+double DispCompIeqctJeqcO::ppvalueptpt() { return ppriIeJeOptpt; }
+KinematicIeJe::FRowDsptr DispCompIeqctJeqcO::ppvaluepEIpt() { return ppriIeJeOpEIpt; }
+
+} // namespace Qor

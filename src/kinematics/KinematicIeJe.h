@@ -1,0 +1,175 @@
+#pragma once
+
+// Kinematic measures: scalar functions of the poses of two end frames I and J
+// (for some families a third end frame K) and of time, with every first and
+// second partial derivative that a constraint needs.
+//
+// Notation used throughout the measures:
+//   p, pp      first, second partial derivative ("pvaluepEI" = d value / d EI)
+//   X          the 3 position coordinates qX of a frame's part (global x, y, z)
+//   E          the 4 Euler parameters qE of a frame's part (e0, e1, e2 the vector
+//              part, e3 the scalar part, last)
+//   t          time, for a frame driven by a prescribed motion
+//   I, J, K    the end frames; e an end frame (Ie, Je, Ke); O the global frame
+//   c, qc, qct frame kinds: constant, moving with its part, moving with its part
+//              and an explicit function of time
+//   dot, ddot  first, second time derivative
+//
+// Shapes: a first partial by a position block is a row of 3, by an Euler-parameter
+// block a row of 4. A second partial ppvaluepApB is a matrix whose rows run over
+// the coordinates of A and whose columns over those of B (ppvaluepXIpEI is 3x4,
+// ppvaluepEIpXJ 4x3, ...). The same-block Euler-parameter matrices (EIEI, EJEJ,
+// EKEK) are symmetric. The time partials pvaluept and ppvalueptpt are scalars; the
+// mixed partials ppvaluepXIpt ... ppvaluepEKpt are rows of 3 or 4.
+//
+// The Euler parameters are not assumed to be of unit length: the partials are
+// those of A = B·Cᵀ, which is quadratic in E, so second partials of a frame that
+// only moves with its part are constant.
+//
+// Getters return the measure's cached objects (never copies), and a cached row
+// may be the very row an end frame holds: callers treat them as read-only and
+// fetch them again after each recomputation. A partial that is identically zero
+// at a level is not provided there; its getter throws "To be implemented.".
+//
+// Levels: each family is a chain IecJec <- IeqcJec <- IeqcJeqc <- IeqctJeqc, each
+// level adding the partials of the frame that became mobile or time-driven.
+// Frame J is never time-driven.
+
+#include <memory>
+
+#include "model/EndFramec.h"
+#include "model/Item.h"
+#include "numerics/FullColumn.h"
+#include "numerics/FullMatrix.h"
+#include "numerics/FullRow.h"
+
+namespace Qor {
+
+class EndFramec;
+
+class KinematicIeJe : public ItemIJ {
+public:
+    using FRowDsptr = std::shared_ptr<FullRow<double>>;
+    using FColDsptr = std::shared_ptr<FullColumn<double>>;
+    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
+    using FMatFColDsptr = std::shared_ptr<FullMatrix<std::shared_ptr<FullColumn<double>>>>;
+    using EndFrmsptr = std::shared_ptr<EndFramec>;
+
+    KinematicIeJe();
+    KinematicIeJe(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    bool isKineIJ() override;
+
+    // The value and its calculators. Every operation below throws
+    // SimulationStoppingError("To be implemented.") unless a level provides it.
+    virtual void calc_value();
+    virtual void calc_pvaluepXI();
+    virtual void calc_pvaluepEI();
+    virtual void calc_ppvaluepXIpXI();
+    virtual void calc_ppvaluepXIpEI();
+    virtual void calc_ppvaluepEIpEI();
+    virtual void calc_pvaluepXJ();
+    virtual void calc_pvaluepEJ();
+    virtual void calc_ppvaluepXIpXJ();
+    virtual void calc_ppvaluepXIpEJ();
+    virtual void calc_ppvaluepEIpXJ();
+    virtual void calc_ppvaluepEIpEJ();
+    virtual void calc_ppvaluepXJpXJ();
+    virtual void calc_ppvaluepXJpEJ();
+    virtual void calc_ppvaluepEJpEJ();
+    virtual void calc_pvaluepXK();
+    virtual void calc_pvaluepEK();
+    virtual void calc_ppvaluepXIpEK();
+    virtual void calc_ppvaluepEIpEK();
+    virtual void calc_ppvaluepXJpEK();
+    virtual void calc_ppvaluepEJpEK();
+    virtual void calc_ppvaluepEKpEK();
+    virtual void calc_pvaluept();
+    virtual void calc_ppvaluepXIpt();
+    virtual void calc_ppvaluepEIpt();
+    virtual void calc_ppvaluepXJpt();
+    virtual void calc_ppvaluepEJpt();
+    virtual void calc_ppvaluepXKpt();
+    virtual void calc_ppvaluepEKpt();
+    virtual void calc_ppvalueptpt();
+
+    // Getters of the cache filled by the last recomputation.
+    virtual FRowDsptr pvaluepXI();
+    virtual FRowDsptr pvaluepEI();
+    virtual FMatDsptr ppvaluepXIpXI();
+    virtual FMatDsptr ppvaluepXIpEI();
+    virtual FMatDsptr ppvaluepEIpEI();
+    virtual FRowDsptr pvaluepXJ();
+    virtual FRowDsptr pvaluepEJ();
+    virtual FMatDsptr ppvaluepXIpXJ();
+    virtual FMatDsptr ppvaluepXIpEJ();
+    virtual FMatDsptr ppvaluepEIpXJ();
+    virtual FMatDsptr ppvaluepEIpEJ();
+    virtual FMatDsptr ppvaluepXJpXJ();
+    virtual FMatDsptr ppvaluepXJpEJ();
+    virtual FMatDsptr ppvaluepEJpEJ();
+    virtual FRowDsptr pvaluepXK();
+    virtual FRowDsptr pvaluepEK();
+    virtual FMatDsptr ppvaluepXIpEK();
+    virtual FMatDsptr ppvaluepEIpEK();
+    virtual FMatDsptr ppvaluepXJpEK();
+    virtual FMatDsptr ppvaluepEJpEK();
+    virtual FMatDsptr ppvaluepEKpEK();
+    virtual double pvaluept();
+    virtual double ppvalueptpt();
+    virtual FRowDsptr ppvaluepXIpt();
+    virtual FRowDsptr ppvaluepEIpt();
+    virtual FRowDsptr ppvaluepXJpt();
+    virtual FRowDsptr ppvaluepEJpt();
+    virtual FRowDsptr ppvaluepXKpt();
+    virtual FRowDsptr ppvaluepEKpt();
+
+    virtual double value();
+
+protected:
+    [[noreturn]] static void toBeImplemented();
+};
+
+namespace kine {
+
+// Small dense helpers shared by the measure families. They read through the
+// checked element access of the containers.
+
+// a · b over the three components of two 3-vectors (columns or rows).
+template <typename A, typename B>
+inline double dot3(const A& a, const B& b) {
+    return a->at(0) * b->at(0) + a->at(1) * b->at(1) + a->at(2) * b->at(2);
+}
+
+// A zero-filled row of n and an m x n zero matrix.
+inline std::shared_ptr<FullRow<double>> zeroRow(size_t n) { return std::make_shared<FullRow<double>>(n); }
+inline std::shared_ptr<FullMatrix<double>> zeroMatrix(size_t m, size_t n) {
+    return std::make_shared<FullMatrix<double>>(m, n);
+}
+
+// Column k of a 3 x n matrix as a new 3-column.
+std::shared_ptr<FullColumn<double>> column3(const std::shared_ptr<FullMatrix<double>>& m, size_t k);
+
+// v · (column k of a 3 x n matrix), without forming the column.
+template <typename V>
+inline double dotColumn(const V& v, const std::shared_ptr<FullMatrix<double>>& m, size_t k) {
+    return v->at(0) * m->at(0)->at(k) + v->at(1) * m->at(1)->at(k) + v->at(2) * m->at(2)->at(k);
+}
+
+// (column k of a) · (column l of b) for two 3 x n matrices.
+inline double dotColumns(const std::shared_ptr<FullMatrix<double>>& a, size_t k,
+                         const std::shared_ptr<FullMatrix<double>>& b, size_t l) {
+    return a->at(0)->at(k) * b->at(0)->at(l) + a->at(1)->at(k) * b->at(1)->at(l) +
+           a->at(2)->at(k) * b->at(2)->at(l);
+}
+
+// (a_k · b) for the rows a_k of a 4x3 matrix: a new row of 4.
+std::shared_ptr<FullRow<double>> rowsDot(const std::shared_ptr<FullMatrix<double>>& a4x3,
+                                         const std::shared_ptr<FullColumn<double>>& b);
+
+// Copies the upper triangle of a square matrix onto its lower triangle.
+void mirrorUpper(const std::shared_ptr<FullMatrix<double>>& m);
+
+} // namespace kine
+
+} // namespace Qor

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cmath>
+#include <memory>
+
+#include "numerics/EulerArray.h"
+#include "numerics/FullMatrix.h"
+
+namespace Qor {
+
+// z-x-z Euler angles and their first and second time derivatives.
+//
+//   A = Rz(phi) · Rx(theta) · Rz(psi)
+//   A'  = Φ'ΘΨ + ΦΘ'Ψ + ΦΘΨ'
+//   A'' = Φ''ΘΨ + Φ'Θ'Ψ + Φ'ΘΨ' + Φ'Θ'Ψ + ΦΘ''Ψ + ΦΘ'Ψ' + Φ'ΘΨ' + ΦΘ'Ψ' + ΦΘΨ''
+//
+// Each object holds three numbers (angles, rates or second rates). A rates object reads its
+// angles through `phiThePsi`, a second-rates object reads rates and angles through
+// `phiThePsiDot`; the owner fills the values, links the objects and calls `calc()` on the
+// angles first, then the rates, then the second rates.
+template <typename T>
+class EulerAngleszxz : public EulerArray<T> {
+public:
+    EulerAngleszxz() : EulerArray<T>(3) {}
+    void initialize() override;
+    void calc() override;
+
+    std::shared_ptr<FullMatrix<double>> phiA, theA, psiA, aA;
+};
+
+template <typename T>
+class EulerAngleszxzDot : public EulerArray<T> {
+public:
+    EulerAngleszxzDot() : EulerArray<T>(3) {}
+    void initialize() override;
+    void calc() override;
+
+    std::shared_ptr<EulerAngleszxz<T>> phiThePsi;
+    std::shared_ptr<FullMatrix<double>> phiAdot, theAdot, psiAdot, aAdot;
+};
+
+template <typename T>
+class EulerAngleszxzDDot : public EulerArray<T> {
+public:
+    EulerAngleszxzDDot() : EulerArray<T>(3) {}
+    void initialize() override;
+    void calc() override;
+
+    std::shared_ptr<EulerAngleszxzDot<T>> phiThePsiDot;
+    std::shared_ptr<FullMatrix<double>> phiAddot, theAddot, psiAddot, aAddot;
+};
+
+namespace zxz_detail {
+// Writes the 2x2 block [[a, -b], [b, a]] of m at rows and columns (i, i+1).
+inline void putBlock(FullMatrix<double>& m, size_t i, double a, double b)
+{
+    m.atijput(i, i, a);
+    m.atijput(i, i + 1, -b);
+    m.atijput(i + 1, i, b);
+    m.atijput(i + 1, i + 1, a);
+}
+} // namespace zxz_detail
+
+template <typename T>
+void EulerAngleszxz<T>::initialize()
+{
+    phiA = FullMatrix<double>::identitysptr(3);
+    theA = FullMatrix<double>::identitysptr(3);
+    psiA = FullMatrix<double>::identitysptr(3);
+}
+
+template <typename T>
+void EulerAngleszxz<T>::calc()
+{
+    // Rz fills the block at (0,0), Rx the block at (1,1): [[c, -s], [s, c]].
+    double phi = this->at(0), the = this->at(1), psi = this->at(2);
+    zxz_detail::putBlock(*phiA, 0, std::cos(phi), std::sin(phi));
+    zxz_detail::putBlock(*theA, 1, std::cos(the), std::sin(the));
+    zxz_detail::putBlock(*psiA, 0, std::cos(psi), std::sin(psi));
+    aA = phiA->timesFullMatrix(theA->timesFullMatrix(psiA));
+}
+
+template <typename T>
+void EulerAngleszxzDot<T>::initialize()
+{
+    phiAdot = std::make_shared<FullMatrix<double>>(3, 3);
+    theAdot = std::make_shared<FullMatrix<double>>(3, 3);
+    psiAdot = std::make_shared<FullMatrix<double>>(3, 3);
+}
+
+template <typename T>
+void EulerAngleszxzDot<T>::calc()
+{
+    // d/dt [[c, -s], [s, c]] = w·[[-s, -c], [c, -s]].
+    double phi = phiThePsi->at(0), the = phiThePsi->at(1), psi = phiThePsi->at(2);
+    double phidot = this->at(0), thedot = this->at(1), psidot = this->at(2);
+    zxz_detail::putBlock(*phiAdot, 0, -phidot * std::sin(phi), phidot * std::cos(phi));
+    zxz_detail::putBlock(*theAdot, 1, -thedot * std::sin(the), thedot * std::cos(the));
+    zxz_detail::putBlock(*psiAdot, 0, -psidot * std::sin(psi), psidot * std::cos(psi));
+    auto& a = phiThePsi->phiA;
+    auto& b = phiThePsi->theA;
+    auto& c = phiThePsi->psiA;
+    auto term1 = phiAdot->timesFullMatrix(b->timesFullMatrix(c));
+    auto term2 = a->timesFullMatrix(theAdot->timesFullMatrix(c));
+    auto term3 = a->timesFullMatrix(b->timesFullMatrix(psiAdot));
+    aAdot = term1->plusFullMatrix(term2)->plusFullMatrix(term3);
+}
+
+template <typename T>
+void EulerAngleszxzDDot<T>::initialize()
+{
+    phiAddot = std::make_shared<FullMatrix<double>>(3, 3);
+    theAddot = std::make_shared<FullMatrix<double>>(3, 3);
+    psiAddot = std::make_shared<FullMatrix<double>>(3, 3);
+}
+
+template <typename T>
+void EulerAngleszxzDDot<T>::calc()
+{
+    // d2/dt2 [[c, -s], [s, c]] = [[m, -n], [n, m]] with
+    // m = -a·s - w²·c and n = a·c - w²·s (w the rate, a the second rate).
+    auto& dot = *phiThePsiDot;
+    auto& ang = *dot.phiThePsi;
+    auto block = [](FullMatrix<double>& target, size_t i, double q, double qd, double qdd) {
+        double s = std::sin(q), c = std::cos(q);
+        double m = -qdd * s - qd * qd * c;
+        double n = qdd * c - qd * qd * s;
+        zxz_detail::putBlock(target, i, m, n);
+    };
+    block(*phiAddot, 0, ang.at(0), dot.at(0), this->at(0));
+    block(*theAddot, 1, ang.at(1), dot.at(1), this->at(1));
+    block(*psiAddot, 0, ang.at(2), dot.at(2), this->at(2));
+    auto& a = ang.phiA;
+    auto& b = ang.theA;
+    auto& c = ang.psiA;
+    auto& ad = dot.phiAdot;
+    auto& bd = dot.theAdot;
+    auto& cd = dot.psiAdot;
+    auto& add = phiAddot;
+    auto& bdd = theAddot;
+    auto& cdd = psiAddot;
+    auto sum = add->timesFullMatrix(b->timesFullMatrix(c));
+    sum = sum->plusFullMatrix(ad->timesFullMatrix(bd->timesFullMatrix(c)));
+    sum = sum->plusFullMatrix(ad->timesFullMatrix(b->timesFullMatrix(cd)));
+    sum = sum->plusFullMatrix(ad->timesFullMatrix(bd->timesFullMatrix(c)));
+    sum = sum->plusFullMatrix(a->timesFullMatrix(bdd->timesFullMatrix(c)));
+    sum = sum->plusFullMatrix(a->timesFullMatrix(bd->timesFullMatrix(cd)));
+    sum = sum->plusFullMatrix(ad->timesFullMatrix(b->timesFullMatrix(cd)));
+    sum = sum->plusFullMatrix(a->timesFullMatrix(bd->timesFullMatrix(cd)));
+    sum = sum->plusFullMatrix(a->timesFullMatrix(b->timesFullMatrix(cdd)));
+    aAddot = sum;
+}
+
+extern template class EulerAngleszxz<double>;
+extern template class EulerAngleszxzDot<double>;
+extern template class EulerAngleszxzDDot<double>;
+
+} // namespace Qor

@@ -1,0 +1,9 @@
+#include "numerics/SparseMatrix.h"
+
+namespace Qor {
+
+template class SparseVector<double>;
+template class SparseRow<double>;
+template class SparseMatrix<double>;
+
+}  // namespace Qor

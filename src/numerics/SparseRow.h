@@ -1,0 +1,191 @@
+#pragma once
+
+// Sparse vectors and sparse rows: ordered sets of (index, value) entries.
+//
+// A SparseVector is an ordered map from a 0-based index to a value, with a nominal dimension that
+// bounds nothing. An index without an entry reads as 0.0. Every adding or subtracting operation
+// creates the entries it touches (as 0.0 before the update), also for zero elements of a dense
+// block, and an entry that arithmetic brings to 0.0 stays stored: the sparsity pattern of a matrix
+// is the set of positions that were filled, not the set of nonzero values. Only zeroSelf and the
+// map's own erase remove entries.
+//
+// SparseRow is the same container used as one row of a SparseMatrix, with the block operations that
+// the Jacobian fills need and the conditioned copies that the matrix solvers factor.
+
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "numerics/FullColumn.h"
+#include "numerics/FullRow.h"
+
+namespace Qor {
+
+template <typename T> class SparseVector : public std::map<size_t, T> {
+public:
+    explicit SparseVector(size_t dimension) : n(dimension) {}
+    virtual ~SparseVector() = default;
+    virtual void printOn(std::ostream& s) const;
+
+    // Entry i := x, created when absent.
+    void atiput(size_t i, T x) { (*this)[i] = x; }
+    // Entry i := entry i + x, created as 0.0 when absent.
+    void atiplusNumber(size_t i, T x) {
+        auto& e = (*this)[i];
+        e = e + x;
+    }
+    // Entry i := entry i - x, created as 0.0 when absent.
+    void atiminusNumber(size_t i, T x) {
+        auto& e = (*this)[i];
+        e = e - x;
+    }
+    // Removes every entry; the dimension stays.
+    void zeroSelf() { this->clear(); }
+    // Sum of value² over the stored entries, in ascending index.
+    T sumOfSquares() const;
+    // Largest |value| over the stored entries; 0.0 without entries.
+    T maxMagnitude() const;
+    // The nominal dimension, not the count of stored entries (that is size()).
+    size_t numberOfElements() const { return n; }
+
+    size_t n;
+};
+
+template <typename T> class SparseRow : public SparseVector<T> {
+public:
+    explicit SparseRow(size_t dimension) : SparseVector<T>(dimension) {}
+    ~SparseRow() override = default;
+    void printOn(std::ostream& s) const override;
+
+    // Entry j + k += r[k] for k = 0 .. length(r) - 1.
+    void atiplusFullRow(size_t j, const std::shared_ptr<FullRow<T>>& r);
+    // Entry j + k += f·r[k] for k = 0 .. length(r) - 1.
+    void atiplusFullRowtimes(size_t j, const std::shared_ptr<FullRow<T>>& r, T f);
+    // Entry j + k -= r[k] for k = 0 .. length(r) - 1.
+    void atiminusFullRow(size_t j, const std::shared_ptr<FullRow<T>>& r);
+    // Σ c[index]·value over the stored entries in ascending index; a stored index at or beyond the
+    // length of c raises std::out_of_range.
+    T timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const;
+    // A new row of the same dimension with a copy of every entry whose magnitude is at least tol.
+    // An entry that is not a number is kept, never treated as negligible, so that a NaN in a
+    // Jacobian always reaches the solution instead of vanishing from it.
+    std::shared_ptr<SparseRow<T>> conditionedWithTol(T tol) const;
+    // A new row of the same dimension holding f·value wherever |f·value| >= tol (NaN kept as above).
+    std::shared_ptr<SparseRow<T>> timesconditionedWithTol(T f, T tol) const;
+
+private:
+    template <typename Op> void blockUpdate(size_t j, const FullRow<T>& r, Op op);
+};
+
+template <typename T> std::ostream& operator<<(std::ostream& s, const SparseVector<T>& v) {
+    v.printOn(s);
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+template <typename T> void SparseVector<T>::printOn(std::ostream& s) const {
+    std::ostringstream out;
+    out.precision(17);
+    out << "{\n";
+    bool first = true;
+    for (const auto& [index, value] : *this) {
+        if (!first) {
+            out << ", \n";
+        }
+        first = false;
+        out << index << "->" << value;
+    }
+    out << "\n}";
+    s << out.str();
+}
+
+template <typename T> T SparseVector<T>::sumOfSquares() const {
+    T sum = 0.0;
+    for (const auto& entry : *this) {
+        sum += entry.second * entry.second;
+    }
+    return sum;
+}
+
+template <typename T> T SparseVector<T>::maxMagnitude() const {
+    T max = 0.0;
+    for (const auto& entry : *this) {
+        T mag = std::abs(entry.second);
+        if (mag > max) {
+            max = mag;
+        }
+    }
+    return max;
+}
+
+template <typename T> void SparseRow<T>::printOn(std::ostream& s) const { SparseVector<T>::printOn(s); }
+
+template <typename T>
+template <typename Op>
+void SparseRow<T>::blockUpdate(size_t j, const FullRow<T>& r, Op op) {
+    // The block lands on consecutive indices, so each insertion is hinted by the previous one.
+    auto hint = this->lower_bound(j);
+    for (size_t k = 0; k < r.size(); k++) {
+        hint = this->try_emplace(hint, j + k, T(0.0));
+        hint->second = op(hint->second, r[k]);
+        ++hint;
+    }
+}
+
+template <typename T> void SparseRow<T>::atiplusFullRow(size_t j, const std::shared_ptr<FullRow<T>>& r) {
+    blockUpdate(j, *r, [](T a, T b) { return a + b; });
+}
+
+template <typename T>
+void SparseRow<T>::atiplusFullRowtimes(size_t j, const std::shared_ptr<FullRow<T>>& r, T f) {
+    blockUpdate(j, *r, [f](T a, T b) { return a + f * b; });
+}
+
+template <typename T> void SparseRow<T>::atiminusFullRow(size_t j, const std::shared_ptr<FullRow<T>>& r) {
+    blockUpdate(j, *r, [](T a, T b) { return a - b; });
+}
+
+template <typename T> T SparseRow<T>::timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
+    T sum = 0.0;
+    const size_t len = c->size();
+    for (const auto& [index, value] : *this) {
+        if (index >= len) {
+            throw std::out_of_range("invalid vector subscript");
+        }
+        sum += (*c)[index] * value;
+    }
+    return sum;
+}
+
+template <typename T> std::shared_ptr<SparseRow<T>> SparseRow<T>::conditionedWithTol(T tol) const {
+    auto answer = std::make_shared<SparseRow<T>>(this->n);
+    for (const auto& [index, value] : *this) {
+        // !(|v| < tol) keeps |v| >= tol and every NaN.
+        if (!(std::abs(value) < tol)) {
+            answer->emplace_hint(answer->end(), index, value);
+        }
+    }
+    return answer;
+}
+
+template <typename T>
+std::shared_ptr<SparseRow<T>> SparseRow<T>::timesconditionedWithTol(T f, T tol) const {
+    auto answer = std::make_shared<SparseRow<T>>(this->n);
+    for (const auto& [index, value] : *this) {
+        T scaled = f * value;
+        if (!(std::abs(scaled) < tol)) {
+            answer->emplace_hint(answer->end(), index, scaled);
+        }
+    }
+    return answer;
+}
+
+extern template class SparseVector<double>;
+extern template class SparseRow<double>;
+
+}  // namespace Qor

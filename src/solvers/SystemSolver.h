@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "solvers/Solver.h"
+
+namespace Qor {
+
+class System;
+class Item;
+class Part;
+class Constraint;
+class LimitIJ;
+class Integrator;
+
+// The analysis driver of one System. It holds the settings of a run, makes a fresh phase solver
+// for every phase (position, velocity, acceleration, time run), hands itself to it and runs it,
+// and relays the phase solvers' questions to the system: item sweeps, constraint lists, limits,
+// logging and output.
+//
+// Phases: PosIC = position initial condition (assembly), PosKine = kinematic position at a time
+// step, VelIC / VelKine and AccIC / AccKine likewise for velocities and accelerations; the "ICKine"
+// forms are the initial-condition solves repeated at every step of a quasi-kinematic run.
+class SystemSolver : public Solver {
+public:
+    using ItemFunction = std::function<void(std::shared_ptr<Item>)>;
+    using PartList = std::vector<std::shared_ptr<Part>>;
+    using ConstraintList = std::vector<std::shared_ptr<Constraint>>;
+    // A set of removed constraints, identified by the constraint objects themselves.
+    using ConstraintSet = std::set<std::shared_ptr<Constraint>>;
+
+    explicit SystemSolver(System* s);
+
+    // Set-up.
+    void initialize() override;
+    void initializeLocally() override;
+    void initializeGlobally() override;
+    void setSystem(Solver* sys) override;
+    void logString(const std::string& str) override;
+    virtual void postNewtonRaphson();
+
+    // Analysis entries.
+    void runAllIC();
+    bool needToRedoPosIC();
+    void runBasicKinematic();
+    void runQuasiKinematic();
+    void runPreDrag();
+    void runDragStep(std::shared_ptr<PartList> dragParts);
+
+    // Phase runs: each makes a fresh phase solver, initialises it, stores it, gives it this
+    // driver and runs it.
+    void runPosIC();
+    void runPosICKine();
+    void runPosKine();
+    void runPosICDrag(std::shared_ptr<PartList> dragParts);
+    void runPosICDragLimit();
+    void runVelIC();
+    void runVelICKine();
+    void runVelKine();
+    void runAccIC();
+    void runAccICKine();
+    void runAccKine();
+
+    // Relays to the system: the system's own lists (not copies), the constraint collectors and
+    // the sweeps in the order parts, joints and motions, limits, forces and torques.
+    std::shared_ptr<PartList> parts();
+    std::shared_ptr<std::vector<std::shared_ptr<LimitIJ>>> limits();
+    std::shared_ptr<ConstraintList> allConstraints();
+    std::shared_ptr<ConstraintList> allRedundantConstraints();
+    std::shared_ptr<ConstraintList> essentialConstraints();
+    std::shared_ptr<ConstraintList> displacementConstraints();
+    std::shared_ptr<ConstraintList> perpendicularConstraints();
+    void partsJointsMotionsDo(const ItemFunction& f);
+    void partsJointsMotionsForcesTorquesDo(const ItemFunction& f);
+    void partsJointsMotionsLimitsDo(const ItemFunction& f);
+    void partsJointsMotionsLimitsForcesTorquesDo(const ItemFunction& f);
+    bool limitsSatisfied();
+    void deactivateLimits();
+    // Reports an output step of a time run to the host (analysis type 2).
+    void output();
+
+    // Time.
+    void tstartPastsAddFirst(double t);
+    void settime(double t);
+    void time(double t);
+    void discontinuityBlock();
+
+    // Settings, as the host reads them.
+    double startTime() const { return tstart; }
+    double endTime() const { return tend; }
+    double firstOutputTime() const { return toutFirst; }
+    double minStepSize() const { return hmin; }
+    double maxStepSize() const { return hmax; }
+    double outputStepSize() const { return hout; }
+    // The limits per step that the part frames apply to a proposed time step. A limit of 0 (the
+    // default) or below means that the step is not limited: the largest double is returned.
+    double translationLimit() const;
+    double rotationLimit() const;
+
+    System* system = nullptr;
+    // The solver of the current phase; it lives until the next phase run.
+    std::shared_ptr<Solver> icTypeSolver;
+    // The sets of redundant constraints met by the assemblies since runAllIC began.
+    std::shared_ptr<std::vector<std::shared_ptr<ConstraintSet>>> setsOfRedundantConstraints;
+    // Settings of a run, set by the host before it starts.
+    double errorTolPosKine = 1.0e-6;
+    double errorTolAccKine = 1.0e-6;
+    size_t iterMaxPosKine = 25;
+    size_t iterMaxAccKine = 25;
+    std::shared_ptr<Integrator> integrator;
+    std::shared_ptr<std::vector<double>> tstartPasts;
+    double tstart = 0.0;
+    double tend = 25.0;
+    double toutFirst = 0.0;
+    double hmin = 1.0e-9;
+    double hmax = 1.0;
+    double hout = 0.1;
+    double direction = 1.0;
+    // Tolerances of a corrector and of an error-controlled integration; no analysis reads them.
+    double corAbsTol = 0.0;
+    double corRelTol = 0.0;
+    double intAbsTol = 0.0;
+    double intRelTol = 0.0;
+    size_t iterMaxDyn = 0;
+    size_t orderMax = 0;
+    double translationLimitPerStep = 0.0;
+    double rotationLimitPerStep = 0.0;
+};
+
+} // namespace Qor
