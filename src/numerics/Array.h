@@ -14,6 +14,7 @@
 // raises std::out_of_range "invalid vector subscript". Operations that read or write several
 // elements check each index as they use it, so a failure part-way keeps what was written before.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -144,8 +145,9 @@ public:
     }
     // self[k] = a[k] for every k below the length of a.
     void copyFrom(const std::shared_ptr<Array<T>>& a) {
-        for (size_t k = 0; k < a->size(); k++) {
-            (*this)[k] = std::vector<T>::operator[].operator()(0), (*this)[k] = (*a)[k];
+        const Array<T>& source = *a;
+        for (size_t k = 0; k < source.size(); k++) {
+            (*this)[k] = source[k];
         }
     }
     // sqrt(sumOfSquares() / numberOfElements()), both through the virtual protocol.

@@ -8,6 +8,9 @@
 //   SystemNewtonRaphson  the whole model, with a sparse Jacobian filled through the item protocol
 //   ScalarNewtonRaphson  the same loop on one double
 // The phase classes (position and acceleration solvers) decide what the unknowns are.
+//
+// Notation: x the unknowns, y the residual column, pypx = ∂y/∂x, dx the Newton step;
+// dxNorm = √(Σ dx_i² / n) (root mean square), yNorm = ½ Σ y_i².
 
 #include <cstddef>
 #include <memory>
@@ -27,7 +30,9 @@ class NewtonRaphson : public Solver {
 public:
     NewtonRaphson();
 
+    // Makes the norm histories and sets the tolerances: stepTolerance 2^-50, iterMax 100.
     void initialize() override;
+    // Resets the counters to "not started" (all bits set) and empties the histories.
     void initializeLocally() override;
     void initializeGlobally() override;
     void assignEquationNumbers() override;
@@ -35,8 +40,10 @@ public:
     void preRun() override;
     void finalize() override;
     void reportStats() override;
+    // Does nothing.
     void postRun() override;
     void logString(const std::string& str) override;
+    // Stores the driver (a SystemSolver).
     void setSystem(Solver* sys) override;
     void handleSingularMatrix() override;
 
@@ -51,20 +58,24 @@ public:
     virtual void updatexold() = 0;
     virtual void xEqualxoldPlusdx() = 0;
     virtual bool isConverged();
-    // The items recompute what they derive from the coordinates just handed to them.
+    // The items recompute what they derive from the unknowns just handed to them.
     virtual void askSystemToUpdate();
     // Hands the unknowns x to the items.
     virtual void passRootToSystem() = 0;
 
-    // Logs what the phase says on failing to converge and raises its error; the base raises
-    // MaximumIterationError with an empty message.
+    // Logs what the phase says on failing to converge and raises its error. The base raises
+    // MaximumIterationError with an empty message after reportStats().
     virtual void reportNoConvergence();
-    // Whether the equations that must hold exactly (the constraints) are satisfied by the
-    // current residuals; checked before a convergence that is declared at the numerical limit.
+    // Whether the equations that must hold (the constraint rows of y) are satisfied. Consulted
+    // when convergence is declared by stagnation or by the tolerance that widens near iterMax,
+    // where a small step alone does not prove a root. The base has no such rows.
     virtual bool residualsSatisfied();
 
+    // The iteration: fill y, then repeat step, update, refill until isConverged().
     void iterate();
+    // Convergence judged from the history of step norms (see the source for the rule).
     bool isConvergedToNumericalLimit();
+    // The second half of one pass: norm of dx, x := xold + dx, items updated, y refilled.
     void calcDXNormImproveRootCalcYNorm();
 
     SystemSolver* system = nullptr;
@@ -81,21 +92,24 @@ public:
     size_t iterMax;
     size_t divergenceCount;
     size_t backtrackCount;
-
-protected:
-    // Raises the non-convergence error when a norm is not a finite number.
-    void checkNormsAreFinite();
 };
 
 class VectorNewtonRaphson : public NewtonRaphson {
 public:
+    // preRun, initializeLocally, initializeGlobally, iterate, postRun. A model without unknowns
+    // (n = 0) has nothing to iterate on and skips the iteration.
     void run() override;
     void calcyNorm() override;
     void calcdxNorm() override;
+    // basicSolveEquations(); a SingularMatrixError there is answered by handleSingularMatrix().
     void solveEquations() override;
+    // xold := x (the same column object).
     void updatexold() override;
+    // x := a new column xold + dx.
     void xEqualxoldPlusdx() override;
+    // A step below stepTolerance, else the numerical limit.
     bool isConverged() override;
+    // A new dense partial-pivot solver.
     virtual std::shared_ptr<MatrixSolver> matrixSolverClassNew();
     virtual void basicSolveEquations();
 
@@ -109,25 +123,34 @@ public:
 
 class SystemNewtonRaphson : public VectorNewtonRaphson {
 public:
+    // assignEquationNumbers(); useEquationNumbers on every item; createVectorsAndMatrices();
+    // matrixSolver := matrixSolverClassNew().
     void initializeGlobally() override;
+    // As VectorNewtonRaphson, then logs "Qor: Convergence = " with dxNorm to 17 digits.
     void calcdxNorm() override;
+    // MarkoFast is retried with Precise in the same iteration; a singular matrix under
+    // Precise ends the solve with SingularMatrixError.
     void handleSingularMatrix() override;
+    // A new sparse Markowitz solver.
     std::shared_ptr<MatrixSolver> matrixSolverClassNew() override;
+    // dx := solution of pypx·dx = -y (-y a new column, overwritten by the elimination).
     void basicSolveEquations() override;
+    // Every constraint row of y, [firstConstraintRow, n), within the tolerance.
     bool residualsSatisfied() override;
+    // x and y zero columns of n, pypx an n × n sparse matrix.
     virtual void createVectorsAndMatrices();
 
-    // Debugging aid: writes pypx and y as a tab-separated table.
+    // Debugging aid that nothing calls: writes pypx and y as a tab-separated table.
     void outputSpreadsheet();
 
     std::shared_ptr<SparseMatrix<double>> pypx;
 
 protected:
-    // The rows of y that hold constraint residuals, [first, n), and the magnitude they must not
-    // exceed when convergence is declared at the numerical limit. Set by the phase classes when
-    // they number their equations; by default no row is checked.
+    // The rows of y that hold constraint residuals begin here; set by the phase classes when
+    // they number their equations. All bits set: no row is checked.
     size_t firstConstraintRow = static_cast<size_t>(-1);
-    double constraintResidualTolerance = 0.0;
+    // A constraint residual is accepted at convergence when |y_i| ≤ this × max(1, max |x_j|).
+    double constraintResidualTolerance = 1.0e-6;
 };
 
 class ScalarNewtonRaphson : public NewtonRaphson {

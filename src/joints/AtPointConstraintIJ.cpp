@@ -1,0 +1,223 @@
+#include "joints/AtPointConstraintIJ.h"
+
+#include "kinematics/DispCompIecJecO.h"
+#include "numerics/Numeric.h"
+
+namespace Qor {
+
+// AtPointConstraintIJ
+
+AtPointConstraintIJ::AtPointConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+    : ConstraintIJ(std::move(frmi), std::move(frmj)), axis(axs) {}
+
+void AtPointConstraintIJ::initialize() {
+    ConstraintIJ::initialize();
+    initriIeJeO();
+}
+
+void AtPointConstraintIJ::initriIeJeO() { riIeJeO = CREATE<DispCompIecJecO>::With(frmI, frmJ, axis); }
+
+void AtPointConstraintIJ::initializeGlobally() { riIeJeO->initializeGlobally(); }
+
+void AtPointConstraintIJ::initializeLocally() { riIeJeO->initializeLocally(); }
+
+void AtPointConstraintIJ::postInput() {
+    riIeJeO->postInput();
+    Constraint::postInput();
+}
+
+void AtPointConstraintIJ::prePosIC() {
+    riIeJeO->prePosIC();
+    Constraint::prePosIC();
+}
+
+void AtPointConstraintIJ::postPosICIteration() {
+    riIeJeO->postPosICIteration();
+    calcPostDynCorrectorIteration();
+}
+
+void AtPointConstraintIJ::preVelIC() {
+    riIeJeO->preVelIC();
+    calcPostDynCorrectorIteration();
+}
+
+void AtPointConstraintIJ::preAccIC() {
+    riIeJeO->preAccIC();
+    Constraint::preAccIC();
+}
+
+void AtPointConstraintIJ::simUpdateAll() {
+    riIeJeO->simUpdateAll();
+    Constraint::simUpdateAll();
+}
+
+void AtPointConstraintIJ::calcPostDynCorrectorIteration() { aG = riIeJeO->value() - aConstant; }
+
+ConstraintType AtPointConstraintIJ::type() { return ConstraintType::displacement; }
+
+// AtPointConstraintIqcJc
+
+AtPointConstraintIqcJc::AtPointConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+    : AtPointConstraintIJ(std::move(frmi), std::move(frmj), axs) {}
+
+void AtPointConstraintIqcJc::initriIeJeO() { riIeJeO = CREATE<DispCompIeqcJecO>::With(frmI, frmJ, axis); }
+
+void AtPointConstraintIqcJc::initializeGlobally() {
+    AtPointConstraintIJ::initializeGlobally();
+    ppGpEIpEI = riIeJeO->ppvaluepEIpEI();
+}
+
+void AtPointConstraintIqcJc::calcPostDynCorrectorIteration() {
+    AtPointConstraintIJ::calcPostDynCorrectorIteration();
+    pGpEI = riIeJeO->pvaluepEI();
+}
+
+void AtPointConstraintIqcJc::useEquationNumbers() {
+    auto* efrmI = qcFrame(frmI);
+    iqXIaxis = efrmI->iqX() + axis;
+    iqEI = efrmI->iqE();
+}
+
+void AtPointConstraintIqcJc::fillPosICError(FColDsptr col) {
+    Constraint::fillPosICError(col);
+    col->at(iqXIaxis) -= lam;
+    addRowTimes(col, iqEI, pGpEI, lam);
+}
+
+void AtPointConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
+    mat->atijminusNumber(iG, iqXIaxis, 1.0);
+    mat->atijminusNumber(iqXIaxis, iG, 1.0);
+    addRowAndColumn(mat, iG, iqEI, pGpEI);
+    addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
+}
+
+void AtPointConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
+    mat->atijminusNumber(iG, iqXIaxis, 1.0);
+    addRow(mat, iG, iqEI, pGpEI);
+}
+
+void AtPointConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
+    mat->atijminusNumber(iG, iqXIaxis, 1.0);
+    mat->atijminusNumber(iqXIaxis, iG, 1.0);
+    addRowAndColumn(mat, iG, iqEI, pGpEI);
+}
+
+void AtPointConstraintIqcJc::fillAccICIterError(FColDsptr col) {
+    col->at(iqXIaxis) -= lam;
+    addRowTimes(col, iqEI, pGpEI, lam);
+    auto* efrmI = qcFrame(frmI);
+    auto qEdotI = efrmI->qEdot();
+    col->at(iG) += -efrmI->qXddot()->at(axis) + dot(pGpEI, efrmI->qEddot()) + quad(qEdotI, ppGpEIpEI, qEdotI);
+}
+
+void AtPointConstraintIqcJc::addToJointForceI(FColDsptr col) { col->at(axis) -= lam; }
+
+void AtPointConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
+    auto pGpXI = std::make_shared<FullRow<double>>(3);
+    pGpXI->at(axis) = -1.0;
+    addTorqueShare(col, pGpXI, pGpEI);
+}
+
+// AtPointConstraintIqcJqc
+
+AtPointConstraintIqcJqc::AtPointConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+    : AtPointConstraintIqcJc(std::move(frmi), std::move(frmj), axs) {}
+
+void AtPointConstraintIqcJqc::initriIeJeO() { riIeJeO = CREATE<DispCompIeqcJeqcO>::With(frmI, frmJ, axis); }
+
+void AtPointConstraintIqcJqc::initializeGlobally() {
+    AtPointConstraintIqcJc::initializeGlobally();
+    ppGpEJpEJ = riIeJeO->ppvaluepEJpEJ();
+}
+
+void AtPointConstraintIqcJqc::calcPostDynCorrectorIteration() {
+    AtPointConstraintIqcJc::calcPostDynCorrectorIteration();
+    pGpEJ = riIeJeO->pvaluepEJ();
+}
+
+void AtPointConstraintIqcJqc::useEquationNumbers() {
+    AtPointConstraintIqcJc::useEquationNumbers();
+    auto* efrmJ = qcFrame(frmJ);
+    iqXJaxis = efrmJ->iqX() + axis;
+    iqEJ = efrmJ->iqE();
+}
+
+void AtPointConstraintIqcJqc::fillPosICError(FColDsptr col) {
+    AtPointConstraintIqcJc::fillPosICError(col);
+    col->at(iqXJaxis) += lam;
+    addRowTimes(col, iqEJ, pGpEJ, lam);
+}
+
+void AtPointConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
+    AtPointConstraintIqcJc::fillPosICJacob(mat);
+    mat->atijplusNumber(iG, iqXJaxis, 1.0);
+    mat->atijplusNumber(iqXJaxis, iG, 1.0);
+    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
+    addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
+}
+
+void AtPointConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
+    AtPointConstraintIqcJc::fillPosKineJacob(mat);
+    mat->atijplusNumber(iG, iqXJaxis, 1.0);
+    addRow(mat, iG, iqEJ, pGpEJ);
+}
+
+void AtPointConstraintIqcJqc::fillVelICJacob(SpMatDsptr mat) {
+    AtPointConstraintIqcJc::fillVelICJacob(mat);
+    mat->atijplusNumber(iG, iqXJaxis, 1.0);
+    mat->atijplusNumber(iqXJaxis, iG, 1.0);
+    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
+}
+
+void AtPointConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
+    AtPointConstraintIqcJc::fillAccICIterError(col);
+    col->at(iqXJaxis) += lam;
+    addRowTimes(col, iqEJ, pGpEJ, lam);
+    auto* efrmJ = qcFrame(frmJ);
+    auto qEdotJ = efrmJ->qEdot();
+    col->at(iG) += efrmJ->qXddot()->at(axis) + dot(pGpEJ, efrmJ->qEddot()) + quad(qEdotJ, ppGpEJpEJ, qEdotJ);
+}
+
+std::string AtPointConstraintIqcJqc::constraintSpec() {
+    return "AtPointConstraintIJ" + QorMath::XYZFromInt(static_cast<int>(axis));
+}
+
+// AtPointConstraintIqctJqc
+
+AtPointConstraintIqctJqc::AtPointConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+    : AtPointConstraintIqcJqc(std::move(frmi), std::move(frmj), axs) {}
+
+void AtPointConstraintIqctJqc::initriIeJeO() { riIeJeO = CREATE<DispCompIeqctJeqcO>::With(frmI, frmJ, axis); }
+
+void AtPointConstraintIqctJqc::initializeGlobally() {
+    riIeJeO->initializeGlobally();
+    ppGpEJpEJ = riIeJeO->ppvaluepEJpEJ();
+}
+
+void AtPointConstraintIqctJqc::calcPostDynCorrectorIteration() {
+    ppGpEIpEI = riIeJeO->ppvaluepEIpEI();
+    AtPointConstraintIqcJqc::calcPostDynCorrectorIteration();
+}
+
+void AtPointConstraintIqctJqc::preVelIC() {
+    AtPointConstraintIJ::preVelIC();
+    pGpt = riIeJeO->pvaluept();
+}
+
+void AtPointConstraintIqctJqc::preAccIC() {
+    AtPointConstraintIJ::preAccIC();
+    ppGpEIpt = riIeJeO->ppvaluepEIpt();
+    ppGptpt = riIeJeO->ppvalueptpt();
+}
+
+void AtPointConstraintIqctJqc::fillVelICError(FColDsptr col) { col->at(iG) -= pGpt; }
+
+void AtPointConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
+    AtPointConstraintIqcJqc::fillAccICIterError(col);
+    auto qEdotI = qcFrame(frmI)->qEdot();
+    col->at(iG) += 2.0 * dot(ppGpEIpt, qEdotI) + ppGptpt;
+}
+
+ConstraintType AtPointConstraintIqctJqc::type() { return ConstraintType::essential; }
+
+} // namespace Qor

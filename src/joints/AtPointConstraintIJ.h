@@ -1,0 +1,120 @@
+#pragma once
+
+// Point-coincidence constraints: G = rOeO(J)[a] - rOeO(I)[a] - constant, one global component a of
+// the vector from origin I to origin J. Three of them (a = x, y, z) make the origins coincide.
+// The partials by the positions are -1 (frame I) and +1 (frame J) at coordinate a; the only second
+// partials are the Euler-parameter blocks of each frame, constant for a frame that moves only with
+// its part (the origin is quadratic in E), so they are taken once at initializeGlobally.
+//
+//   AtPointConstraintIJ      the axis, the measure, G; type displacement
+//   AtPointConstraintIqcJc   pGpEI, ppGpEIpEI, the column iqXI + a and iqEI; reaction shares
+//   AtPointConstraintIqcJqc  pGpEJ, ppGpEJpEJ, the column iqXJ + a and iqEJ; spec text
+//   AtPointConstraintIqctJqc pGpt, ppGpEIpt, ppGptpt; ppGpEIpEI refreshed at every recomputation
+//                            (it varies with time for a driven frame); type essential
+
+#include "joints/ConstraintIJ.h"
+
+namespace Qor {
+
+class KinematicIeJe;
+
+class AtPointConstraintIJ : public ConstraintIJ {
+public:
+    AtPointConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+
+    void initialize() override;
+    // Makes the measure of this level's kind on (I, J, axis) and initialises it.
+    virtual void initriIeJeO();
+
+    void initializeGlobally() override;
+    void initializeLocally() override;
+    void postInput() override;
+    void prePosIC() override;
+    void postPosICIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    void simUpdateAll() override;
+    // G := rOeO(J)[a] - rOeO(I)[a] - constant
+    void calcPostDynCorrectorIteration() override;
+    ConstraintType type() override;
+
+    size_t axis;
+    std::shared_ptr<KinematicIeJe> riIeJeO;
+};
+
+class AtPointConstraintIqcJc : public AtPointConstraintIJ {
+public:
+    using Item::fillPosICJacob;
+
+    AtPointConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+
+    void initriIeJeO() override;
+    void initializeGlobally() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    // -lam at component a
+    void addToJointForceI(FColDsptr col) override;
+    // The force acts at the origin of frame I: zero apart from rounding.
+    void addToJointTorqueI(FColDsptr col) override;
+
+    FRowDsptr pGpEI;      // dG/dEI, 4
+    FMatDsptr ppGpEIpEI;  // 4x4, symmetric
+    size_t iqXIaxis = SIZE_MAX;  // iqXI + a: the one position coordinate of I's part in G
+    size_t iqEI = SIZE_MAX;
+};
+
+class AtPointConstraintIqcJqc : public AtPointConstraintIqcJc {
+public:
+    using Item::fillPosICJacob;
+
+    AtPointConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+
+    void initriIeJeO() override;
+    void initializeGlobally() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    // "AtPointConstraintIJ" + "X", "Y" or "Z"
+    std::string constraintSpec() override;
+
+    FRowDsptr pGpEJ;      // dG/dEJ, 4
+    FMatDsptr ppGpEJpEJ;  // 4x4, symmetric
+    size_t iqXJaxis = SIZE_MAX;  // iqXJ + a
+    size_t iqEJ = SIZE_MAX;
+};
+
+class AtPointConstraintIqctJqc : public AtPointConstraintIqcJqc {
+public:
+    AtPointConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+
+    void initriIeJeO() override;
+    // The measure's, then ppGpEJpEJ only: I's block is taken at every recomputation.
+    void initializeGlobally() override;
+    void calcPostDynCorrectorIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    // err[iG] -= pGpt
+    void fillVelICError(FColDsptr col) override;
+    // + 2·ppGpEIpt·qEdotI + ppGptpt
+    void fillAccICIterError(FColDsptr col) override;
+    ConstraintType type() override;
+
+    double pGpt = 0.0;
+    FRowDsptr ppGpEIpt;
+    double ppGptpt = 0.0;
+};
+
+template <> struct TimeDrivenConstraint<AtPointConstraintIqcJqc> {
+    using type = AtPointConstraintIqctJqc;
+};
+
+} // namespace Qor

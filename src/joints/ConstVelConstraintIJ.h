@@ -1,0 +1,100 @@
+#pragma once
+
+// Constant-velocity constraint: G = cos(x of I, y of J) + cos(y of I, x of J) - constant, the sum of
+// two direction cosines. With the constant 0 the frames are turned symmetrically about their
+// bisecting plane, the condition of a constant-velocity coupling. Orientation only: no position
+// blocks. The partial members are the constraint's own objects, refilled with the sums of the two
+// measures' partials at every recomputation.
+//
+//   ConstVelConstraintIJ     the two measures, G; type essential
+//   ConstVelConstraintIqcJc  pGpEI, ppGpEIpEI, iqEI and their fills; the torque share
+//   ConstVelConstraintIqcJqc pGpEJ, ppGpEIpEJ, ppGpEJpEJ, iqEJ; spec text
+//
+// The torque share on frame I is 0.5·B·(lam·pGpEI), as for a single direction cosine.
+
+#include "joints/ConstraintIJ.h"
+
+namespace Qor {
+
+class KinematicIeJe;
+
+class ConstVelConstraintIJ : public ConstraintIJ {
+public:
+    ConstVelConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    // A ConstVelConstraintIqcJqc, initialised.
+    static std::shared_ptr<ConstVelConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    // Creates the two measures; the moving levels then allocate their rows and matrices. The clock
+    // name of the construction and the constant 0.0 stay.
+    void initialize() override;
+    // aA01IeJe: axis 0 of I with axis 1 of J; aA10IeJe: axis 1 of I with axis 0 of J.
+    virtual void initA01IeJe();
+    virtual void initA10IeJe();
+
+    void initializeGlobally() override;
+    void initializeLocally() override;
+    void postInput() override;
+    void prePosIC() override;
+    void postPosICIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    void simUpdateAll() override;
+    // G := cos01 + cos10 - constant
+    void calcPostDynCorrectorIteration() override;
+    ConstraintType type() override;
+
+    std::shared_ptr<KinematicIeJe> aA01IeJe;
+    std::shared_ptr<KinematicIeJe> aA10IeJe;
+};
+
+class ConstVelConstraintIqcJc : public ConstVelConstraintIJ {
+public:
+    using Item::fillPosICJacob;
+
+    ConstVelConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    void initA01IeJe() override;
+    void initA10IeJe() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    // 0.5·B·(lam·pGpEI)
+    void addToJointTorqueI(FColDsptr col) override;
+
+    FRowDsptr pGpEI;      // 4
+    FMatDsptr ppGpEIpEI;  // 4x4, exactly symmetric
+    size_t iqEI = SIZE_MAX;
+};
+
+class ConstVelConstraintIqcJqc : public ConstVelConstraintIqcJc {
+public:
+    using Item::fillPosICJacob;
+
+    ConstVelConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    void initA01IeJe() override;
+    void initA10IeJe() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    // "ConstVelConstraintIJ"
+    std::string constraintSpec() override;
+
+    FRowDsptr pGpEJ;      // 4
+    FMatDsptr ppGpEIpEJ;  // 4x4
+    FMatDsptr ppGpEJpEJ;  // 4x4, exactly symmetric
+    size_t iqEJ = SIZE_MAX;
+};
+
+} // namespace Qor

@@ -1,0 +1,159 @@
+#include "joints/ConstraintIJ.h"
+
+#include "numerics/Exceptions.h"
+
+namespace Qor {
+
+ConstraintIJ::ConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj) : frmI(std::move(frmi)), frmJ(std::move(frmj)) {}
+
+void ConstraintIJ::initialize() {
+    Constraint::initialize();
+    aConstant = 0.0;
+}
+
+EndFrameqc* ConstraintIJ::qcFrame(const EndFrmsptr& frm) const {
+    auto* qc = dynamic_cast<EndFrameqc*>(frm.get());
+    if (qc == nullptr) {
+        throw SimulationStoppingError("Qor: " + classname() + " " + name +
+                                      " needs end frames that move with their parts.");
+    }
+    return qc;
+}
+
+void ConstraintIJ::addRowTimes(const FColDsptr& col, size_t i, const FRowDsptr& row, double f) {
+    for (size_t k = 0; k < row->size(); k++) {
+        col->at(i + k) += f * row->at(k);
+    }
+}
+
+void ConstraintIJ::addRow(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row) {
+    for (size_t k = 0; k < row->size(); k++) {
+        mat->atijplusNumber(i, j + k, row->at(k));
+    }
+}
+
+void ConstraintIJ::addRowAndColumn(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row) {
+    for (size_t k = 0; k < row->size(); k++) {
+        mat->atijplusNumber(i, j + k, row->at(k));
+        mat->atijplusNumber(j + k, i, row->at(k));
+    }
+}
+
+void ConstraintIJ::addMatrixTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m, double f) {
+    for (size_t a = 0; a < m->size(); a++) {
+        const auto& row = m->at(a);
+        for (size_t b = 0; b < row->size(); b++) {
+            mat->atijplusNumber(i + a, j + b, f * row->at(b));
+        }
+    }
+}
+
+void ConstraintIJ::addMatrixAndTransposeTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m,
+                                              double f) {
+    for (size_t a = 0; a < m->size(); a++) {
+        const auto& row = m->at(a);
+        for (size_t b = 0; b < row->size(); b++) {
+            double x = f * row->at(b);
+            mat->atijplusNumber(i + a, j + b, x);
+            mat->atijplusNumber(j + b, i + a, x);
+        }
+    }
+}
+
+ConstraintIJ::FRowDsptr ConstraintIJ::sumRows(const FRowDsptr& a, const FRowDsptr& b) {
+    auto row = std::make_shared<FullRow<double>>(a->size());
+    for (size_t k = 0; k < a->size(); k++) {
+        row->at(k) = a->at(k) + b->at(k);
+    }
+    return row;
+}
+
+ConstraintIJ::FMatDsptr ConstraintIJ::transposed(const FMatDsptr& m) {
+    size_t nrow = m->size();
+    size_t ncol = nrow == 0 ? 0 : m->at(0)->size();
+    auto t = std::make_shared<FullMatrix<double>>(ncol, nrow);
+    for (size_t a = 0; a < nrow; a++) {
+        for (size_t b = 0; b < ncol; b++) {
+            t->at(b)->at(a) = m->at(a)->at(b);
+        }
+    }
+    return t;
+}
+
+ConstraintIJ::FMatDsptr ConstraintIJ::combine(std::initializer_list<std::pair<double, FMatDsptr>> terms) {
+    FMatDsptr answer;
+    for (const auto& [f, m] : terms) {
+        if (!m) {
+            continue;
+        }
+        if (!answer) {
+            answer = std::make_shared<FullMatrix<double>>(m->size(), m->size() == 0 ? 0 : m->at(0)->size());
+        }
+        for (size_t a = 0; a < m->size(); a++) {
+            const auto& row = m->at(a);
+            auto& target = answer->at(a);
+            for (size_t b = 0; b < row->size(); b++) {
+                target->at(b) += f * row->at(b);
+            }
+        }
+    }
+    return answer;
+}
+
+ConstraintIJ::FRowDsptr ConstraintIJ::combineRows(std::initializer_list<std::pair<double, FRowDsptr>> terms) {
+    FRowDsptr answer;
+    for (const auto& [f, r] : terms) {
+        if (!r) {
+            continue;
+        }
+        if (!answer) {
+            answer = std::make_shared<FullRow<double>>(r->size());
+        }
+        for (size_t k = 0; k < r->size(); k++) {
+            answer->at(k) += f * r->at(k);
+        }
+    }
+    return answer;
+}
+
+void ConstraintIJ::addForceShare(const FColDsptr& col, const FRowDsptr& pGpXI) const {
+    for (size_t i = 0; i < 3; i++) {
+        col->at(i) += lam * pGpXI->at(i);
+    }
+}
+
+void ConstraintIJ::addTorqueShare(const FColDsptr& col, const FRowDsptr& pGpXI, const FRowDsptr& pGpEI) const {
+    auto* efrmI = qcFrame(frmI);
+    // d = lam·pGpEI - c, c[l] = f·(P_l·r): the generalised Euler-parameter force less the share of
+    // the force f acting at the end frame's origin r.
+    double d[4];
+    for (size_t l = 0; l < 4; l++) {
+        d[l] = lam * pGpEI->at(l);
+    }
+    if (pGpXI) {
+        auto rpep = efrmI->rpep();
+        auto pAOppE = efrmI->pAOppE();
+        for (size_t l = 0; l < 4; l++) {
+            const auto& pAOppEl = pAOppE->at(l);
+            double c = 0.0;
+            for (size_t i = 0; i < 3; i++) {
+                double pr = 0.0;
+                for (size_t j = 0; j < 3; j++) {
+                    pr += pAOppEl->at(i)->at(j) * rpep->at(j);
+                }
+                c += lam * pGpXI->at(i) * pr;
+            }
+            d[l] -= c;
+        }
+    }
+    auto aBOp = efrmI->aBOp();
+    for (size_t i = 0; i < 3; i++) {
+        double bd = 0.0;
+        for (size_t l = 0; l < 4; l++) {
+            bd += aBOp->at(i)->at(l) * d[l];
+        }
+        col->at(i) += 0.5 * bd;
+    }
+}
+
+} // namespace Qor

@@ -1,0 +1,166 @@
+#pragma once
+
+// Constraints between two end frames: one scalar equation G = f(measures) - constant = 0, where the
+// measures are kinematic measures between end frame I and end frame J (kinematics/KinematicIeJe.h).
+//
+// Every family is a chain of four classes, each deriving from the previous one:
+//   <Family>IJ       the family's parameters, its measure(s), the value G, the forwarding of the
+//                    phase hooks to the measure(s) and the constraint type
+//   <Family>IqcJc    frame I moves with its part: the partials of G by I's coordinates, I's equation
+//                    numbers, every fill that involves only frame I, and the reaction shares
+//   <Family>IqcJqc   frame J moves too: the partials by J's coordinates, the I-J cross partials, J's
+//                    equation numbers, their fills, and the constraint spec text
+//   <Family>IqctJqc  frame I is also an explicit function of time: the time partials, the velocity
+//                    error and the time terms of the acceleration error; the type becomes essential
+// Only the IqcJqc and IqctJqc classes are built. Each level creates the measure kind of its own
+// level, so the object built at the leaf holds the leaf's measure kind.
+//
+// Notation (as in the measures): p / pp = first / second partial, X = the 3 position coordinates
+// of a part, E = its 4 Euler parameters (scalar last), t = time, I / J = the end frames,
+// dot / ddot = first / second time derivative, lam = the Lagrange multiplier, iG = the equation
+// index of the constraint, iqXI / iqEI = the equation numbers of the first position coordinate and
+// of the first Euler parameter of frame I's part (likewise for J).
+// Shapes: pGpXI is a row of 3, pGpEI a row of 4; ppGpApB is a matrix whose rows run over the
+// coordinates of A and whose columns over those of B (ppGpEIpXJ is 4x3). The same-block matrices
+// (XIXI, EIEI, XJXJ, EJEJ) are symmetric. A family keeps only the blocks that are not identically
+// zero for its equation.
+//
+// The scheme of the fills (every family follows it over the blocks it keeps):
+//   position error        err[iG] += G;  err[iq_a + k] += lam·dG/da[k]
+//   position Jacobian     row dG/da at (iG, iq_a), its column at (iq_a, iG); lam·d2G/da2 at
+//                         (iq_a, iq_a); lam·d2G/dadb at (iq_a, iq_b) and its transpose at (iq_b, iq_a)
+//   kinematic Jacobian    the rows dG/da at (iG, iq_a) only
+//   velocity Jacobian     rows and columns, no second partials
+//   velocity error        err[iG] -= pGpt (time-driven levels only)
+//   acceleration error    err[iq_a + k] += lam·dG/da[k];
+//                         err[iG] += Σ dG/da·qddot_a + Σ qdot_aᵀ·d2G/da2·qdot_a
+//                                  + 2 Σ qdot_aᵀ·d2G/dadb·qdot_b
+//                                  (+ 2 Σ d2G/dadt·qdot_a + d2G/dt2 at the time-driven level)
+// The acceleration error row is d2G/dt2 along the motion minus the term in qddot that the
+// Jacobian carries: with the Jacobian equal to the velocity Jacobian, the solve gives the
+// accelerations for which d2G/dt2 = 0.
+//
+// Reaction shares (a joint sums them over its constraints): the force on frame I's part is
+// lam·pGpXI; the torque about end frame I's origin is 0.5·B·(lam·pGpEI - c), c[l] = f·(P_l·r),
+// with f = lam·pGpXI, r = rpep (I's origin in part axes), P_l = dA/dE_l of I's part and B the
+// part's 3x4 matrix (ω = 2·B·Edot). Removing c takes out the Euler-parameter share of the force
+// acting at r; what is left is the pure couple, which B maps to global axes for a unit E.
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "model/Constraint.h"
+#include "model/EndFramec.h"
+#include "model/EndFrameqc.h"
+#include "model/EndFrameqct.h"
+#include "numerics/CREATE.h"
+#include "numerics/FullColumn.h"
+#include "numerics/FullMatrix.h"
+#include "numerics/FullRow.h"
+#include "numerics/SparseMatrix.h"
+
+namespace Qor {
+
+class ConstraintIJ : public Constraint {
+public:
+    using FRowDsptr = std::shared_ptr<FullRow<double>>;
+    using FColDsptr = std::shared_ptr<FullColumn<double>>;
+    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
+    using SpMatDsptr = std::shared_ptr<SparseMatrix<double>>;
+    using EndFrmsptr = std::shared_ptr<EndFramec>;
+
+    ConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    // Clock-based name (Constraint::initialize), then constant := 0.0.
+    void initialize() override;
+
+    EndFrmsptr frmI;
+    EndFrmsptr frmJ;
+
+protected:
+    // The end frame as a frame that moves with its part. Every built level has moving frames; a
+    // frame of a poorer kind is a fault of the model and stops the run with a message naming this
+    // constraint.
+    EndFrameqc* qcFrame(const EndFrmsptr& frm) const;
+
+    // err[i + k] += f·row[k]
+    static void addRowTimes(const FColDsptr& col, size_t i, const FRowDsptr& row, double f);
+    // (i, j + k) += row[k]
+    static void addRow(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row);
+    // (i, j + k) += row[k] and (j + k, i) += row[k]
+    static void addRowAndColumn(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row);
+    // (i + a, j + b) += f·M(a, b)
+    static void addMatrixTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m, double f);
+    // (i + a, j + b) += f·M(a, b) and (j + b, i + a) += f·M(a, b)
+    static void addMatrixAndTransposeTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m,
+                                           double f);
+    // row · v over the row's length
+    template <typename V> static double dot(const FRowDsptr& row, const V& v) {
+        double sum = 0.0;
+        for (size_t k = 0; k < row->size(); k++) {
+            sum += row->at(k) * v->at(k);
+        }
+        return sum;
+    }
+    // uᵀ·M·v
+    template <typename U, typename V> static double quad(const U& u, const FMatDsptr& m, const V& v) {
+        double sum = 0.0;
+        for (size_t a = 0; a < m->size(); a++) {
+            const auto& row = m->at(a);
+            double rv = 0.0;
+            for (size_t b = 0; b < row->size(); b++) {
+                rv += row->at(b) * v->at(b);
+            }
+            sum += u->at(a) * rv;
+        }
+        return sum;
+    }
+    // a + b as a new row; Mᵀ as a new matrix.
+    static FRowDsptr sumRows(const FRowDsptr& a, const FRowDsptr& b);
+    static FMatDsptr transposed(const FMatDsptr& m);
+    // Σ coefficient_i·M_i as a new matrix (all of one shape); a null M_i counts as zero.
+    static FMatDsptr combine(std::initializer_list<std::pair<double, FMatDsptr>> terms);
+    static FRowDsptr combineRows(std::initializer_list<std::pair<double, FRowDsptr>> terms);
+
+    // Adds to col the torque about end frame I's origin of the reaction of this constraint, from
+    // its Euler-parameter row pGpEI and, for families that depend on positions, its position row
+    // pGpXI (null when G has none).
+    void addTorqueShare(const FColDsptr& col, const FRowDsptr& pGpXI, const FRowDsptr& pGpEI) const;
+    // lam·pGpXI into col.
+    void addForceShare(const FColDsptr& col, const FRowDsptr& pGpXI) const;
+};
+
+// The time-driven level of a constraint family, picked by CREATE<T>::ConstraintWith when end frame I
+// is an EndFrameqct. Families without a time-driven level keep T.
+template <typename T> struct TimeDrivenConstraint {
+    using type = T;
+};
+
+namespace constraint_detail {
+
+template <typename Tqc, typename Tqct, typename F, typename... Rest>
+std::shared_ptr<Constraint> constraintWith(const F& frmI, const Rest&... rest) {
+    std::shared_ptr<Constraint> inst;
+    if (std::dynamic_pointer_cast<EndFrameqct>(frmI)) {
+        inst = std::make_shared<Tqct>(frmI, rest...);
+    } else {
+        inst = std::make_shared<Tqc>(frmI, rest...);
+    }
+    inst->initialize();
+    return inst;
+}
+
+} // namespace constraint_detail
+
+// CREATE<TIqcJqc>::ConstraintWith(frmI, frmJ, parameters...): the family's time-driven class when
+// end frame I is time-driven (run-time type test), the IqcJqc class otherwise; initialised.
+template <typename T>
+template <typename... Args>
+std::shared_ptr<Constraint> CREATE<T>::ConstraintWith(Args&&... args) {
+    return constraint_detail::constraintWith<T, typename TimeDrivenConstraint<T>::type>(args...);
+}
+
+} // namespace Qor

@@ -1,0 +1,127 @@
+#include "joints/Joint.h"
+
+#include <algorithm>
+
+#include "joints/AtPointConstraintIJ.h"
+#include "joints/DirectionCosineConstraintIJ.h"
+#include "joints/TranslationConstraintIJ.h"
+#include "model/EndFrameqc.h"
+#include "model/ForceTorqueData.h"
+#include "model/RedundantConstraint.h"
+#include "model/System.h"
+#include "numerics/CREATE.h"
+#include "numerics/FullMatrix.h"
+
+namespace Qor {
+
+void Joint::initializeLocally() {
+    // Only a frame that moves with its part can carry a twin; a frame that already is a twin
+    // (EndFrameqct derives from EndFrameqc) holds none of its own and stays.
+    if (auto efrmqc = std::dynamic_pointer_cast<EndFrameqc>(frmI)) {
+        if (efrmqc->endFrameqct) {
+            frmI = efrmqc->endFrameqct;
+        }
+    }
+    ConstraintSet::initializeLocally();
+}
+
+void Joint::initializeGloballyWith(const std::function<void()>& create) {
+    if (!constraints->empty()) {
+        ConstraintSet::initializeGlobally();
+        return;
+    }
+    create();
+    // The new constraints initialise on the system's next pass, not on this one.
+    if (!constraints->empty()) {
+        root()->structureChanged = true;
+    }
+}
+
+void Joint::addAtPointConstraint(size_t axis) {
+    addConstraint(CREATE<AtPointConstraintIqcJqc>::ConstraintWith(frmI, frmJ, axis));
+}
+
+void Joint::addTranslationConstraint(size_t axis, double constant) {
+    auto con = CREATE<TranslationConstraintIqcJqc>::ConstraintWith(frmI, frmJ, axis);
+    con->setConstant(constant);
+    addConstraint(con);
+}
+
+void Joint::addDirectionCosineConstraint(size_t axisI, size_t axisJ, double constant) {
+    auto con = CREATE<DirectionCosineConstraintIqcJqc>::ConstraintWith(frmI, frmJ, axisI, axisJ);
+    con->setConstant(constant);
+    addConstraint(con);
+}
+
+void Joint::connectsItoJWithCopies(EndFrmsptr frmi, EndFrmsptr frmj) {
+    frmI = frmi->newCopyEndFrameqc();
+    frmJ = frmj->newCopyEndFrameqc();
+}
+
+FColDsptr Joint::aFX() const {
+    auto col = std::make_shared<FullColumn<double>>(3);
+    constraintsDo([&](std::shared_ptr<Constraint> con) { con->addToJointForceI(col); });
+    return col;
+}
+
+FColDsptr Joint::aTX() const {
+    auto col = std::make_shared<FullColumn<double>>(3);
+    constraintsDo([&](std::shared_ptr<Constraint> con) { con->addToJointTorqueI(col); });
+    return col;
+}
+
+FColDsptr Joint::aFIeJtIe() const { return frmI->aAeO()->timesFullColumn(aFX()); }
+
+FColDsptr Joint::aTIeJtIe() const { return frmI->aAeO()->timesFullColumn(aTX()); }
+
+std::shared_ptr<StateData> Joint::stateData() {
+    // The torque about the marker's origin: the torque about frame I's origin plus rmeO x F.
+    auto answer = std::make_shared<ForceTorqueData>();
+    auto aFIeO = aFX();
+    auto aTIeO = aTX();
+    auto rmeO = frmI->rmeO();
+    answer->aFIO = aFIeO;
+    answer->aTIO = aTIeO->plusFullColumn(rmeO->cross(aFIeO));
+    return answer;
+}
+
+void Joint::fillRedundantConstraints(ConstraintListsptr list) {
+    constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillRedundantConstraints(con, list); });
+}
+
+void Joint::removeRedundantConstraints(EqnNosptr redundantEqnNos) {
+    for (auto& con : *constraints) {
+        if (std::find(redundantEqnNos->begin(), redundantEqnNos->end(), con->iG) != redundantEqnNos->end()) {
+            auto redunCon = CREATE<RedundantConstraint>::With();
+            redunCon->constraint = con;
+            redunCon->owner = this;
+            con = redunCon;
+        }
+    }
+}
+
+void Joint::reactivateRedundantConstraints() {
+    for (auto& con : *constraints) {
+        if (con->isRedundant()) {
+            con = std::static_pointer_cast<RedundantConstraint>(con)->constraint;
+        }
+    }
+}
+
+void Joint::constraintsReport() {
+    auto redunConstraints = std::make_shared<ConstraintList>();
+    constraintsDo([&](std::shared_ptr<Constraint> con) {
+        if (con->isRedundant()) {
+            redunConstraints->push_back(con);
+        }
+    });
+    if (redunConstraints->empty()) {
+        return;
+    }
+    logString("Qor: " + classname() + " " + name + " has the following constraint(s) removed: ");
+    for (const auto& con : *redunConstraints) {
+        logString("Qor: " + std::string(4, ' ') + con->constraintSpec());
+    }
+}
+
+} // namespace Qor

@@ -1,0 +1,148 @@
+#include "kinematics/DirectionCosineIecJec.h"
+
+#include "model/EndFrameqc.h"
+#include "model/EndFrameqct.h"
+
+namespace Qor {
+
+using kine::dot3;
+
+// ---- DirectionCosineIecJec -------------------------------------------------
+
+DirectionCosineIecJec::DirectionCosineIecJec() = default;
+
+DirectionCosineIecJec::DirectionCosineIecJec(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj)
+    : KinematicIeJe(frmi, frmj), axisI(axisi), axisJ(axisj) {}
+
+void DirectionCosineIecJec::calcPostDynCorrectorIteration() {
+    aAjOIe = frmI->aAjOe(axisI);
+    aAjOJe = frmJ->aAjOe(axisJ);
+    aAijIeJe = dot3(aAjOIe, aAjOJe);
+}
+
+double DirectionCosineIecJec::value() { return aAijIeJe; }
+
+// ---- DirectionCosineIeqcJec ------------------------------------------------
+
+DirectionCosineIeqcJec::DirectionCosineIeqcJec() = default;
+
+DirectionCosineIeqcJec::DirectionCosineIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj)
+    : DirectionCosineIecJec(frmi, frmj, axisi, axisj) {}
+
+void DirectionCosineIeqcJec::initialize() {
+    DirectionCosineIecJec::initialize();
+    pAijIeJepEI = kine::zeroRow(4);
+    ppAijIeJepEIpEI = kine::zeroMatrix(4, 4);
+}
+
+// Constant for a frame that moves only with its part: its axes are quadratic in E.
+void DirectionCosineIeqcJec::initializeGlobally() {
+    ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqc>(frmI)->ppAjOepEpE(axisI);
+}
+
+void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
+    DirectionCosineIecJec::calcPostDynCorrectorIteration();
+    pAjOIepEIT = std::static_pointer_cast<EndFrameqc>(frmI)->pAjOepET(axisI);
+    for (size_t k = 0; k < 4; k++) {
+        pAijIeJepEI->at(k) = dot3(pAjOIepEIT->at(k), aAjOJe);
+        for (size_t l = k; l < 4; l++) {
+            double term = dot3(ppAjOIepEIpEI->at(k)->at(l), aAjOJe);
+            ppAijIeJepEIpEI->at(k)->at(l) = term;
+            ppAijIeJepEIpEI->at(l)->at(k) = term;
+        }
+    }
+}
+
+KinematicIeJe::FRowDsptr DirectionCosineIeqcJec::pvaluepEI() { return pAijIeJepEI; }
+KinematicIeJe::FMatDsptr DirectionCosineIeqcJec::ppvaluepEIpEI() { return ppAijIeJepEIpEI; }
+
+// ---- DirectionCosineIeqcJeqc -----------------------------------------------
+
+DirectionCosineIeqcJeqc::DirectionCosineIeqcJeqc() = default;
+
+DirectionCosineIeqcJeqc::DirectionCosineIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj)
+    : DirectionCosineIeqcJec(frmi, frmj, axisi, axisj) {}
+
+void DirectionCosineIeqcJeqc::initialize() {
+    DirectionCosineIeqcJec::initialize();
+    pAijIeJepEJ = kine::zeroRow(4);
+    ppAijIeJepEIpEJ = kine::zeroMatrix(4, 4);
+    ppAijIeJepEJpEJ = kine::zeroMatrix(4, 4);
+}
+
+void DirectionCosineIeqcJeqc::initializeGlobally() {
+    DirectionCosineIeqcJec::initializeGlobally();
+    ppAjOJepEJpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->ppAjOepEpE(axisJ);
+}
+
+void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
+    DirectionCosineIeqcJec::calcPostDynCorrectorIteration();
+    pAjOJepEJT = std::static_pointer_cast<EndFrameqc>(frmJ)->pAjOepET(axisJ);
+    for (size_t k = 0; k < 4; k++) {
+        pAijIeJepEJ->at(k) = dot3(aAjOIe, pAjOJepEJT->at(k));
+        auto& rowIJ = ppAijIeJepEIpEJ->at(k);
+        for (size_t l = 0; l < 4; l++) {
+            rowIJ->at(l) = dot3(pAjOIepEIT->at(k), pAjOJepEJT->at(l));
+        }
+        for (size_t l = k; l < 4; l++) {
+            double term = dot3(aAjOIe, ppAjOJepEJpEJ->at(k)->at(l));
+            ppAijIeJepEJpEJ->at(k)->at(l) = term;
+            ppAijIeJepEJpEJ->at(l)->at(k) = term;
+        }
+    }
+}
+
+KinematicIeJe::FRowDsptr DirectionCosineIeqcJeqc::pvaluepEJ() { return pAijIeJepEJ; }
+KinematicIeJe::FMatDsptr DirectionCosineIeqcJeqc::ppvaluepEIpEJ() { return ppAijIeJepEIpEJ; }
+KinematicIeJe::FMatDsptr DirectionCosineIeqcJeqc::ppvaluepEJpEJ() { return ppAijIeJepEJpEJ; }
+
+// ---- DirectionCosineIeqctJeqc ----------------------------------------------
+
+DirectionCosineIeqctJeqc::DirectionCosineIeqctJeqc() = default;
+
+DirectionCosineIeqctJeqc::DirectionCosineIeqctJeqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj)
+    : DirectionCosineIeqcJeqc(frmi, frmj, axisi, axisj) {}
+
+void DirectionCosineIeqctJeqc::initialize() {
+    DirectionCosineIeqcJeqc::initialize();
+    ppAijIeJepEIpt = kine::zeroRow(4);
+    ppAijIeJepEJpt = kine::zeroRow(4);
+}
+
+// Only J's axis second partials are constant. Those of the time-driven frame I vary with time and
+// do not exist before its first pose update: the recomputation takes them.
+void DirectionCosineIeqctJeqc::initializeGlobally() {
+    ppAjOJepEJpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->ppAjOepEpE(axisJ);
+}
+
+void DirectionCosineIeqctJeqc::calcPostDynCorrectorIteration() {
+    ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqct>(frmI)->ppAjOepEpE(axisI);
+    DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration();
+}
+
+void DirectionCosineIeqctJeqc::preVelIC() {
+    Item::preVelIC();
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axisI);
+    pAijIeJept = dot3(pAjOIept, aAjOJe);
+}
+
+// pvaluept keeps the value of the last preVelIC.
+void DirectionCosineIeqctJeqc::preAccIC() {
+    Item::preAccIC();
+    auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
+    auto pAjOIept = efrmI->pAjOept(axisI);
+    auto ppAjOIepEITpt = efrmI->ppAjOepETpt(axisI);
+    auto ppAjOIeptpt = efrmI->ppAjOeptpt(axisI);
+    for (size_t k = 0; k < 4; k++) {
+        ppAijIeJepEIpt->at(k) = dot3(ppAjOIepEITpt->at(k), aAjOJe);
+        ppAijIeJepEJpt->at(k) = dot3(pAjOIept, pAjOJepEJT->at(k));
+    }
+    ppAijIeJeptpt = dot3(ppAjOIeptpt, aAjOJe);
+}
+
+double DirectionCosineIeqctJeqc::pvaluept() { return pAijIeJept; }
+double DirectionCosineIeqctJeqc::ppvalueptpt() { return ppAijIeJeptpt; }
+KinematicIeJe::FRowDsptr DirectionCosineIeqctJeqc::ppvaluepEIpt() { return ppAijIeJepEIpt; }
+KinematicIeJe::FRowDsptr DirectionCosineIeqctJeqc::ppvaluepEJpt() { return ppAijIeJepEJpt; }
+
+} // namespace Qor

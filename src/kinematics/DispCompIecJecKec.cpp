@@ -1,0 +1,234 @@
+#include "kinematics/DispCompIecJecKec.h"
+
+#include "model/EndFrameqc.h"
+#include "model/EndFrameqct.h"
+
+namespace Qor {
+
+using kine::dot3;
+using kine::dotColumn;
+
+// ---- DispCompIecJecKec -----------------------------------------------------
+
+DispCompIecJecKec::DispCompIecJecKec() = default;
+
+DispCompIecJecKec::DispCompIecJecKec(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+    : KinematicIeJe(frmi, frmj), frmK(frmk), axisK(axisk) {}
+
+void DispCompIecJecKec::calcPostDynCorrectorIteration() {
+    aAjOKe = frmK->aAjOe(axisK);
+    rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
+    riIeJeKe = dot3(aAjOKe, rIeJeO);
+}
+
+double DispCompIecJecKec::value() { return riIeJeKe; }
+
+// ---- DispCompIecJecKeqc ----------------------------------------------------
+
+DispCompIecJecKeqc::DispCompIecJecKeqc() = default;
+
+DispCompIecJecKeqc::DispCompIecJecKeqc(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+    : DispCompIecJecKec(frmi, frmj, frmk, axisk) {}
+
+void DispCompIecJecKeqc::initialize() {
+    DispCompIecJecKec::initialize();
+    priIeJeKepEK = kine::zeroRow(4);
+    ppriIeJeKepEKpEK = kine::zeroMatrix(4, 4);
+}
+
+// UK and UUK are taken afresh at every recomputation, so a time-driven K needs no further care
+// (its axis second partials vary with time).
+void DispCompIecJecKeqc::calcPostDynCorrectorIteration() {
+    DispCompIecJecKec::calcPostDynCorrectorIteration();
+    auto efrmK = std::static_pointer_cast<EndFrameqc>(frmK);
+    pAjOKepEKT = efrmK->pAjOepET(axisK);
+    ppAjOKepEKpEK = efrmK->ppAjOepEpE(axisK);
+    for (size_t k = 0; k < 4; k++) {
+        priIeJeKepEK->at(k) = dot3(pAjOKepEKT->at(k), rIeJeO);
+        for (size_t l = k; l < 4; l++) {
+            double term = dot3(ppAjOKepEKpEK->at(k)->at(l), rIeJeO);
+            ppriIeJeKepEKpEK->at(k)->at(l) = term;
+            ppriIeJeKepEKpEK->at(l)->at(k) = term;
+        }
+    }
+}
+
+KinematicIeJe::FRowDsptr DispCompIecJecKeqc::pvaluepEK() { return priIeJeKepEK; }
+KinematicIeJe::FMatDsptr DispCompIecJecKeqc::ppvaluepEKpEK() { return ppriIeJeKepEKpEK; }
+
+// ---- DispCompIeqcJecKeqc ---------------------------------------------------
+
+DispCompIeqcJecKeqc::DispCompIeqcJecKeqc() = default;
+
+DispCompIeqcJecKeqc::DispCompIeqcJecKeqc(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+    : DispCompIecJecKeqc(frmi, frmj, frmk, axisk) {}
+
+void DispCompIeqcJecKeqc::initialize() {
+    DispCompIecJecKeqc::initialize();
+    priIeJeKepXI = kine::zeroRow(3);
+    priIeJeKepEI = kine::zeroRow(4);
+    ppriIeJeKepXIpEK = kine::zeroMatrix(3, 4);
+    ppriIeJeKepEIpEI = kine::zeroMatrix(4, 4);
+    ppriIeJeKepEIpEK = kine::zeroMatrix(4, 4);
+}
+
+void DispCompIeqcJecKeqc::calcPostDynCorrectorIteration() {
+    DispCompIecJecKeqc::calcPostDynCorrectorIteration();
+    auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
+    auto& prIeOpEI = efrmI->prOeOpE;
+    auto& pprIeOpEIpEI = efrmI->pprOeOpEpE;
+    for (size_t i = 0; i < 3; i++) {
+        priIeJeKepXI->at(i) = -aAjOKe->at(i);
+        auto& row = ppriIeJeKepXIpEK->at(i);
+        for (size_t k = 0; k < 4; k++) {
+            row->at(k) = -pAjOKepEKT->at(k)->at(i);
+        }
+    }
+    for (size_t k = 0; k < 4; k++) {
+        priIeJeKepEI->at(k) = -dotColumn(aAjOKe, prIeOpEI, k);
+        for (size_t l = k; l < 4; l++) {
+            double term = -dot3(aAjOKe, pprIeOpEIpEI->at(k)->at(l));
+            ppriIeJeKepEIpEI->at(k)->at(l) = term;
+            ppriIeJeKepEIpEI->at(l)->at(k) = term;
+        }
+        auto& rowEK = ppriIeJeKepEIpEK->at(k);
+        for (size_t l = 0; l < 4; l++) {
+            rowEK->at(l) = -dotColumn(pAjOKepEKT->at(l), prIeOpEI, k);
+        }
+    }
+}
+
+KinematicIeJe::FRowDsptr DispCompIeqcJecKeqc::pvaluepXI() { return priIeJeKepXI; }
+KinematicIeJe::FRowDsptr DispCompIeqcJecKeqc::pvaluepEI() { return priIeJeKepEI; }
+KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepXIpEK() { return ppriIeJeKepXIpEK; }
+KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepEIpEI() { return ppriIeJeKepEIpEI; }
+KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepEIpEK() { return ppriIeJeKepEIpEK; }
+
+// ---- DispCompIeqcJeqcKeqc --------------------------------------------------
+
+DispCompIeqcJeqcKeqc::DispCompIeqcJeqcKeqc() = default;
+
+DispCompIeqcJeqcKeqc::DispCompIeqcJeqcKeqc(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+    : DispCompIeqcJecKeqc(frmi, frmj, frmk, axisk) {}
+
+void DispCompIeqcJeqcKeqc::initialize() {
+    DispCompIeqcJecKeqc::initialize();
+    priIeJeKepXJ = kine::zeroRow(3);
+    priIeJeKepEJ = kine::zeroRow(4);
+    ppriIeJeKepXJpEK = kine::zeroMatrix(3, 4);
+    ppriIeJeKepEJpEJ = kine::zeroMatrix(4, 4);
+    ppriIeJeKepEJpEK = kine::zeroMatrix(4, 4);
+}
+
+void DispCompIeqcJeqcKeqc::calcPostDynCorrectorIteration() {
+    DispCompIeqcJecKeqc::calcPostDynCorrectorIteration();
+    auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
+    auto& prJeOpEJ = efrmJ->prOeOpE;
+    auto& pprJeOpEJpEJ = efrmJ->pprOeOpEpE;
+    for (size_t i = 0; i < 3; i++) {
+        priIeJeKepXJ->at(i) = aAjOKe->at(i);
+        auto& row = ppriIeJeKepXJpEK->at(i);
+        for (size_t k = 0; k < 4; k++) {
+            row->at(k) = pAjOKepEKT->at(k)->at(i);
+        }
+    }
+    for (size_t k = 0; k < 4; k++) {
+        priIeJeKepEJ->at(k) = dotColumn(aAjOKe, prJeOpEJ, k);
+        for (size_t l = k; l < 4; l++) {
+            double term = dot3(aAjOKe, pprJeOpEJpEJ->at(k)->at(l));
+            ppriIeJeKepEJpEJ->at(k)->at(l) = term;
+            ppriIeJeKepEJpEJ->at(l)->at(k) = term;
+        }
+        auto& rowEK = ppriIeJeKepEJpEK->at(k);
+        for (size_t l = 0; l < 4; l++) {
+            rowEK->at(l) = dotColumn(pAjOKepEKT->at(l), prJeOpEJ, k);
+        }
+    }
+}
+
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqc::pvaluepXJ() { return priIeJeKepXJ; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqc::pvaluepEJ() { return priIeJeKepEJ; }
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepXJpEK() { return ppriIeJeKepXJpEK; }
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepEJpEJ() { return ppriIeJeKepEJpEJ; }
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepEJpEK() { return ppriIeJeKepEJpEK; }
+
+// ---- DispCompIeqcJeqcKeqct -------------------------------------------------
+
+DispCompIeqcJeqcKeqct::DispCompIeqcJeqcKeqct() = default;
+
+DispCompIeqcJeqcKeqct::DispCompIeqcJeqcKeqct(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+    : DispCompIeqcJeqcKeqc(frmi, frmj, frmk, axisk) {}
+
+void DispCompIeqcJeqcKeqct::initialize() {
+    DispCompIeqcJeqcKeqc::initialize();
+    ppriIeJeKepXIpt = kine::zeroRow(3);
+    ppriIeJeKepEIpt = kine::zeroRow(4);
+    ppriIeJeKepXJpt = kine::zeroRow(3);
+    ppriIeJeKepEJpt = kine::zeroRow(4);
+    ppriIeJeKepEKpt = kine::zeroRow(4);
+}
+
+// d/dt = uK_t · r (frame K driven, origins fixed in time)
+void DispCompIeqcJeqcKeqct::preVelIC() {
+    Item::preVelIC();
+    auto pAjOKept = std::static_pointer_cast<EndFrameqct>(frmK)->pAjOept(axisK);
+    priIeJeKept = dot3(pAjOKept, rIeJeO);
+}
+
+void DispCompIeqcJeqcKeqct::preAccIC() {
+    Item::preAccIC();
+    auto efrmK = std::static_pointer_cast<EndFrameqct>(frmK);
+    auto pAjOKept = efrmK->pAjOept(axisK);
+    auto ppAjOKepEKTpt = efrmK->ppAjOepETpt(axisK);
+    auto ppAjOKeptpt = efrmK->ppAjOeptpt(axisK);
+    auto& prIeOpEI = std::static_pointer_cast<EndFrameqc>(frmI)->prOeOpE;
+    auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
+    for (size_t i = 0; i < 3; i++) {
+        ppriIeJeKepXIpt->at(i) = -pAjOKept->at(i);
+        ppriIeJeKepXJpt->at(i) = pAjOKept->at(i);
+    }
+    for (size_t k = 0; k < 4; k++) {
+        ppriIeJeKepEIpt->at(k) = -dotColumn(pAjOKept, prIeOpEI, k);
+        ppriIeJeKepEJpt->at(k) = dotColumn(pAjOKept, prJeOpEJ, k);
+        ppriIeJeKepEKpt->at(k) = dot3(ppAjOKepEKTpt->at(k), rIeJeO);
+    }
+    ppriIeJeKeptpt = dot3(ppAjOKeptpt, rIeJeO);
+}
+
+double DispCompIeqcJeqcKeqct::pvaluept() { return priIeJeKept; }
+double DispCompIeqcJeqcKeqct::ppvalueptpt() { return ppriIeJeKeptpt; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepXIpt() { return ppriIeJeKepXIpt; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEIpt() { return ppriIeJeKepEIpt; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepXJpt() { return ppriIeJeKepXJpt; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEJpt() { return ppriIeJeKepEJpt; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEKpt() { return ppriIeJeKepEKpt; }
+
+// ---- DispCompIeqctJeqcKeqct ------------------------------------------------
+
+DispCompIeqctJeqcKeqct::DispCompIeqctJeqcKeqct() = default;
+
+DispCompIeqctJeqcKeqct::DispCompIeqctJeqcKeqct(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+    : DispCompIeqcJeqcKeqct(frmi, frmj, frmk, axisk) {}
+
+// The driven origin of I adds -uK · p_t: r = rOeO(J) - rOeO(I) moves with I.
+void DispCompIeqctJeqcKeqct::preVelIC() {
+    DispCompIeqcJeqcKeqct::preVelIC();
+    auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
+    priIeJeKept -= dot3(aAjOKe, efrmI->prOeOpt);
+}
+
+//   d2/dEI[k]dt -= uK · PP_t(k),  d2/dEK[k]dt -= UK(k) · p_t,  d2/dt2 += -uK · pp_tt - 2 uK_t · p_t
+void DispCompIeqctJeqcKeqct::preAccIC() {
+    DispCompIeqcJeqcKeqct::preAccIC();
+    auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
+    auto& prIeOpt = efrmI->prOeOpt;
+    auto& pprIeOpEIpt = efrmI->pprOeOpEpt;
+    auto pAjOKept = std::static_pointer_cast<EndFrameqct>(frmK)->pAjOept(axisK);
+    for (size_t k = 0; k < 4; k++) {
+        ppriIeJeKepEIpt->at(k) -= dotColumn(aAjOKe, pprIeOpEIpt, k);
+        ppriIeJeKepEKpt->at(k) -= dot3(pAjOKepEKT->at(k), prIeOpt);
+    }
+    ppriIeJeKeptpt += -dot3(aAjOKe, efrmI->pprOeOptpt) - 2.0 * dot3(pAjOKept, prIeOpt);
+}
+
+} // namespace Qor

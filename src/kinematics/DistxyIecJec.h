@@ -1,0 +1,116 @@
+#pragma once
+
+// Distance of origin J from the z axis of frame I: with x and y the components of
+// rOeO(J) - rOeO(I) along axes x and y of I (two DispComp...Ie sub-measures),
+//   D = sqrt(x² + y²)
+//   D_a  = (x x_a + y y_a) / D
+//   D_ab = (x x_ab + y y_ab + x_a x_b + y_a y_b - D_a D_b) / D
+// for coordinate blocks a, b. The components are linear in the positions, so x_ab and y_ab vanish
+// (and are not asked for) in the blocks XI-XI, XI-XJ, XI-EJ, XJ-XJ and XJ-EJ.
+// With origin J on the z axis of I (D = 0) the direction in the plane is undefined: D is 0 and the
+// partials keep the values of the last recomputation with D > 0 (zeros before any).
+//
+//   DistxyIecJec    the distance and the forwarding of the phases (makes no sub-measures)
+//   DistxyIeqcJec   + partials by I's coordinates; sub-measures DispCompIeqcJecIe
+//   DistxyIeqcJeqc  + partials by J's coordinates and the I-J cross partials; DispCompIeqcJeqcIe
+
+#include "kinematics/DispCompIecJecIe.h"
+
+namespace Qor {
+
+class DistxyIecJec : public KinematicIeJe {
+public:
+    DistxyIecJec();
+    DistxyIecJec(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    void initializeLocally() override;
+    void initializeGlobally() override;
+    void postInput() override;
+    void prePosIC() override;
+    void postPosICIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    void simUpdateAll() override;
+    void calcPostDynCorrectorIteration() override;
+    double value() override;
+
+    // Makes the two component sub-measures (axis 0 into xIeJeIe, axis 1 into yIeJeIe).
+    virtual void init_xyIeJeIe();
+
+    double distxy = 0.0;
+    std::shared_ptr<KinematicIeJe> xIeJeIe;
+    std::shared_ptr<KinematicIeJe> yIeJeIe;
+
+protected:
+    // False while D is too small for 1/D to be finite.
+    bool defined = false;
+};
+
+class DistxyIeqcJec : public DistxyIecJec {
+public:
+    DistxyIeqcJec();
+    DistxyIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    void init_xyIeJeIe() override;
+    void calcPostDynCorrectorIteration() override;
+    FRowDsptr pvaluepXI() override;
+    FRowDsptr pvaluepEI() override;
+    FMatDsptr ppvaluepXIpXI() override;
+    FMatDsptr ppvaluepXIpEI() override;
+    FMatDsptr ppvaluepEIpEI() override;
+
+    void calc_pdistxypXI();
+    void calc_pdistxypEI();
+    void calc_ppdistxypXIpXI();
+    void calc_ppdistxypXIpEI();
+    void calc_ppdistxypEIpEI();
+
+    FRowDsptr pdistxypXI;        // 3
+    FRowDsptr pdistxypEI;        // 4
+    FMatDsptr ppdistxypXIpXI;    // 3x3, symmetric
+    FMatDsptr ppdistxypXIpEI;    // 3x4
+    FMatDsptr ppdistxypEIpEI;    // 4x4, symmetric
+};
+
+class DistxyIeqcJeqc : public DistxyIeqcJec {
+public:
+    DistxyIeqcJeqc();
+    DistxyIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    void init_xyIeJeIe() override;
+    void calcPostDynCorrectorIteration() override;
+    FRowDsptr pvaluepXJ() override;
+    FRowDsptr pvaluepEJ() override;
+    FMatDsptr ppvaluepXIpXJ() override;
+    FMatDsptr ppvaluepXIpEJ() override;
+    FMatDsptr ppvaluepEIpXJ() override;
+    FMatDsptr ppvaluepEIpEJ() override;
+    FMatDsptr ppvaluepXJpXJ() override;
+    FMatDsptr ppvaluepXJpEJ() override;
+    FMatDsptr ppvaluepEJpEJ() override;
+
+    void calc_pdistxypXJ();
+    void calc_pdistxypEJ();
+    void calc_ppdistxypXIpXJ();
+    void calc_ppdistxypXIpEJ();
+    void calc_ppdistxypEIpXJ();
+    void calc_ppdistxypEIpEJ();
+    void calc_ppdistxypXJpXJ();
+    void calc_ppdistxypXJpEJ();
+    void calc_ppdistxypEJpEJ();
+
+    FRowDsptr pdistxypXJ;        // 3
+    FRowDsptr pdistxypEJ;        // 4
+    FMatDsptr ppdistxypXIpXJ;    // 3x3
+    FMatDsptr ppdistxypXIpEJ;    // 3x4
+    FMatDsptr ppdistxypEIpXJ;    // 4x3
+    FMatDsptr ppdistxypEIpEJ;    // 4x4
+    FMatDsptr ppdistxypXJpXJ;    // 3x3, symmetric
+    FMatDsptr ppdistxypXJpEJ;    // 3x4
+    FMatDsptr ppdistxypEJpEJ;    // 4x4, symmetric
+};
+
+} // namespace Qor

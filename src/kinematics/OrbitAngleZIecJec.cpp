@@ -1,0 +1,297 @@
+#include "kinematics/OrbitAngleZIecJec.h"
+
+#include <cmath>
+
+#include "numerics/CREATE.h"
+#include "numerics/Numeric.h"
+
+namespace Qor {
+
+namespace {
+
+constexpr double twoPi = 6.283185307179586;
+
+using FRowDsptr = std::shared_ptr<FullRow<double>>;
+using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
+
+bool isNotSet(double angle) { return angle == std::numeric_limits<double>::min(); }
+
+// θ_a(i) = c1 y_a(i) - c2 x_a(i)
+void fillFirst(const FRowDsptr& target, double c1, double c2, const FRowDsptr& xa, const FRowDsptr& ya) {
+    for (size_t i = 0; i < target->size(); i++) {
+        target->at(i) = c1 * ya->at(i) - c2 * xa->at(i);
+    }
+}
+
+// Block (a, b) of the second partials of θ = atan2(y, x):
+//   θ_ab(i, j) = c1 y_ab - c2 x_ab + c3 (x_a x_b - y_a y_b) + c4 (x_a y_b + y_a x_b)
+// xab, yab null where the components are linear in both coordinate sets. With symmetric set only
+// j >= i is computed and mirrored.
+void fillBlock(const FMatDsptr& target, const double (&c)[4], const FRowDsptr& xa, const FRowDsptr& ya,
+               const FRowDsptr& xb, const FRowDsptr& yb, const FMatDsptr& xab, const FMatDsptr& yab, bool symmetric) {
+    size_t m = xa->size();
+    size_t n = xb->size();
+    for (size_t i = 0; i < m; i++) {
+        for (size_t j = symmetric ? i : 0; j < n; j++) {
+            double term = c[2] * (xa->at(i) * xb->at(j) - ya->at(i) * yb->at(j)) +
+                          c[3] * (xa->at(i) * yb->at(j) + ya->at(i) * xb->at(j));
+            if (xab) {
+                term += c[0] * yab->at(i)->at(j) - c[1] * xab->at(i)->at(j);
+            }
+            target->at(i)->at(j) = term;
+            if (symmetric) {
+                target->at(j)->at(i) = term;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// ---- OrbitAngleZIecJec -----------------------------------------------------
+
+OrbitAngleZIecJec::OrbitAngleZIecJec() = default;
+
+OrbitAngleZIecJec::OrbitAngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : KinematicIeJe(frmi, frmj) {}
+
+void OrbitAngleZIecJec::initialize() {
+    KinematicIeJe::initialize();
+    init_xyIeJeIe();
+}
+
+void OrbitAngleZIecJec::initializeLocally() {
+    xIeJeIe->initializeLocally();
+    yIeJeIe->initializeLocally();
+}
+
+void OrbitAngleZIecJec::initializeGlobally() {
+    xIeJeIe->initializeGlobally();
+    yIeJeIe->initializeGlobally();
+}
+
+// The first placement: atan2 in (-π/2, π/2) when x > 0, otherwise the [0, 2π) arctangent, which
+// then lies in [π/2, 3π/2]; the recomputation that follows keeps it.
+void OrbitAngleZIecJec::postInput() {
+    xIeJeIe->postInput();
+    yIeJeIe->postInput();
+    if (isNotSet(thez)) {
+        double x = xIeJeIe->value();
+        double y = yIeJeIe->value();
+        thez = x > 0.0 ? std::atan2(y, x) : Numeric::arcTan0to2piYoverX(y, x);
+    }
+    calcPostDynCorrectorIteration();
+}
+
+void OrbitAngleZIecJec::prePosIC() {
+    xIeJeIe->prePosIC();
+    yIeJeIe->prePosIC();
+    calcPostDynCorrectorIteration();
+}
+
+void OrbitAngleZIecJec::postPosICIteration() {
+    xIeJeIe->postPosICIteration();
+    yIeJeIe->postPosICIteration();
+    calcPostDynCorrectorIteration();
+}
+
+void OrbitAngleZIecJec::preVelIC() {
+    xIeJeIe->preVelIC();
+    yIeJeIe->preVelIC();
+    calcPostDynCorrectorIteration();
+}
+
+// An angle not yet placed is placed by a position pass first.
+void OrbitAngleZIecJec::preAccIC() {
+    if (isNotSet(thez)) {
+        prePosIC();
+    }
+    xIeJeIe->preAccIC();
+    yIeJeIe->preAccIC();
+    calcPostDynCorrectorIteration();
+}
+
+void OrbitAngleZIecJec::simUpdateAll() {
+    xIeJeIe->simUpdateAll();
+    yIeJeIe->simUpdateAll();
+    KinematicIeJe::simUpdateAll();
+}
+
+// The components are fresh: every hook runs them first.
+void OrbitAngleZIecJec::calcPostDynCorrectorIteration() {
+    double x = xIeJeIe->value();
+    double y = yIeJeIe->value();
+    double d = x * x + y * y;
+    double f1 = x / d;
+    double f2 = y / d;
+    double f3 = 2.0 * x * y / (d * d);
+    double f4 = (y * y - x * x) / (d * d);
+    // Origin J on the z axis of I (or so close that the coefficients overflow): the angle is
+    // undefined, keep the last one and its partials.
+    defined = std::isfinite(f1) && std::isfinite(f2) && std::isfinite(f3) && std::isfinite(f4);
+    if (!defined) {
+        return;
+    }
+    // Nearest branch c + 2πn to the previous angle; std::round takes halves away from zero.
+    double c = Numeric::arcTan0to2piYoverX(y, x);
+    thez = std::round((thez - c) / twoPi) * twoPi + c;
+    c1 = f1;
+    c2 = f2;
+    c3 = f3;
+    c4 = f4;
+}
+
+double OrbitAngleZIecJec::value() { return thez; }
+
+// ---- OrbitAngleZIeqcJec ----------------------------------------------------
+
+OrbitAngleZIeqcJec::OrbitAngleZIeqcJec() = default;
+
+OrbitAngleZIeqcJec::OrbitAngleZIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj) : OrbitAngleZIecJec(frmi, frmj) {}
+
+void OrbitAngleZIeqcJec::initialize() {
+    OrbitAngleZIecJec::initialize();
+    pthezpXI = kine::zeroRow(3);
+    pthezpEI = kine::zeroRow(4);
+    ppthezpXIpXI = kine::zeroMatrix(3, 3);
+    ppthezpXIpEI = kine::zeroMatrix(3, 4);
+    ppthezpEIpEI = kine::zeroMatrix(4, 4);
+}
+
+void OrbitAngleZIeqcJec::init_xyIeJeIe() {
+    xIeJeIe = CREATE<DispCompIeqcJecIe>::With(frmI, frmJ, 0);
+    yIeJeIe = CREATE<DispCompIeqcJecIe>::With(frmI, frmJ, 1);
+}
+
+void OrbitAngleZIeqcJec::calcPostDynCorrectorIteration() {
+    OrbitAngleZIecJec::calcPostDynCorrectorIteration();
+    if (!defined) {
+        return;
+    }
+    calc_pthezpXI();
+    calc_pthezpEI();
+    calc_ppthezpXIpXI();
+    calc_ppthezpXIpEI();
+    calc_ppthezpEIpEI();
+}
+
+void OrbitAngleZIeqcJec::calc_pthezpXI() { fillFirst(pthezpXI, c1, c2, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI()); }
+
+void OrbitAngleZIeqcJec::calc_pthezpEI() { fillFirst(pthezpEI, c1, c2, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI()); }
+
+void OrbitAngleZIeqcJec::calc_ppthezpXIpXI() {
+    auto xa = xIeJeIe->pvaluepXI();
+    auto ya = yIeJeIe->pvaluepXI();
+    fillBlock(ppthezpXIpXI, {c1, c2, c3, c4}, xa, ya, xa, ya, nullptr, nullptr, true);
+}
+
+void OrbitAngleZIeqcJec::calc_ppthezpXIpEI() {
+    fillBlock(ppthezpXIpEI, {c1, c2, c3, c4}, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(), xIeJeIe->pvaluepEI(),
+              yIeJeIe->pvaluepEI(), xIeJeIe->ppvaluepXIpEI(), yIeJeIe->ppvaluepXIpEI(), false);
+}
+
+void OrbitAngleZIeqcJec::calc_ppthezpEIpEI() {
+    auto xa = xIeJeIe->pvaluepEI();
+    auto ya = yIeJeIe->pvaluepEI();
+    fillBlock(ppthezpEIpEI, {c1, c2, c3, c4}, xa, ya, xa, ya, xIeJeIe->ppvaluepEIpEI(), yIeJeIe->ppvaluepEIpEI(),
+              true);
+}
+
+KinematicIeJe::FRowDsptr OrbitAngleZIeqcJec::pvaluepXI() { return pthezpXI; }
+KinematicIeJe::FRowDsptr OrbitAngleZIeqcJec::pvaluepEI() { return pthezpEI; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepXIpXI() { return ppthezpXIpXI; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepXIpEI() { return ppthezpXIpEI; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepEIpEI() { return ppthezpEIpEI; }
+
+// ---- OrbitAngleZIeqcJeqc ---------------------------------------------------
+
+OrbitAngleZIeqcJeqc::OrbitAngleZIeqcJeqc() = default;
+
+OrbitAngleZIeqcJeqc::OrbitAngleZIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj) : OrbitAngleZIeqcJec(frmi, frmj) {}
+
+void OrbitAngleZIeqcJeqc::initialize() {
+    OrbitAngleZIeqcJec::initialize();
+    pthezpXJ = kine::zeroRow(3);
+    pthezpEJ = kine::zeroRow(4);
+    ppthezpXIpXJ = kine::zeroMatrix(3, 3);
+    ppthezpXIpEJ = kine::zeroMatrix(3, 4);
+    ppthezpEIpXJ = kine::zeroMatrix(4, 3);
+    ppthezpEIpEJ = kine::zeroMatrix(4, 4);
+    ppthezpXJpXJ = kine::zeroMatrix(3, 3);
+    ppthezpXJpEJ = kine::zeroMatrix(3, 4);
+    ppthezpEJpEJ = kine::zeroMatrix(4, 4);
+}
+
+void OrbitAngleZIeqcJeqc::init_xyIeJeIe() {
+    xIeJeIe = CREATE<DispCompIeqcJeqcIe>::With(frmI, frmJ, 0);
+    yIeJeIe = CREATE<DispCompIeqcJeqcIe>::With(frmI, frmJ, 1);
+}
+
+void OrbitAngleZIeqcJeqc::calcPostDynCorrectorIteration() {
+    OrbitAngleZIeqcJec::calcPostDynCorrectorIteration();
+    if (!defined) {
+        return;
+    }
+    calc_pthezpXJ();
+    calc_pthezpEJ();
+    calc_ppthezpXIpXJ();
+    calc_ppthezpXIpEJ();
+    calc_ppthezpEIpXJ();
+    calc_ppthezpEIpEJ();
+    calc_ppthezpXJpXJ();
+    calc_ppthezpXJpEJ();
+    calc_ppthezpEJpEJ();
+}
+
+void OrbitAngleZIeqcJeqc::calc_pthezpXJ() { fillFirst(pthezpXJ, c1, c2, xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ()); }
+
+void OrbitAngleZIeqcJeqc::calc_pthezpEJ() { fillFirst(pthezpEJ, c1, c2, xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ()); }
+
+void OrbitAngleZIeqcJeqc::calc_ppthezpXIpXJ() {
+    fillBlock(ppthezpXIpXJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(), xIeJeIe->pvaluepXJ(),
+              yIeJeIe->pvaluepXJ(), nullptr, nullptr, false);
+}
+
+void OrbitAngleZIeqcJeqc::calc_ppthezpXIpEJ() {
+    fillBlock(ppthezpXIpEJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(), xIeJeIe->pvaluepEJ(),
+              yIeJeIe->pvaluepEJ(), nullptr, nullptr, false);
+}
+
+void OrbitAngleZIeqcJeqc::calc_ppthezpEIpXJ() {
+    fillBlock(ppthezpEIpXJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI(), xIeJeIe->pvaluepXJ(),
+              yIeJeIe->pvaluepXJ(), xIeJeIe->ppvaluepEIpXJ(), yIeJeIe->ppvaluepEIpXJ(), false);
+}
+
+void OrbitAngleZIeqcJeqc::calc_ppthezpEIpEJ() {
+    fillBlock(ppthezpEIpEJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI(), xIeJeIe->pvaluepEJ(),
+              yIeJeIe->pvaluepEJ(), xIeJeIe->ppvaluepEIpEJ(), yIeJeIe->ppvaluepEIpEJ(), false);
+}
+
+void OrbitAngleZIeqcJeqc::calc_ppthezpXJpXJ() {
+    auto xa = xIeJeIe->pvaluepXJ();
+    auto ya = yIeJeIe->pvaluepXJ();
+    fillBlock(ppthezpXJpXJ, {c1, c2, c3, c4}, xa, ya, xa, ya, nullptr, nullptr, true);
+}
+
+void OrbitAngleZIeqcJeqc::calc_ppthezpXJpEJ() {
+    fillBlock(ppthezpXJpEJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ(), xIeJeIe->pvaluepEJ(),
+              yIeJeIe->pvaluepEJ(), nullptr, nullptr, false);
+}
+
+void OrbitAngleZIeqcJeqc::calc_ppthezpEJpEJ() {
+    auto xa = xIeJeIe->pvaluepEJ();
+    auto ya = yIeJeIe->pvaluepEJ();
+    fillBlock(ppthezpEJpEJ, {c1, c2, c3, c4}, xa, ya, xa, ya, xIeJeIe->ppvaluepEJpEJ(), yIeJeIe->ppvaluepEJpEJ(),
+              true);
+}
+
+KinematicIeJe::FRowDsptr OrbitAngleZIeqcJeqc::pvaluepXJ() { return pthezpXJ; }
+KinematicIeJe::FRowDsptr OrbitAngleZIeqcJeqc::pvaluepEJ() { return pthezpEJ; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXIpXJ() { return ppthezpXIpXJ; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXIpEJ() { return ppthezpXIpEJ; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEIpXJ() { return ppthezpEIpXJ; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEIpEJ() { return ppthezpEIpEJ; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXJpXJ() { return ppthezpXJpXJ; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXJpEJ() { return ppthezpXJpEJ; }
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEJpEJ() { return ppthezpEJpEJ; }
+
+} // namespace Qor

@@ -1,0 +1,123 @@
+#pragma once
+
+// Angle of origin J about the z axis of frame I, continuous over turns. With x and y the
+// components of rOeO(J) - rOeO(I) along axes x and y of I (two DispComp...Ie sub-measures),
+// θ = atan2(y, x), kept on the branch c + 2πn (c the [0, 2π) arctangent) nearest the previous
+// angle. With d = x² + y² and the coefficients
+//   c1 = x/d, c2 = y/d, c3 = 2xy/d², c4 = (y² - x²)/d²
+// the partials for coordinate blocks a, b are
+//   θ_a  = c1 y_a - c2 x_a
+//   θ_ab = c1 y_ab - c2 x_ab + c3 (x_a x_b - y_a y_b) + c4 (x_a y_b + y_a x_b)
+// where x_ab and y_ab vanish in the blocks in which the components are linear (XI-XI, XI-XJ,
+// XI-EJ, XJ-XJ, XJ-EJ). The angle is first placed at postInput: atan2(y, x) when x > 0, else the
+// [0, 2π) arctangent. The not-set sentinel is DBL_MIN, compared exactly.
+// With origin J on the z axis of I (x = y = 0) the angle is undefined: it and its partials keep
+// the values of the last recomputation where it was defined (zeros before any).
+//
+//   OrbitAngleZIecJec    the angle, its continuity and the forwarding of the phases (abstract)
+//   OrbitAngleZIeqcJec   + partials by I's coordinates; sub-measures DispCompIeqcJecIe
+//   OrbitAngleZIeqcJeqc  + partials by J's coordinates and the I-J cross partials; DispCompIeqcJeqcIe
+
+#include <limits>
+
+#include "kinematics/DispCompIecJecIe.h"
+
+namespace Qor {
+
+class OrbitAngleZIecJec : public KinematicIeJe {
+public:
+    OrbitAngleZIecJec();
+    OrbitAngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    void initializeLocally() override;
+    void initializeGlobally() override;
+    void postInput() override;
+    void prePosIC() override;
+    void postPosICIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    void simUpdateAll() override;
+    void calcPostDynCorrectorIteration() override;
+    double value() override;
+
+    // Makes the two component sub-measures (axis 0 into xIeJeIe, axis 1 into yIeJeIe).
+    virtual void init_xyIeJeIe() = 0;
+
+    double thez = std::numeric_limits<double>::min();
+    double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
+    std::shared_ptr<KinematicIeJe> xIeJeIe;
+    std::shared_ptr<KinematicIeJe> yIeJeIe;
+
+protected:
+    // False while x = y = 0.
+    bool defined = false;
+};
+
+class OrbitAngleZIeqcJec : public OrbitAngleZIecJec {
+public:
+    OrbitAngleZIeqcJec();
+    OrbitAngleZIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    void init_xyIeJeIe() override;
+    void calcPostDynCorrectorIteration() override;
+    FRowDsptr pvaluepXI() override;
+    FRowDsptr pvaluepEI() override;
+    FMatDsptr ppvaluepXIpXI() override;
+    FMatDsptr ppvaluepXIpEI() override;
+    FMatDsptr ppvaluepEIpEI() override;
+
+    void calc_pthezpXI();
+    void calc_pthezpEI();
+    void calc_ppthezpXIpXI();
+    void calc_ppthezpXIpEI();
+    void calc_ppthezpEIpEI();
+
+    FRowDsptr pthezpXI;        // 3
+    FRowDsptr pthezpEI;        // 4
+    FMatDsptr ppthezpXIpXI;    // 3x3, symmetric
+    FMatDsptr ppthezpXIpEI;    // 3x4
+    FMatDsptr ppthezpEIpEI;    // 4x4, symmetric
+};
+
+class OrbitAngleZIeqcJeqc : public OrbitAngleZIeqcJec {
+public:
+    OrbitAngleZIeqcJeqc();
+    OrbitAngleZIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    void init_xyIeJeIe() override;
+    void calcPostDynCorrectorIteration() override;
+    FRowDsptr pvaluepXJ() override;
+    FRowDsptr pvaluepEJ() override;
+    FMatDsptr ppvaluepXIpXJ() override;
+    FMatDsptr ppvaluepXIpEJ() override;
+    FMatDsptr ppvaluepEIpXJ() override;
+    FMatDsptr ppvaluepEIpEJ() override;
+    FMatDsptr ppvaluepXJpXJ() override;
+    FMatDsptr ppvaluepXJpEJ() override;
+    FMatDsptr ppvaluepEJpEJ() override;
+
+    void calc_pthezpXJ();
+    void calc_pthezpEJ();
+    void calc_ppthezpXIpXJ();
+    void calc_ppthezpXIpEJ();
+    void calc_ppthezpEIpXJ();
+    void calc_ppthezpEIpEJ();
+    void calc_ppthezpXJpXJ();
+    void calc_ppthezpXJpEJ();
+    void calc_ppthezpEJpEJ();
+
+    FRowDsptr pthezpXJ;        // 3
+    FRowDsptr pthezpEJ;        // 4
+    FMatDsptr ppthezpXIpXJ;    // 3x3
+    FMatDsptr ppthezpXIpEJ;    // 3x4
+    FMatDsptr ppthezpEIpXJ;    // 4x3
+    FMatDsptr ppthezpEIpEJ;    // 4x4
+    FMatDsptr ppthezpXJpXJ;    // 3x3, symmetric
+    FMatDsptr ppthezpXJpEJ;    // 3x4
+    FMatDsptr ppthezpEJpEJ;    // 4x4, symmetric
+};
+
+} // namespace Qor

@@ -1,0 +1,54 @@
+#include "model/AbsConstraint.h"
+
+#include <cassert>
+
+#include "model/PartFrame.h"
+#include "numerics/EulerParameters.h"
+#include "numerics/FullColumn.h"
+#include "numerics/Numeric.h"
+#include "numerics/SparseMatrix.h"
+
+namespace Qor {
+
+AbsConstraint::AbsConstraint(size_t axs) : Constraint(), axis(axs) {}
+
+PartFrame* AbsConstraint::partFrame() const {
+    assert(owner != nullptr);
+    return static_cast<PartFrame*>(owner);
+}
+
+double AbsConstraint::coordinate() const {
+    auto frm = partFrame();
+    return axis < 3 ? frm->qX->at(axis) : frm->qE->at(axis - 3);
+}
+
+void AbsConstraint::calcPostDynCorrectorIteration() { aG = coordinate() - aConstant; }
+
+void AbsConstraint::useEquationNumbers() { iqXminusOnePlusAxis = partFrame()->iqX + axis; }
+
+void AbsConstraint::fillPosICError(FColDsptr col) {
+    Constraint::fillPosICError(col);
+    col->atiplusNumber(iqXminusOnePlusAxis, lam);
+}
+
+void AbsConstraint::fillPosICJacob(SpMatDsptr mat) {
+    mat->atijplusNumber(iG, iqXminusOnePlusAxis, 1.0);
+    mat->atijplusNumber(iqXminusOnePlusAxis, iG, 1.0);
+}
+
+void AbsConstraint::fillPosKineJacob(SpMatDsptr mat) { mat->atijplusNumber(iG, iqXminusOnePlusAxis, 1.0); }
+
+void AbsConstraint::fillVelICJacob(SpMatDsptr mat) { fillPosICJacob(mat); }
+
+void AbsConstraint::fillAccICIterError(FColDsptr col) {
+    col->atiplusNumber(iqXminusOnePlusAxis, lam);
+    auto frm = partFrame();
+    double qddot = axis < 3 ? frm->qXddot->at(axis) : frm->qEddot->at(axis - 3);
+    col->atiplusNumber(iG, qddot);
+}
+
+std::string AbsConstraint::constraintSpec() {
+    return "AbsConstraint" + QorMath::XYZFromInt(static_cast<int>(axis));
+}
+
+} // namespace Qor

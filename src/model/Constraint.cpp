@@ -1,0 +1,99 @@
+#include "model/Constraint.h"
+
+#include "numerics/FullColumn.h"
+#include "numerics/SparseMatrix.h"
+
+namespace Qor {
+
+Constraint::Constraint() : Item() {}
+
+Constraint::Constraint(const std::string& str) : Item(str) {}
+
+void Constraint::initialize() { name = clockName(); }
+
+void Constraint::fillAccICIterJacob(SpMatDsptr mat) { fillVelICJacob(mat); }
+
+void Constraint::fillPosICError(FColDsptr col) { col->atiplusNumber(iG, aG); }
+
+void Constraint::fillPosKineError(FColDsptr col) { col->atiplusNumber(iG, aG); }
+
+void Constraint::fillqsuddotlam(FColDsptr col) { col->atiput(iG, lam); }
+
+void Constraint::fillqsulam(FColDsptr col) { col->atiput(iG, lam); }
+
+void Constraint::fillRedundantConstraints(ConstraintListsptr /*redunConstraints*/) {}
+
+void Constraint::postInput() {
+    lam = 0.0;
+    calcPostDynCorrectorIteration();
+}
+
+void Constraint::preAccIC() {
+    lam = 0.0;
+    calcPostDynCorrectorIteration();
+}
+
+void Constraint::preDyn() { mu = 0.0; }
+
+void Constraint::prePosIC() {
+    lam = 0.0;
+    iG = notNumbered;
+    calcPostDynCorrectorIteration();
+}
+
+void Constraint::prePosKine() {
+    // A kinematic step starts from the multipliers of the previous step.
+    double lamOld = lam;
+    prePosIC();
+    lam = lamOld;
+}
+
+void Constraint::reactivateRedundantConstraints() { throw SimulationStoppingError("To be implemented."); }
+
+void Constraint::removeRedundantConstraints(EqnNosptr /*redundantEqnNos*/) {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void Constraint::setqsuddotlam(FColDsptr col) { lam = col->at(iG); }
+
+void Constraint::setqsudotlam(FColDsptr col) { lam = col->at(iG); }
+
+void Constraint::setqsulam(FColDsptr col) { lam = col->at(iG); }
+
+void Constraint::addToJointForceI(FColDsptr /*col*/) {}
+
+void Constraint::addToJointTorqueI(FColDsptr /*col*/) {}
+
+void Constraint::fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr allConstraints) {
+    allConstraints->push_back(sptr);
+}
+
+void Constraint::fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr dispConstraints) {
+    if (type() == ConstraintType::displacement) {
+        dispConstraints->push_back(sptr);
+    }
+}
+
+void Constraint::fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr essenConstraints) {
+    if (type() == ConstraintType::essential) {
+        essenConstraints->push_back(sptr);
+    }
+}
+
+void Constraint::fillPerpenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr perpenConstraints) {
+    if (type() == ConstraintType::perpendicular) {
+        perpenConstraints->push_back(sptr);
+    }
+}
+
+void Constraint::fillRedundantConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr redunConstraints) {
+    if (type() == ConstraintType::redundant) {
+        redunConstraints->push_back(sptr);
+    }
+}
+
+bool Constraint::isRedundant() { return false; }
+
+ConstraintType Constraint::type() { return ConstraintType::essential; }
+
+} // namespace Qor

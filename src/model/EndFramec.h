@@ -1,0 +1,75 @@
+#pragma once
+
+// End frames: the frames that joints, motions, limits and kinematic measures attach to. Each
+// marker owns a list of them. The family, each level deriving from the previous:
+//   EndFramec     the marker's pose, constant with respect to the solution (no partials)
+//   EndFrameqc    moves with its part's coordinates: first and second partials of the pose by qE
+//   EndFrameqct   in addition an explicit function of time (z-x-z angle expressions)
+//   EndFrameqct2  the same with a general Euler-angle object of expressions
+//
+// After a pose update the pose members point to the very objects the marker frame holds (they are
+// shared, not copied): consumers treat what they get as read-only.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "model/CartesianFrame.h"
+
+namespace Qor {
+
+template <typename T> class FullColumn;
+template <typename T> class FullMatrix;
+class MarkerFrame;
+class EndFrameqc;
+
+class EndFramec : public CartesianFrame {
+public:
+    using FColDsptr = std::shared_ptr<FullColumn<double>>;
+    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
+    using FColFMatDsptr = std::shared_ptr<FullColumn<std::shared_ptr<FullMatrix<double>>>>;
+
+    EndFramec();
+    explicit EndFramec(const std::string& str);
+    ~EndFramec() override;
+
+    // The marker frame's root(), the System; null without a marker.
+    System* root() override;
+    // rOeO := the marker's rOmO, aAOe := the marker's aAOm (pointer assignment).
+    void calcPostDynCorrectorIteration() override;
+
+    // ---- Appended protocol ----
+    // Make the time-driven twin; raise here ("To be implemented.").
+    virtual void initEndFrameqct();
+    virtual void initEndFrameqct2();
+    // New column rOeO - rOmO: offset of the origin from the marker origin, global components.
+    virtual FColDsptr rmeO();
+    // The origin in part axes; empty here.
+    virtual FColDsptr rpep();
+    // The part frame's dA/dE; empty here.
+    virtual FColFMatDsptr pAOppE();
+    // The part frame's 3x4 matrix B; empty here.
+    virtual FMatDsptr aBOp();
+    // False here.
+    virtual bool isEndFrameqc();
+
+    // ---- Non-virtual ----
+    MarkerFrame* getMarkerFrame() const { return markerFrame; }
+    void setMarkerFrame(MarkerFrame* markerFrm) { markerFrame = markerFrm; }
+    // New matrix aAOeᵀ (global to end-frame axes).
+    FMatDsptr aAeO();
+    // New column: axis j of the end frame in global components (column j of aAOe).
+    FColDsptr aAjOe(size_t j);
+    // Component i of rOeO; i > 2 raises std::out_of_range.
+    double riOeO(size_t i);
+    // A further, unnamed EndFrameqc on the same marker frame.
+    std::shared_ptr<EndFrameqc> newCopyEndFrameqc();
+
+    MarkerFrame* markerFrame = nullptr;
+    // Origin of the end frame in global components.
+    FColDsptr rOeO;
+    // Columns: the end frame's axes in global components.
+    FMatDsptr aAOe;
+};
+
+} // namespace Qor

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "model/EndFrameqc.h"
+
+namespace Qor {
+
+class Symbolic;
+
+// An end frame driven by functions of time relative to its marker m: offset rmem(t) in marker axes
+// and rotation aAme(t) from three z-x-z angle expressions. In global components:
+//   rOeO = rOmO + aAOm·rmem             aAOe = aAOm·aAme
+//   d rOeO/dt = aAOm·d rmem/dt           d aAOe/dt = aAOm·d aAme/dt
+//   d2 rOeO/dt2 = aAOm·d2 rmem/dt2       d2 aAOe/dt2 = aAOm·d2 aAme/dt2
+//   d2 rOeO/dE[k]dt = d aAOm/dE[k]·d rmem/dt,   d2 aAOe/dE[k]dt = d aAOm/dE[k]·d aAme/dt
+// The time partials exist from the first preVelIC, the second ones from the first preAccIC and the
+// mixed ones from the first postVelIC.
+class EndFrameqct : public EndFrameqc {
+public:
+    using SymColsptr = std::shared_ptr<FullColumn<std::shared_ptr<Symbolic>>>;
+
+    EndFrameqct();
+    explicit EndFrameqct(const std::string& str);
+
+    // The time-driven pose (replaces the EndFrameqc update); also refreshes the frame this one twins.
+    void calcPostDynCorrectorIteration() override;
+    void initialize() override;
+    // Builds the time derivatives of the expressions (once).
+    void initializeGlobally() override;
+    // Zero offset / identity rotation where no expressions are set.
+    void initializeLocally() override;
+    void postInput() override;
+    void postVelIC() override;
+    void preAccIC() override;
+    void prePosIC() override;
+    void preVelIC() override;
+    // New column aAOm·rmem.
+    FColDsptr rmeO() override;
+    // New column rpmp + aApm·rmem: the origin in part axes.
+    FColDsptr rpep() override;
+    bool isEndFrameqc() override;
+
+    // ---- Appended protocol ----
+    virtual void initpPhiThePsiptBlks();
+    virtual void initppPhiThePsiptptBlks();
+    virtual void evalAme();
+    virtual void evalpAmept();
+    virtual void evalppAmeptpt();
+
+    // ---- Non-virtual ----
+    void initprmemptBlks();
+    void initpprmemptptBlks();
+    void evalrmem();
+    void evalprmempt();
+    void evalpprmemptpt();
+    double priOeOpt(size_t i);
+    double ppriOeOptpt(size_t i);
+    // Row i of pprOeOpEpt (the row object itself).
+    FRowDsptr ppriOeOpEpt(size_t i);
+    // New column: column j of pAOept.
+    FColDsptr pAjOept(size_t j);
+    // New column: column j of ppAOeptpt.
+    FColDsptr ppAjOeptpt(size_t j);
+    // New 4x3: row k holds column j of ppAOepEpt[k].
+    FMatDsptr ppAjOepETpt(size_t j);
+
+    // The system time read at the last pre-phase.
+    double time = 0.0;
+    SymColsptr rmemBlks;
+    SymColsptr prmemptBlks;
+    SymColsptr pprmemptptBlks;
+    SymColsptr phiThePsiBlks;
+    SymColsptr pPhiThePsiptBlks;
+    SymColsptr ppPhiThePsiptptBlks;
+    FColDsptr rmem;
+    FColDsptr prmempt;
+    FColDsptr pprmemptpt;
+    FColDsptr prOeOpt;
+    FColDsptr pprOeOptpt;
+    FMatDsptr aAme;
+    FMatDsptr pAmept;
+    FMatDsptr ppAmeptpt;
+    FMatDsptr pAOept;
+    FMatDsptr ppAOeptpt;
+    FMatDsptr pprOeOpEpt;
+    FColFMatDsptr ppAOepEpt;
+    // The end frame this one is the twin of; refreshed with this one while it lives.
+    std::weak_ptr<EndFrameqc> twinnedFrame;
+
+protected:
+    // The pose update proper, without refreshing the twinned frame.
+    void calcPose();
+    SymColsptr differentiated(const SymColsptr& blks);
+    void evalInto(const SymColsptr& blks, const FColDsptr& values);
+};
+
+} // namespace Qor

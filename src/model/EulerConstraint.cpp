@@ -1,0 +1,72 @@
+#include "model/EulerConstraint.h"
+
+#include <cassert>
+
+#include "model/PartFrame.h"
+#include "numerics/EulerParameters.h"
+#include "numerics/EulerParametersDot.h"
+#include "numerics/FullColumn.h"
+#include "numerics/FullRow.h"
+#include "numerics/SparseMatrix.h"
+
+namespace Qor {
+
+EulerConstraint::EulerConstraint() : Constraint() {}
+
+EulerConstraint::EulerConstraint(const std::string& str) : Constraint(str) {}
+
+PartFrame* EulerConstraint::partFrame() const {
+    assert(owner != nullptr);
+    return static_cast<PartFrame*>(owner);
+}
+
+void EulerConstraint::initialize() {
+    Constraint::initialize();
+    pGpE = std::make_shared<FullRow<double>>(4);
+}
+
+void EulerConstraint::calcPostDynCorrectorIteration() {
+    auto& qE = *partFrame()->qE;
+    aG = qE.sumOfSquares() - 1.0;
+    for (size_t i = 0; i < 4; i++) {
+        pGpE->at(i) = 2.0 * qE.at(i);
+    }
+}
+
+void EulerConstraint::useEquationNumbers() { iqE = partFrame()->iqE; }
+
+void EulerConstraint::fillPosICError(FColDsptr col) {
+    Constraint::fillPosICError(col);
+    col->atiplusFullVectortimes(iqE, pGpE, lam);
+}
+
+void EulerConstraint::fillPosICJacob(SpMatDsptr mat) {
+    // dG/dqE in row iG and its transpose in column iG; lam·d2G/dqE2 = 2·lam·I in the qE block.
+    mat->atijplusFullRow(iG, iqE, pGpE);
+    mat->atijplusFullColumn(iqE, iG, pGpE->transpose());
+    double twolam = 2.0 * lam;
+    for (size_t i = 0; i < 4; i++) {
+        mat->atijplusNumber(iqE + i, iqE + i, twolam);
+    }
+}
+
+void EulerConstraint::fillPosKineJacob(SpMatDsptr mat) { mat->atijplusFullRow(iG, iqE, pGpE); }
+
+void EulerConstraint::fillVelICJacob(SpMatDsptr mat) {
+    mat->atijplusFullRow(iG, iqE, pGpE);
+    mat->atijplusFullColumn(iqE, iG, pGpE->transpose());
+}
+
+void EulerConstraint::fillAccICIterError(FColDsptr col) {
+    // d2G/dt2 = pGpE·Ë + 2·(Ė·Ė).
+    col->atiplusFullVectortimes(iqE, pGpE, lam);
+    auto frm = partFrame();
+    auto& qEdot = *frm->qEdot;
+    double sum = pGpE->timesFullColumn(frm->qEddot);
+    sum += 2.0 * qEdot.sumOfSquares();
+    col->atiplusNumber(iG, sum);
+}
+
+std::string EulerConstraint::constraintSpec() { return "EulerConstraint"; }
+
+} // namespace Qor

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/AnalysisType.h"
+#include "model/Item.h"
+
+namespace Qor {
+
+class ExternalSystem;
+class SystemSolver;
+class Time;
+class Part;
+class Joint;
+class PrescribedMotion;
+class LimitIJ;
+class ForceTorqueItem;
+
+// The container of one multibody model and the entry point of its analyses; the root of every
+// item's owner chain. Sweeps and collectors go list by list (parts, joints and motions, limits,
+// forces and torques), each list in order of addition.
+class System : public Item {
+public:
+    using ItemFunction = std::function<void(std::shared_ptr<Item>)>;
+    using PartList = std::vector<std::shared_ptr<Part>>;
+
+    // An empty, ready model: a host channel with no links, a time variable, four empty lists and a
+    // driver at its default settings.
+    System();
+    // The same, named.
+    explicit System(const std::string& str);
+    ~System() override;
+
+    // This system.
+    System* root() override;
+    // Each item, then the driver.
+    void initializeGlobally() override;
+    // Clears structureChanged, sets the time to the start time, then each item and the driver.
+    void initializeLocally() override;
+    // To the host channel, which writes one line.
+    void logString(const std::string& str) override;
+
+    // ---- Building ----
+    void addPart(std::shared_ptr<Part> part);
+    void addJoint(std::shared_ptr<Joint> joint);
+    void addMotion(std::shared_ptr<PrescribedMotion> motion);
+    void addLimit(std::shared_ptr<LimitIJ> limit);
+    void addForceTorque(std::shared_ptr<ForceTorqueItem> forTor);
+    // Empty name and all four lists.
+    void clear();
+
+    // ---- Sweeps ----
+    void partsJointsMotionsDo(const ItemFunction& f);
+    void partsJointsMotionsForcesTorquesDo(const ItemFunction& f);
+    void partsJointsMotionsLimitsDo(const ItemFunction& f);
+    void partsJointsMotionsLimitsForcesTorquesDo(const ItemFunction& f);
+    void jointsMotionsDo(const std::function<void(std::shared_ptr<Joint>)>& f);
+
+    // ---- Constraint collectors (new lists) ----
+    ConstraintListsptr allConstraints();
+    ConstraintListsptr essentialConstraints();
+    ConstraintListsptr displacementConstraints();
+    ConstraintListsptr perpendicularConstraints();
+    ConstraintListsptr allRedundantConstraints();
+
+    // ---- Queries ----
+    double maximumMass();
+    double maximumMomentOfInertia();
+    bool limitsSatisfied();
+    void deactivateLimits();
+    std::shared_ptr<std::vector<std::string>> discontinuitiesAtIC();
+    double qorTimeValue();
+    void qorTimeValue(double t);
+    double translationLimit();
+    double rotationLimit();
+    void outputFor(AnalysisType type);
+
+    // ---- Runs ----
+    // The initialisation loop: local then global initialisation while an item changed the structure.
+    void initializeAll();
+    void runKINEMATIC(std::shared_ptr<System> self);
+    void runPreDrag(std::shared_ptr<System> self);
+    void runDragStep(std::shared_ptr<System> self, std::shared_ptr<std::vector<std::shared_ptr<Part>>> dragParts);
+
+    std::shared_ptr<ExternalSystem> externalSystem;
+    std::shared_ptr<PartList> parts;
+    std::shared_ptr<std::vector<std::shared_ptr<Joint>>> jointsMotions;
+    std::shared_ptr<std::vector<std::shared_ptr<LimitIJ>>> limits;
+    std::shared_ptr<std::vector<std::shared_ptr<ForceTorqueItem>>> forcesTorques;
+    bool structureChanged = false;
+    std::shared_ptr<SystemSolver> systemSolver;
+    std::shared_ptr<Time> time;
+
+private:
+    void makeMembers();
+    void postInputAll();
+};
+
+} // namespace Qor

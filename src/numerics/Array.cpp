@@ -1,0 +1,7 @@
+#include "numerics/Array.h"
+
+namespace Qor {
+
+template class Array<double>;
+
+} // namespace Qor

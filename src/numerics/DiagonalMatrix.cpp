@@ -1,0 +1,7 @@
+#include "numerics/DiagonalMatrix.h"
+
+namespace Qor {
+
+template class DiagonalMatrix<double>;
+
+} // namespace Qor

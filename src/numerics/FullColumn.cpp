@@ -1,0 +1,7 @@
+#include "numerics/FullColumn.h"
+
+namespace Qor {
+
+template class FullColumn<double>;
+
+} // namespace Qor

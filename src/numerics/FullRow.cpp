@@ -1,0 +1,7 @@
+#include "numerics/FullRow.h"
+
+namespace Qor {
+
+template class FullRow<double>;
+
+} // namespace Qor

@@ -1,0 +1,7 @@
+#include "numerics/FullVector.h"
+
+namespace Qor {
+
+template class FullVector<double>;
+
+} // namespace Qor

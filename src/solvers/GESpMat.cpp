@@ -1,0 +1,394 @@
+#include "solvers/GESpMat.h"
+
+#include <cassert>
+#include <cmath>
+#include <iterator>
+#include <numeric>
+#include <stdexcept>
+
+#include "numerics/CREATE.h"
+#include "numerics/Exceptions.h"
+
+namespace Qor {
+
+namespace {
+
+[[noreturn]] void throwMissingEntry() { throw std::out_of_range("invalid map<K, T> key"); }
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------ GESpMat
+
+std::shared_ptr<FullColumn<double>> GESpMat::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                                                        std::shared_ptr<FullColumn<double>> fullCol,
+                                                                        bool saveOriginal) {
+    preSolvewithsaveOriginal(spMat, fullCol, saveOriginal);
+    for (size_t p = 0; p < m; p++) {
+        doPivoting(p);
+        forwardEliminateWithPivot(p);
+    }
+    backSubstituteIntoDU();
+    postSolve();
+    return solutionX;
+}
+
+std::shared_ptr<FullColumn<double>> GESpMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                                                                        std::shared_ptr<FullColumn<double>> fullCol,
+                                                                        bool saveOriginal) {
+    const FullMatrix<double>& dense = *fullMat;
+    auto spMat = std::make_shared<SparseMatrix<double>>(dense.size(), dense[0]->size());
+    for (size_t i = 0; i < dense.size(); i++) {
+        const FullRow<double>& row = *dense[i];
+        SparseRow<double>& target = *(*spMat)[i];
+        for (size_t j = 0; j < row.size(); j++) {
+            // Zeros are left out; a NaN compares unequal to 0.0 and is kept.
+            if (row[j] != 0.0) {
+                target.emplace_hint(target.end(), j, row[j]);
+            }
+        }
+    }
+    return basicSolvewithsaveOriginal(spMat, std::move(fullCol), saveOriginal);
+}
+
+void GESpMat::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>, std::shared_ptr<FullColumn<double>>,
+                                       bool) {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void GESpMat::preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>, std::shared_ptr<FullColumn<double>>,
+                                       bool) {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+double GESpMat::getmatrixArowimaxMagnitude(size_t i) { return (*matrixA)[i]->maxMagnitude(); }
+
+// ------------------------------------------------------------------------------- GESpMatParPv
+
+bool GESpMatParPv::keepShapeOf(const SparseMatrix<double>& spMat) {
+    if (spMat.empty()) {
+        throw std::out_of_range("invalid vector subscript");
+    }
+    const auto& row0 = spMat[0];
+    size_t rows = spMat.size();
+    size_t cols = row0 ? row0->n : 0;
+    if (matrixA && rowsToEliminate && rows == m && cols == n) {
+        return true;
+    }
+    m = rows;
+    n = cols;
+    matrixA = std::make_shared<SparseMatrix<double>>(m);
+    rowsToEliminate = std::make_shared<std::vector<size_t>>();
+    return false;
+}
+
+void GESpMatParPv::takeRightHandSide(const std::shared_ptr<FullColumn<double>>& fullCol, bool saveOriginal) {
+    rightHandSideB = saveOriginal ? fullCol->copy() : fullCol;
+}
+
+void GESpMatParPv::startRowIndex() {
+    rowAtPosition.resize(m);
+    positionOfRow.resize(m);
+    std::iota(rowAtPosition.begin(), rowAtPosition.end(), size_t(0));
+    std::iota(positionOfRow.begin(), positionOfRow.end(), size_t(0));
+    rowsWithColumn.resize(m);
+    for (auto& list : rowsWithColumn) {
+        list.clear();
+    }
+}
+
+double GESpMatParPv::maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i) {
+    const auto& row = spMat[i];
+    return row ? row->maxMagnitude() : 0.0;
+}
+
+void GESpMatParPv::placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row) {
+    for (const auto& entry : *row) {
+        // A column beyond the last unknown has no place in x; the back substitution would fail on
+        // it, so it fails here, before any work.
+        if (entry.first >= m) {
+            throw std::out_of_range("invalid vector subscript");
+        }
+        rowsWithColumn[entry.first].push_back(i);
+    }
+    (*matrixA)[i] = std::move(row);
+}
+
+bool GESpMatParPv::measureGreater(double h1, size_t k1, double h2, size_t k2) {
+    // h / 2^k compared as mantissa · 2^(exponent - k): exact, and finite for any entry count.
+    if (h1 == 0.0) {
+        return false;
+    }
+    if (h2 == 0.0) {
+        return true;
+    }
+    if (std::isinf(h1) || std::isinf(h2)) {
+        return !std::isinf(h2);
+    }
+    int e1 = 0;
+    int e2 = 0;
+    double m1 = std::frexp(h1, &e1);
+    double m2 = std::frexp(h2, &e2);
+    long long x1 = static_cast<long long>(e1) - static_cast<long long>(k1);
+    long long x2 = static_cast<long long>(e2) - static_cast<long long>(k2);
+    if (x1 != x2) {
+        return x1 > x2;
+    }
+    return m1 > m2;
+}
+
+void GESpMatParPv::swapRows(size_t p, size_t q, bool swapScalings, bool swapRowOrder) {
+    matrixA->swapElems(p, q);
+    rightHandSideB->swapElems(p, q);
+    if (swapScalings) {
+        rowScalings->swapElems(p, q);
+    }
+    if (swapRowOrder) {
+        rowOrder->swapElems(p, q);
+    }
+    std::swap(rowAtPosition[p], rowAtPosition[q]);
+    positionOfRow[rowAtPosition[p]] = p;
+    positionOfRow[rowAtPosition[q]] = q;
+}
+
+void GESpMatParPv::pivotByRule(size_t p, bool scaled, bool markowitz, bool swapRowOrder, bool recordMagnitude,
+                               const char* message) {
+    if (p >= rowsWithColumn.size()) {
+        throw std::out_of_range("invalid vector subscript");
+    }
+    rowsToEliminate->clear();
+    candidates.clear();
+    const SparseMatrix<double>& rows = *matrixA;
+    for (size_t r : rowsWithColumn[p]) {
+        size_t pos = positionOfRow[r];
+        if (pos < p) {
+            continue;  // pivot row of an earlier step
+        }
+        const SparseRow<double>& row = *rows[pos];
+        auto first = row.begin();
+        assert(first != row.end() && first->first == p);
+        double h = scaled ? std::abs(first->second * (*rowScalings)[pos]) : std::abs(first->second);
+        candidates.push_back({r, h, row.size()});
+    }
+    if (candidates.empty()) {
+        throwSingularMatrixError(message);
+    }
+
+    // best and c are compared as the bottom-up scan compares them: the larger measure wins, and
+    // of equal measures the row at the larger position.
+    size_t best = candidates.size();
+    auto lower = [&](size_t c, size_t b) { return positionOfRow[candidates[c].row] > positionOfRow[candidates[b].row]; };
+    for (size_t c = 0; c < candidates.size(); c++) {
+        if (std::isnan(candidates[c].magnitude) && (best == candidates.size() || lower(c, best))) {
+            best = c;
+        }
+    }
+    if (best == candidates.size()) {
+        double threshold = 0.0;
+        if (markowitz) {
+            double largest = 0.0;
+            for (const auto& c : candidates) {
+                largest = std::max(largest, c.magnitude);
+            }
+            threshold = relativePivotThreshold * largest;
+        }
+        for (size_t c = 0; c < candidates.size(); c++) {
+            const Candidate& cand = candidates[c];
+            if (cand.magnitude < threshold) {
+                continue;
+            }
+            if (best == candidates.size()) {
+                best = c;
+                continue;
+            }
+            const Candidate& incumbent = candidates[best];
+            bool greater;
+            bool equal;
+            if (markowitz) {
+                greater = measureGreater(cand.magnitude, cand.count, incumbent.magnitude, incumbent.count);
+                equal = !greater &&
+                        !measureGreater(incumbent.magnitude, incumbent.count, cand.magnitude, cand.count);
+            } else {
+                greater = cand.magnitude > incumbent.magnitude;
+                equal = cand.magnitude == incumbent.magnitude;
+            }
+            if (greater || (equal && lower(c, best))) {
+                best = c;
+            }
+        }
+    }
+
+    const size_t pivotRow = candidates[best].row;
+    const double pivotMagnitude = candidates[best].magnitude;
+    const size_t from = positionOfRow[pivotRow];
+    if (from != p) {
+        swapRows(p, from, scaled, swapRowOrder);
+    }
+    for (const auto& c : candidates) {
+        if (c.row != pivotRow) {
+            rowsToEliminate->push_back(positionOfRow[c.row]);
+        }
+    }
+    rowsToEliminateCount = rowsToEliminate->size();
+    if (recordMagnitude) {
+        (*pivotMagnitudes)[p] = pivotMagnitude;
+    }
+    if (pivotMagnitude < pivotTolerance) {
+        throwSingularMatrixError(message);
+    }
+}
+
+void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
+    SparseMatrix<double>& rows = *matrixA;
+    const SparseRow<double>& pivotRow = *rows[p];
+    // Rows at positions >= p store no entry left of column p, so the pivot is the first entry.
+    auto pivotEntry = pivotRow.begin();
+    if (pivotEntry == pivotRow.end() || pivotEntry->first != p) {
+        throwMissingEntry();
+    }
+    const double app = pivotEntry->second;
+    const auto rest = std::next(pivotEntry);
+    FullColumn<double>& b = *rightHandSideB;
+    const double bp = b[p];
+    for (size_t k = 0; k < rowsToEliminateCount; k++) {
+        const size_t i = (*rowsToEliminate)[k];
+        SparseRow<double>& row = *rows[i];
+        const size_t rowId = rowAtPosition[i];
+        auto first = row.begin();
+        if (first == row.end() || first->first != p) {
+            throwMissingEntry();
+        }
+        const double aip = first->second;
+        auto hint = row.erase(first);
+        const double f = aip / app;
+        // row_i -= f·row_p over the pivot row's entries right of the pivot. Both rows are walked in
+        // ascending column; the hint makes every access constant time where the patterns agree.
+        for (auto e = rest; e != pivotRow.end(); ++e) {
+            const size_t j = e->first;
+            if (hint != row.end() && hint->first < j) {
+                hint = row.lower_bound(j);
+            }
+            if (hint != row.end() && hint->first == j) {
+                hint->second = hint->second - e->second * f;
+            } else {
+                hint = row.emplace_hint(hint, j, 0.0 - e->second * f);
+                rowsWithColumn[j].push_back(rowId);
+            }
+            ++hint;
+        }
+        b[i] = b[i] - f * bp;
+    }
+}
+
+void GESpMatParPv::backSubstituteIntoDU() {
+    solutionX = std::make_shared<FullColumn<double>>(m);
+    FullColumn<double>& x = *solutionX;
+    const FullColumn<double>& b = *rightHandSideB;
+    const SparseMatrix<double>& rows = *matrixA;
+    const SparseRow<double>& last = *rows[m - 1];
+    auto lastDiagonal = last.find(n - 1);
+    if (lastDiagonal == last.end()) {
+        throwMissingEntry();
+    }
+    x[n - 1] = b[m - 1] / lastDiagonal->second;
+    for (size_t i = n - 1; i-- > 0;) {
+        double sum = 0.0;
+        double divisor = 0.0;
+        for (const auto& [j, a] : *rows[i]) {
+            if (j > i) {
+                sum += a * x[j];
+            } else {
+                divisor = a;
+            }
+        }
+        x[i] = (b[i] - sum) / divisor;
+    }
+}
+
+void GESpMatParPv::postSolve() {}
+
+// -------------------------------------------------------------------------- GESpMatParPvMarko
+
+void GESpMatParPvMarko::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                                 std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+    const SparseMatrix<double>& a = *spMat;
+    if (!keepShapeOf(a)) {
+        rowScalings = std::make_shared<FullColumn<double>>(m);
+    }
+    takeRightHandSide(fullCol, saveOriginal);
+    startRowIndex();
+    for (size_t i = 0; i < m; i++) {
+        double maxRowMagnitude = maxMagnitudeOfRow(a, i);
+        if (maxRowMagnitude == 0.0) {
+            throwSingularMatrixError("");
+        }
+        (*rowScalings)[i] = 1.0 / maxRowMagnitude;
+        placeWorkingRow(i, a[i]->conditionedWithTol(maxRowMagnitude * pivotTolerance));
+    }
+}
+
+void GESpMatParPvMarko::doPivoting(size_t p) { pivotByRule(p, true, true, false, false, ""); }
+
+// ---------------------------------------------------------------------- GESpMatParPvMarkoFast
+
+void GESpMatParPvMarkoFast::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                                     std::shared_ptr<FullColumn<double>> fullCol,
+                                                     bool saveOriginal) {
+    const SparseMatrix<double>& a = *spMat;
+    keepShapeOf(a);
+    takeRightHandSide(fullCol, saveOriginal);
+    startRowIndex();
+    FullColumn<double>& b = *rightHandSideB;
+    for (size_t i = 0; i < m; i++) {
+        double maxRowMagnitude = maxMagnitudeOfRow(a, i);
+        if (maxRowMagnitude == 0.0) {
+            throwSingularMatrixError("");
+        }
+        double scaling = 1.0 / maxRowMagnitude;
+        placeWorkingRow(i, a[i]->timesconditionedWithTol(scaling, pivotTolerance));
+        b[i] = scaling * b[i];
+    }
+}
+
+void GESpMatParPvMarkoFast::doPivoting(size_t p) { pivotByRule(p, false, true, false, false, ""); }
+
+// ------------------------------------------------------------------------ GESpMatParPvPrecise
+
+void GESpMatParPvPrecise::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                                   std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+    const SparseMatrix<double>& a = *spMat;
+    if (!keepShapeOf(a)) {
+        rowScalings = std::make_shared<FullColumn<double>>(m);
+        pivotMagnitudes = std::make_shared<FullColumn<double>>(m);
+        rowOrder = std::make_shared<FullColumn<size_t>>(m);
+    }
+    takeRightHandSide(fullCol, saveOriginal);
+    startRowIndex();
+    for (size_t i = 0; i < m; i++) {
+        double maxRowMagnitude = maxMagnitudeOfRow(a, i);
+        if (maxRowMagnitude == 0.0) {
+            throwSingularMatrixError("preSolvewithsaveOriginal");
+        }
+        (*rowScalings)[i] = 1.0 / maxRowMagnitude;
+        placeWorkingRow(i, a[i]->conditionedWithTol(maxRowMagnitude * pivotTolerance));
+        (*rowOrder)[i] = i;
+    }
+}
+
+void GESpMatParPvPrecise::doPivoting(size_t p) { pivotByRule(p, true, false, true, true, "doPivoting"); }
+
+void GESpMatParPvPrecise::runSpMat() {
+    auto spMat = std::make_shared<SparseMatrix<double>>(3, 3);
+    spMat->atijput(0, 0, 1.0);
+    spMat->atijput(0, 1, 1.0);
+    spMat->atijput(1, 0, 1.0);
+    spMat->atijput(1, 1, 1.0);
+    spMat->atijput(1, 2, 1.0);
+    spMat->atijput(2, 1, 1.0);
+    spMat->atijput(2, 2, 1.0);
+    auto fullCol = std::make_shared<FullColumn<double>>(ListD{1.0, 2.0, 3.0});
+    auto matSolver = CREATE<GESpMatParPvPrecise>::With();
+    auto x = matSolver->solvewithsaveOriginal(spMat, fullCol, true);
+    spMat->timesFullColumn(x);
+}
+
+}  // namespace Qor

@@ -1,0 +1,157 @@
+#pragma once
+
+// Sparse Gauss elimination with partial (row) pivoting. The family, base first:
+//   GESpMat                  the elimination driver on a SparseMatrix working copy
+//   GESpMatParPv             row pivoting: the elimination step and the back substitution
+//     GESpMatParPvMarko      pivot measure |a·s| / 2^k on unscaled rows with row scalings s
+//       GESpMatParPvMarkoFast  the same measure on rows pre-scaled to a largest magnitude of 1
+//     GESpMatParPvPrecise    pivot measure |a·s| alone
+// k is the number of entries the candidate row stores (fill-in included), so the Markowitz measure
+// prefers short rows and keeps the fill-in small.
+//
+// The working matrix holds conditioned copies of the caller's rows: entries below 2^-50 of their
+// row's largest magnitude are dropped once, at preparation. The caller's matrix is never changed.
+//
+// Pivot search. At step p every row at a position >= p stores entries in columns >= p only, so a
+// row holds an entry in column p exactly when its first entry is at column p. Each column keeps
+// the list of rows (by original row number) that have ever stored an entry in it; the list is
+// extended when fill-in creates an entry, and a row is a candidate at step p when its current
+// position is >= p. The search therefore touches only the rows of column p, never every remaining
+// row, and picks the same row as a bottom-up scan with strict comparison: the largest measure, and
+// of equal measures the row lowest in the matrix.
+//
+// Threshold pivoting. The Markowitz measure alone can prefer a pivot many orders of magnitude
+// below the largest candidate of its column, which lets the elimination grow the entries until
+// the answer is plainly wrong. A candidate therefore competes by its measure only when its
+// magnitude is at least relativePivotThreshold times the largest candidate magnitude of the
+// column; the largest candidate always competes.
+//
+// Not-a-number entries are kept by the conditioning, and a candidate whose magnitude is not a
+// number is taken as the pivot, so that a NaN in the matrix always reaches the answer.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "numerics/FullColumn.h"
+#include "numerics/FullMatrix.h"
+#include "numerics/SparseMatrix.h"
+#include "solvers/MatrixSolver.h"
+
+namespace Qor {
+
+class GESpMat : public MatrixGaussElimination {
+public:
+    // preSolvewithsaveOriginal; doPivoting(p) and forwardEliminateWithPivot(p) for p = 0 .. m - 1;
+    // backSubstituteIntoDU; postSolve. Returns solutionX.
+    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                                                   std::shared_ptr<FullColumn<double>> fullCol,
+                                                                   bool saveOriginal) override;
+    // A dense matrix is copied into a sparse one (its nonzero elements) and solved as above.
+    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                                                                   std::shared_ptr<FullColumn<double>> fullCol,
+                                                                   bool saveOriginal) override;
+    // Both raise SimulationStoppingError("To be implemented."): the pivot rules prepare.
+    void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                  std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
+    void preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                                  std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
+    // The largest magnitude of row i of matrixA.
+    double getmatrixArowimaxMagnitude(size_t i) override;
+
+    std::shared_ptr<SparseMatrix<double>> matrixA;
+    // How many entries of rowsToEliminate the current elimination step uses.
+    size_t rowsToEliminateCount = static_cast<size_t>(-1);
+    // Positions of the rows below the pivot that store an entry in the pivot column.
+    std::shared_ptr<std::vector<size_t>> rowsToEliminate;
+};
+
+class GESpMatParPv : public GESpMat {
+public:
+    // For every listed row i: f = a_ip / a_pp; the entry at column p is erased; every other entry
+    // (j, a_pj) of the pivot row updates row i's entry j -= a_pj·f (fill-in created as 0.0 first
+    // and kept when it becomes 0.0); b_i -= f·b_p. The pivot row itself is not divided.
+    void forwardEliminateWithPivot(size_t p) override;
+    // x[n-1] = b[m-1] / a(m-1, n-1); x[i] = (b[i] - Σ_{j>i} a_ij·x[j]) / a_ii for i = n-2 .. 0.
+    void backSubstituteIntoDU() override;
+    // Only rows were exchanged, so x is already in the original column order: does nothing.
+    void postSolve() override;
+
+    // A candidate competes by its Markowitz measure only when its magnitude is at least this
+    // fraction of the largest candidate magnitude of its column.
+    static constexpr double relativePivotThreshold = 0.1;
+
+protected:
+    // True when the buffers of the last solve fit a matrix of A's shape. Otherwise m and n are
+    // taken from A (a matrix without rows raises std::out_of_range), and matrixA and
+    // rowsToEliminate are made anew.
+    bool keepShapeOf(const SparseMatrix<double>& spMat);
+    // The right-hand side of the solve: a copy of b, or b itself.
+    void takeRightHandSide(const std::shared_ptr<FullColumn<double>>& fullCol, bool saveOriginal);
+    // Empties the column lists and sets every row at its original position.
+    void startRowIndex();
+    // Largest magnitude of row i of the caller's matrix; an empty slot counts as a row without
+    // entries.
+    static double maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i);
+    // Puts the conditioned row into slot i of matrixA and lists its columns.
+    void placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row);
+
+    // The pivot search shared by the three rules. scaled: magnitudes are |a·rowScalings[j]|;
+    // markowitz: the measure is magnitude / 2^k; swapRowOrder: rowOrder follows the rows;
+    // recordMagnitude: pivotMagnitudes[p] := the pivot magnitude.
+    void pivotByRule(size_t p, bool scaled, bool markowitz, bool swapRowOrder, bool recordMagnitude,
+                     const char* message);
+    // Exchanges the rows at positions p and q with everything that follows them.
+    void swapRows(size_t p, size_t q, bool swapScalings, bool swapRowOrder);
+
+    // True when h1 / 2^k1 > h2 / 2^k2, compared exactly for any k (no overflow of 2^k).
+    static bool measureGreater(double h1, size_t k1, double h2, size_t k2);
+
+    struct Candidate {
+        size_t row;  // original row number
+        double magnitude;
+        size_t count;  // entries stored by the row
+    };
+    std::vector<size_t> rowAtPosition;                 // original row number now at position i
+    std::vector<size_t> positionOfRow;                 // position of original row r
+    std::vector<std::vector<size_t>> rowsWithColumn;   // rows that have stored an entry in column j
+    std::vector<Candidate> candidates;                 // work list of the pivot search
+};
+
+class GESpMatParPvMarko : public GESpMatParPv {
+public:
+    using GESpMat::preSolvewithsaveOriginal;
+    // rowScalings[i] = 1/r; row i of matrixA = row i of A conditioned with r·2^-50 (unscaled), r
+    // the row's largest magnitude. A row without a nonzero entry raises SingularMatrixError("").
+    void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                  std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
+    // Measure |a_jp·s_j| / 2^k_j; errors carry "".
+    void doPivoting(size_t p) override;
+};
+
+class GESpMatParPvMarkoFast : public GESpMatParPvMarko {
+public:
+    using GESpMat::preSolvewithsaveOriginal;
+    // Row i of matrixA = row i of A scaled by 1/r with scaled entries below 2^-50 dropped; b_i is
+    // scaled by 1/r too (the caller's column itself when saveOriginal is false).
+    void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                  std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
+    // Measure |a_jp| / 2^k_j on the pre-scaled rows; errors carry "".
+    void doPivoting(size_t p) override;
+};
+
+class GESpMatParPvPrecise : public GESpMatParPv {
+public:
+    using GESpMat::preSolvewithsaveOriginal;
+    // As Marko's preparation, with rowOrder[i] := i; a zero row raises
+    // SingularMatrixError("preSolvewithsaveOriginal").
+    void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                  std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
+    // Measure |a_jp·s_j|; pivotMagnitudes[p] records it; errors carry "doPivoting".
+    void doPivoting(size_t p) override;
+
+    // Demonstration: solves [[1, 1, 0], [1, 1, 1], [0, 1, 1]]·x = (1, 2, 3), x = (-1, 2, 1).
+    static void runSpMat();
+};
+
+}  // namespace Qor

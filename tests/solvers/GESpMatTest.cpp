@@ -1,0 +1,348 @@
+// Sparse Gauss elimination with partial pivoting: answers, pivot choices, singular systems and the
+// accuracy of every rule on large systems.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../bench/MultibodyJacobian.h"
+#include "numerics/CREATE.h"
+#include "numerics/Exceptions.h"
+#include "numerics/SparseMatrix.h"
+#include "solvers/GESpMat.h"
+
+using namespace Qor;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::pair<size_t, double>>>;
+
+std::shared_ptr<SparseMatrix<double>> sparse(size_t n, const Rows& rows) {
+    auto a = std::make_shared<SparseMatrix<double>>(rows.size(), n);
+    for (size_t i = 0; i < rows.size(); i++) {
+        for (const auto& [j, v] : rows[i]) {
+            a->atijput(i, j, v);
+        }
+    }
+    return a;
+}
+
+std::shared_ptr<FullColumn<double>> column(std::vector<double> values) {
+    return std::make_shared<FullColumn<double>>(values);
+}
+
+struct Rule {
+    std::string name;
+    std::function<std::shared_ptr<GESpMatParPv>()> make;
+    std::string pivotMessage;    // doPivoting errors
+    std::string prepareMessage;  // zero-row errors
+};
+
+const std::vector<Rule>& rules() {
+    static const std::vector<Rule> all = {
+        {"MarkoFast", [] { return CREATE<GESpMatParPvMarkoFast>::With(); }, "", ""},
+        {"Marko", [] { return CREATE<GESpMatParPvMarko>::With(); }, "", ""},
+        {"Precise", [] { return CREATE<GESpMatParPvPrecise>::With(); }, "doPivoting", "preSolvewithsaveOriginal"},
+    };
+    return all;
+}
+
+// ||A·x - b||inf / (||A||inf·||x||inf + ||b||inf)
+double relativeResidual(const SparseMatrix<double>& a, const FullColumn<double>& x, const FullColumn<double>& b) {
+    double residual = 0.0;
+    double normA = 0.0;
+    for (size_t i = 0; i < a.size(); i++) {
+        double sum = 0.0;
+        double rowSum = 0.0;
+        for (const auto& [j, v] : *a[i]) {
+            sum += v * x[j];
+            rowSum += std::abs(v);
+        }
+        residual = std::max(residual, std::abs(sum - b[i]));
+        normA = std::max(normA, rowSum);
+    }
+    double normX = 0.0;
+    double normB = 0.0;
+    for (size_t i = 0; i < x.size(); i++) {
+        normX = std::max(normX, std::abs(x[i]));
+        normB = std::max(normB, std::abs(b[i]));
+    }
+    return residual / (normA * normX + normB);
+}
+
+class GESpMatRule : public ::testing::TestWithParam<size_t> {
+protected:
+    const Rule& rule() const { return rules()[GetParam()]; }
+};
+
+std::string ruleName(const ::testing::TestParamInfo<size_t>& info) { return rules()[info.param].name; }
+
+}  // namespace
+
+TEST_P(GESpMatRule, SolvesSmallSystemsWithKnownAnswers) {
+    auto solver = rule().make();
+    EXPECT_EQ(solver->pivotTolerance, 8.881784197001252e-16);
+
+    auto x = solver->solvewithsaveOriginal(sparse(1, {{{0, 2.0}}}), column({4.0}), true);
+    ASSERT_EQ(x->size(), 1u);
+    EXPECT_DOUBLE_EQ((*x)[0], 2.0);
+
+    // The rows of runSpMat's demonstration: x = (-1, 2, 1).
+    auto a = sparse(3, {{{0, 1.0}, {1, 1.0}}, {{0, 1.0}, {1, 1.0}, {2, 1.0}}, {{1, 1.0}, {2, 1.0}}});
+    x = solver->solvewithsaveOriginal(a, column({1.0, 2.0, 3.0}), true);
+    EXPECT_NEAR((*x)[0], -1.0, 1e-15);
+    EXPECT_NEAR((*x)[1], 2.0, 1e-15);
+    EXPECT_NEAR((*x)[2], 1.0, 1e-15);
+
+    // Inverse of the 3x3 tridiagonal [[2,-1,0],[-1,2,-1],[0,-1,2]] is [[3,2,1],[2,4,2],[1,2,3]]/4:
+    // solving for each unit column reproduces it.
+    auto t = sparse(3, {{{0, 2.0}, {1, -1.0}}, {{0, -1.0}, {1, 2.0}, {2, -1.0}}, {{1, -1.0}, {2, 2.0}}});
+    const double inverse[3][3] = {{0.75, 0.5, 0.25}, {0.5, 1.0, 0.5}, {0.25, 0.5, 0.75}};
+    for (size_t k = 0; k < 3; k++) {
+        auto e = column({0.0, 0.0, 0.0});
+        (*e)[k] = 1.0;
+        x = solver->solvewithsaveOriginal(t, e, true);
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_NEAR((*x)[i], inverse[i][k], 1e-15) << "column " << k << " row " << i;
+        }
+    }
+}
+
+TEST_P(GESpMatRule, ZeroOrEmptyRowIsSingularBeforeElimination) {
+    for (const Rows& rows : {Rows{{{0, 1.0}}, {{0, 0.0}, {1, 0.0}}}, Rows{{{0, 1.0}}, {}}}) {
+        auto solver = rule().make();
+        try {
+            solver->solvewithsaveOriginal(sparse(2, rows), column({1.0, 1.0}), true);
+            FAIL() << "expected SingularMatrixError";
+        } catch (const SingularMatrixError& e) {
+            EXPECT_EQ(std::string(e.what()), rule().prepareMessage);
+            EXPECT_FALSE(e.getRedundantEqnNos());
+        }
+    }
+}
+
+TEST_P(GESpMatRule, EqualRowsAreSingularWhenTheSecondBecomesTheOnlyCandidate) {
+    auto solver = rule().make();
+    auto a = sparse(3, {{{0, 1.0}, {1, 2.0}, {2, 1.0}}, {{0, 3.0}, {1, 1.0}}, {{0, 1.0}, {1, 2.0}, {2, 1.0}}});
+    try {
+        solver->solvewithsaveOriginal(a, column({1.0, 2.0, 3.0}), true);
+        FAIL() << "expected SingularMatrixError";
+    } catch (const SingularMatrixError& e) {
+        EXPECT_EQ(std::string(e.what()), rule().pivotMessage);
+    }
+    // A column without any entry below the step is singular too.
+    auto gap = sparse(2, {{{0, 1.0}}, {{0, 1.0}}});
+    EXPECT_THROW(solver->solvewithsaveOriginal(gap, column({1.0, 1.0}), true), SingularMatrixError);
+}
+
+TEST_P(GESpMatRule, SaveOriginalDecidesWhetherTheRightHandSideIsReduced) {
+    auto a = sparse(2, {{{0, 4.0}, {1, 2.0}}, {{0, 2.0}, {1, 2.0}}});
+    auto solver = rule().make();
+    auto kept = column({2.0, 4.0});
+    auto x = solver->solvewithsaveOriginal(a, kept, true);
+    EXPECT_EQ((*kept)[0], 2.0);
+    EXPECT_EQ((*kept)[1], 4.0);
+    EXPECT_NEAR((*x)[0], -1.0, 1e-15);
+    EXPECT_NEAR((*x)[1], 3.0, 1e-15);
+    // The caller's matrix is never changed.
+    EXPECT_EQ(a->at(0)->at(0), 4.0);
+    EXPECT_EQ(a->at(1)->size(), 2u);
+
+    auto reduced = column({2.0, 4.0});
+    x = solver->solvewithsaveOriginal(a, reduced, false);
+    EXPECT_EQ(solver->rightHandSideB, reduced);
+    EXPECT_TRUE((*reduced)[0] != 2.0 || (*reduced)[1] != 4.0);
+    EXPECT_NEAR((*x)[0], -1.0, 1e-15);
+    EXPECT_NEAR((*x)[1], 3.0, 1e-15);
+}
+
+TEST_P(GESpMatRule, NegligibleEntriesAreDroppedAtPreparation) {
+    auto solver = rule().make();
+    auto a = sparse(2, {{{0, 1.0}, {1, 1e-17}}, {{1, 1.0}}});
+    auto x = solver->solvewithsaveOriginal(a, column({1.0, 2.0}), true);
+    EXPECT_EQ((*x)[0], 1.0);  // exactly: the 1e-17 takes no part
+    EXPECT_EQ((*x)[1], 2.0);
+    for (const auto& row : *solver->matrixA) {
+        EXPECT_EQ(row->count(1) == 1 ? row->at(1) : 1.0, 1.0);
+    }
+}
+
+TEST_P(GESpMatRule, DenseMatrixIsSolvedNotAnsweredWithAnOldSolution) {
+    auto solver = rule().make();
+    solver->solvewithsaveOriginal(sparse(1, {{{0, 2.0}}}), column({4.0}), true);
+    auto dense = std::make_shared<FullMatrix<double>>(ListListD{{0.0, 2.0}, {1.0, 1.0}});
+    auto x = solver->solvewithsaveOriginal(dense, column({4.0, 3.0}), true);
+    ASSERT_EQ(x->size(), 2u);
+    EXPECT_NEAR((*x)[0], 1.0, 1e-15);
+    EXPECT_NEAR((*x)[1], 2.0, 1e-15);
+}
+
+TEST_P(GESpMatRule, NotANumberNeverGivesAFiniteAnswer) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {nan, inf}) {
+        auto solver = rule().make();
+        auto a = sparse(3, {{{0, 2.0}, {1, 1.0}}, {{1, 3.0}, {2, bad}}, {{0, 1.0}, {2, 1.0}}});
+        try {
+            auto x = solver->solvewithsaveOriginal(a, column({1.0, 2.0, 3.0}), true);
+            bool allFinite = true;
+            for (size_t i = 0; i < x->size(); i++) {
+                allFinite = allFinite && std::isfinite((*x)[i]);
+            }
+            EXPECT_FALSE(allFinite) << "entry " << bad;
+        } catch (const SingularMatrixError&) {
+        }
+    }
+}
+
+// Random sparse systems of a few thousand equations: a diagonally dominant matrix with its rows
+// shuffled, so that the pivots must be found, solves to a small relative residual.
+TEST_P(GESpMatRule, RandomSparseSystemsSolveAccurately) {
+    const size_t n = 3000;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<size_t> anyColumn(0, n - 1);
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; i++) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), rng);
+    auto a = std::make_shared<SparseMatrix<double>>(n, n);
+    auto b = std::make_shared<FullColumn<double>>(n);
+    for (size_t i = 0; i < n; i++) {
+        double offDiagonal = 0.0;
+        for (size_t k = 0; k < 6; k++) {
+            double v = unit(rng);
+            a->atijplusNumber(order[i], anyColumn(rng), v);
+            offDiagonal += std::abs(v);
+        }
+        a->atijplusNumber(order[i], i, (unit(rng) < 0 ? -1.0 : 1.0) * (offDiagonal + 1.0));
+        (*b)[i] = unit(rng);
+    }
+    auto solver = rule().make();
+    auto x = solver->solvewithsaveOriginal(a, b, true);
+    EXPECT_LT(relativeResidual(*a, *x, *b), 1e-14);
+}
+
+TEST_P(GESpMatRule, MultibodyJacobianSolvesAccurately) {
+    auto jacobian = bench::multibodyJacobian(200);
+    const size_t n = jacobian.matrix->size();
+    auto b = std::make_shared<FullColumn<double>>(n);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (size_t i = 0; i < n; i++) {
+        (*b)[i] = unit(rng);
+    }
+    auto solver = rule().make();
+    auto x = solver->solvewithsaveOriginal(jacobian.matrix, b, true);
+    EXPECT_LT(relativeResidual(*jacobian.matrix, *x, *b), 1e-13);
+    // A second solve of the same shape reuses the buffers and gives the same answer bit for bit.
+    auto again = solver->solvewithsaveOriginal(jacobian.matrix, b, true);
+    for (size_t i = 0; i < n; i++) {
+        ASSERT_EQ((*again)[i], (*x)[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, GESpMatRule, ::testing::Range<size_t>(0, 3), ruleName);
+
+// Of equal magnitudes the Markowitz rules take the shorter row, and of equal length the lower row;
+// Precise takes the lower row of equal magnitudes whatever their lengths.
+TEST(GESpMatPivoting, MarkowitzPrefersShortRowsAndTiesGoToTheLowerRow) {
+    auto shortLow = sparse(3, {{{0, 1.0}, {2, 1.0}}, {{0, 1.0}, {1, 1.0}, {2, 0.5}}, {{1, 1.0}, {2, 1.0}}});
+    auto precise = CREATE<GESpMatParPvPrecise>::With();
+    precise->solvewithsaveOriginal(shortLow, column({1.0, 2.0, 3.0}), true);
+    EXPECT_EQ((*precise->rowOrder)[0], 1u);  // runSpMat's rule: the lower of equal magnitudes
+    auto marko = CREATE<GESpMatParPvMarkoFast>::With();
+    marko->solvewithsaveOriginal(shortLow, column({1.0, 2.0, 3.0}), true);
+    // The pivot row stays at position 0 as it was (rows above the step are never changed).
+    EXPECT_EQ(marko->matrixA->at(0)->size(), 2u);
+    EXPECT_EQ(marko->matrixA->at(0)->count(2), 1u);
+
+    auto sameLength = sparse(3, {{{0, 1.0}, {1, 1.0}}, {{0, 1.0}, {2, 1.0}}, {{1, 1.0}, {2, 3.0}}});
+    for (const auto& solver : std::vector<std::shared_ptr<GESpMatParPv>>{CREATE<GESpMatParPvMarkoFast>::With(),
+                                                                          CREATE<GESpMatParPvMarko>::With()}) {
+        solver->solvewithsaveOriginal(sameLength, column({1.0, 2.0, 3.0}), true);
+        EXPECT_EQ(solver->matrixA->at(0)->count(2), 1u);
+    }
+}
+
+// Rows of more than 1024 entries: 2^k overflows, but the measure still prefers the shorter row.
+TEST(GESpMatPivoting, MeasureOfLongRowsDoesNotOverflow) {
+    const size_t n = 1300;
+    auto a = std::make_shared<SparseMatrix<double>>(n, n);
+    for (size_t i = 0; i < n; i++) {
+        a->atijput(i, i, 1.0);
+    }
+    for (size_t j = 1; j < 1100; j++) {
+        a->atijput(1, j, 0.5);  // upper candidate: 1100 entries
+    }
+    for (size_t j = 1; j < 1200; j++) {
+        a->atijput(2, j, 0.5);  // lower candidate: 1200 entries
+    }
+    a->atijput(1, 0, 1.0);
+    a->atijput(2, 0, 1.0);
+    auto b = std::make_shared<FullColumn<double>>(n, 1.0);
+    auto solver = CREATE<GESpMatParPvMarkoFast>::With();
+    // Row 0 (a single entry) has the largest measure; after it, column 1 is decided among the
+    // long rows, but column 0 first: row 0 wins column 0 outright.
+    auto x = solver->solvewithsaveOriginal(a, b, true);
+    EXPECT_LT(relativeResidual(*a, *x, *b), 1e-14);
+
+    auto c = std::make_shared<SparseMatrix<double>>(n, n);
+    for (size_t i = 0; i < n; i++) {
+        c->atijput(i, i, 1.0);
+    }
+    for (size_t j = 0; j < 1100; j++) {
+        c->atijput(0, j, 1.0);
+    }
+    for (size_t j = 0; j < 1200; j++) {
+        c->atijput(1, j, 1.0);
+    }
+    c->atijput(1, 1250, 1.0);
+    solver->solvewithsaveOriginal(c, b, true);
+    EXPECT_EQ(solver->matrixA->at(0)->size(), 1100u);  // the shorter of the two equal candidates
+}
+
+// The pure Markowitz measure would pivot on 1e-14 in column 0 (its row is short, the other very
+// long); the magnitude threshold keeps it out, and the answer is right.
+TEST(GESpMatPivoting, ThresholdRejectsTinyPivotsOfShortRows) {
+    const size_t n = 80;
+    auto a = std::make_shared<SparseMatrix<double>>(n, n);
+    a->atijput(0, 0, 1e-14);
+    a->atijput(0, 1, 1.0);
+    for (size_t j = 0; j < n; j++) {
+        a->atijput(1, j, 1.0);
+    }
+    for (size_t i = 2; i < n; i++) {
+        a->atijput(i, i, 1.0);
+    }
+    auto b = std::make_shared<FullColumn<double>>(n, 1.0);
+    (*b)[0] = 1.0;
+    (*b)[1] = 2.0 + static_cast<double>(n - 2);
+    // x = (1, 1, 1, ...) up to O(1e-14).
+    for (const auto& solver : std::vector<std::shared_ptr<GESpMatParPv>>{CREATE<GESpMatParPvMarkoFast>::With(),
+                                                                          CREATE<GESpMatParPvMarko>::With()}) {
+        auto x = solver->solvewithsaveOriginal(a, b, true);
+        EXPECT_NEAR((*x)[0], 1.0, 1e-12);
+        EXPECT_NEAR((*x)[1], 1.0, 1e-12);
+    }
+}
+
+TEST(GESpMatPivoting, BasesDoNotPrepareAndTheDemonstrationRuns) {
+    auto marko = CREATE<GESpMatParPvMarkoFast>::With();
+    try {
+        marko->GESpMat::preSolvewithsaveOriginal(sparse(1, {{{0, 1.0}}}), column({1.0}), true);
+        FAIL();
+    } catch (const SimulationStoppingError& e) {
+        EXPECT_EQ(std::string(e.what()), "To be implemented.");
+    }
+    EXPECT_NO_THROW(GESpMatParPvPrecise::runSpMat());
+    EXPECT_THROW(marko->solvewithsaveOriginal(std::make_shared<SparseMatrix<double>>(0), column({}), true),
+                 std::out_of_range);
+}
