@@ -1,7 +1,5 @@
 #include "joints/AllowZRotationConstraintIqctJqc.h"
 
-#include <cmath>
-
 #include "model/MarkerFrame.h"
 #include "numerics/EulerAngleszxz.h"
 #include "numerics/Exceptions.h"
@@ -9,13 +7,14 @@
 
 namespace Qor {
 
-AllowZRotationConstraintIqctJqc::AllowZRotationConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi,
-                                                                 size_t axisj)
+AllowZRotationConstraintIqctJqc::AllowZRotationConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj,
+                                                                 size_t axisi, size_t axisj)
     : DirectionCosineConstraintIqctJqc(std::move(frmi), std::move(frmj), axisi, axisj) {}
 
 std::shared_ptr<AllowZRotationConstraintIqctJqc>
 AllowZRotationConstraintIqctJqc::With(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj) {
-    auto con = std::make_shared<AllowZRotationConstraintIqctJqc>(std::move(frmi), std::move(frmj), axisi, axisj);
+    auto con =
+        std::make_shared<AllowZRotationConstraintIqctJqc>(std::move(frmi), std::move(frmj), axisi, axisj);
     con->initialize();
     return con;
 }
@@ -29,17 +28,20 @@ void AllowZRotationConstraintIqctJqc::postInput() {
     auto aAOm = frmI->getMarkerFrame()->aAOm;
     auto aAImJe = aAOm->transposeTimesFullMatrix(frmJ->aAOe);
     auto angles = aAImJe->eulerAngleszxz();
+    // The extraction returns the theta that rebuilds M on both of its branches, so it is taken as
+    // it comes: frame I then starts turned exactly as J stands relative to I's marker.
     double theta = angles->at(1);
-    if (std::abs(angles->at(2)) >= 1.5707963267948966) {
-        theta += 3.141592653589793;
-    }
     efrmIqct->phiThePsiBlks->at(1) = std::make_shared<Constant>(theta);
     frmI->postInput();
     DirectionCosineConstraintIJ::postInput();
 }
 
-void AllowZRotationConstraintIqctJqc::postPosIC() { throw SimulationStoppingError("To be implemented."); }
+void AllowZRotationConstraintIqctJqc::postPosIC() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-std::string AllowZRotationConstraintIqctJqc::constraintSpec() { return "AllowZRotationConstraintIJ"; }
+std::string AllowZRotationConstraintIqctJqc::constraintSpec() {
+    return "AllowZRotationConstraintIJ";
+}
 
 } // namespace Qor

@@ -14,12 +14,12 @@ public:
     AllowZRotationConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
 
     // The object, initialised.
-    static std::shared_ptr<AllowZRotationConstraintIqctJqc> With(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi,
-                                                                  size_t axisj);
+    static std::shared_ptr<AllowZRotationConstraintIqctJqc> With(EndFrmsptr frmi, EndFrmsptr frmj,
+                                                                 size_t axisi, size_t axisj);
 
     // M := aAOmᵀ·aAOe(J) with aAOm the rotation of I's marker; (a0, a1, a2) := the z-x-z angles of
-    // M; frame I's theta expression := a1 when |a2| < π/2, else a1 + π. Then frame I's postInput,
-    // then the direction-cosine postInput (measure, multiplier 0.0, recomputation), each once.
+    // M; frame I's theta expression := a new Constant a1. Then frame I's postInput, then the
+    // direction-cosine postInput (measure, multiplier 0.0, recomputation), each once.
     void postInput() override;
     // Not provided: the owning motion turns the constraint redundant after the position solution.
     void postPosIC() override;

@@ -21,11 +21,17 @@ void AngleZConstraintIJ::initialize() {
     initthezIeJe();
 }
 
-void AngleZConstraintIJ::initthezIeJe() { throw SimulationStoppingError("To be implemented."); }
+void AngleZConstraintIJ::initthezIeJe() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void AngleZConstraintIJ::initializeGlobally() { thezIeJe->initializeGlobally(); }
+void AngleZConstraintIJ::initializeGlobally() {
+    thezIeJe->initializeGlobally();
+}
 
-void AngleZConstraintIJ::initializeLocally() { thezIeJe->initializeLocally(); }
+void AngleZConstraintIJ::initializeLocally() {
+    thezIeJe->initializeLocally();
+}
 
 void AngleZConstraintIJ::prePosIC() {
     thezIeJe->prePosIC();
@@ -52,11 +58,17 @@ void AngleZConstraintIJ::simUpdateAll() {
     Constraint::simUpdateAll();
 }
 
-void AngleZConstraintIJ::calcPostDynCorrectorIteration() { aG = thezIeJe->value() - aConstant; }
+void AngleZConstraintIJ::calcPostDynCorrectorIteration() {
+    aG = thezIeJe->value() - aConstant;
+}
 
-ConstraintType AngleZConstraintIJ::type() { return ConstraintType::essential; }
+ConstraintType AngleZConstraintIJ::type() {
+    return ConstraintType::essential;
+}
 
-std::string AngleZConstraintIJ::constraintSpec() { return "AngleZConstraintIJ"; }
+std::string AngleZConstraintIJ::constraintSpec() {
+    return "AngleZConstraintIJ";
+}
 
 // AngleZConstraintIqcJc
 
@@ -64,7 +76,9 @@ AngleZConstraintIqcJc::AngleZConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
     : AngleZConstraintIJ(std::move(frmi), std::move(frmj)), pGpEI(std::make_shared<FullRow<double>>(4)),
       ppGpEIpEI(std::make_shared<FullMatrix<double>>(4, 4)) {}
 
-void AngleZConstraintIqcJc::initthezIeJe() { thezIeJe = std::make_shared<AngleZIeqcJec>(frmI, frmJ); }
+void AngleZConstraintIqcJc::initthezIeJe() {
+    thezIeJe = std::make_shared<AngleZIeqcJec>(frmI, frmJ);
+}
 
 void AngleZConstraintIqcJc::calcPostDynCorrectorIteration() {
     AngleZConstraintIJ::calcPostDynCorrectorIteration();
@@ -72,11 +86,17 @@ void AngleZConstraintIqcJc::calcPostDynCorrectorIteration() {
     calc_ppGpEIpEI();
 }
 
-void AngleZConstraintIqcJc::calc_pGpEI() { pGpEI = thezIeJe->pvaluepEI(); }
+void AngleZConstraintIqcJc::calc_pGpEI() {
+    pGpEI = thezIeJe->pvaluepEI();
+}
 
-void AngleZConstraintIqcJc::calc_ppGpEIpEI() { ppGpEIpEI = thezIeJe->ppvaluepEIpEI(); }
+void AngleZConstraintIqcJc::calc_ppGpEIpEI() {
+    ppGpEIpEI = thezIeJe->ppvaluepEIpEI();
+}
 
-void AngleZConstraintIqcJc::useEquationNumbers() { iqEI = qcFrame(frmI)->iqE(); }
+void AngleZConstraintIqcJc::useEquationNumbers() {
+    iqEI = qcFrame(frmI)->iqE();
+}
 
 void AngleZConstraintIqcJc::fillPosICError(FColDsptr col) {
     Constraint::fillPosICError(col);
@@ -88,9 +108,13 @@ void AngleZConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
     addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
 }
 
-void AngleZConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) { addRow(mat, iG, iqEI, pGpEI); }
+void AngleZConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
+    addRow(mat, iG, iqEI, pGpEI);
+}
 
-void AngleZConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) { addRowAndColumn(mat, iG, iqEI, pGpEI); }
+void AngleZConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
+    addRowAndColumn(mat, iG, iqEI, pGpEI);
+}
 
 void AngleZConstraintIqcJc::fillAccICIterError(FColDsptr col) {
     addRowTimes(col, iqEI, pGpEI, lam);
@@ -99,15 +123,20 @@ void AngleZConstraintIqcJc::fillAccICIterError(FColDsptr col) {
     col->at(iG) += dot(pGpEI, efrmI->qEddot()) + quad(qEdotI, ppGpEIpEI, qEdotI);
 }
 
-void AngleZConstraintIqcJc::addToJointTorqueI(FColDsptr col) { addTorqueShare(col, nullptr, pGpEI); }
+void AngleZConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
+    addTorqueShare(col, nullptr, pGpEI);
+}
 
 // AngleZConstraintIqcJqc
 
 AngleZConstraintIqcJqc::AngleZConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
     : AngleZConstraintIqcJc(std::move(frmi), std::move(frmj)), pGpEJ(std::make_shared<FullRow<double>>(4)),
-      ppGpEIpEJ(std::make_shared<FullMatrix<double>>(4, 4)), ppGpEJpEJ(std::make_shared<FullMatrix<double>>(4, 4)) {}
+      ppGpEIpEJ(std::make_shared<FullMatrix<double>>(4, 4)),
+      ppGpEJpEJ(std::make_shared<FullMatrix<double>>(4, 4)) {}
 
-void AngleZConstraintIqcJqc::initthezIeJe() { thezIeJe = std::make_shared<AngleZIeqcJeqc>(frmI, frmJ); }
+void AngleZConstraintIqcJqc::initthezIeJe() {
+    thezIeJe = std::make_shared<AngleZIeqcJeqc>(frmI, frmJ);
+}
 
 void AngleZConstraintIqcJqc::calcPostDynCorrectorIteration() {
     AngleZConstraintIqcJc::calcPostDynCorrectorIteration();
@@ -116,11 +145,17 @@ void AngleZConstraintIqcJqc::calcPostDynCorrectorIteration() {
     calc_ppGpEJpEJ();
 }
 
-void AngleZConstraintIqcJqc::calc_pGpEJ() { pGpEJ = thezIeJe->pvaluepEJ(); }
+void AngleZConstraintIqcJqc::calc_pGpEJ() {
+    pGpEJ = thezIeJe->pvaluepEJ();
+}
 
-void AngleZConstraintIqcJqc::calc_ppGpEIpEJ() { ppGpEIpEJ = thezIeJe->ppvaluepEIpEJ(); }
+void AngleZConstraintIqcJqc::calc_ppGpEIpEJ() {
+    ppGpEIpEJ = thezIeJe->ppvaluepEIpEJ();
+}
 
-void AngleZConstraintIqcJqc::calc_ppGpEJpEJ() { ppGpEJpEJ = thezIeJe->ppvaluepEJpEJ(); }
+void AngleZConstraintIqcJqc::calc_ppGpEJpEJ() {
+    ppGpEJpEJ = thezIeJe->ppvaluepEJpEJ();
+}
 
 void AngleZConstraintIqcJqc::useEquationNumbers() {
     AngleZConstraintIqcJc::useEquationNumbers();
@@ -156,8 +191,8 @@ void AngleZConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
     auto* efrmJ = qcFrame(frmJ);
     auto qEdotI = efrmI->qEdot();
     auto qEdotJ = efrmJ->qEdot();
-    col->at(iG) += dot(pGpEJ, efrmJ->qEddot()) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) +
-                   quad(qEdotJ, ppGpEJpEJ, qEdotJ);
+    col->at(iG) +=
+        dot(pGpEJ, efrmJ->qEddot()) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) + quad(qEdotJ, ppGpEJpEJ, qEdotJ);
 }
 
 } // namespace Qor

@@ -14,10 +14,9 @@
 // the not-set value DBL_MIN minus the constant.
 
 #include "joints/ConstraintIJ.h"
+#include "kinematics/AngleZIecJec.h"
 
 namespace Qor {
-
-class AngleZIecJec;
 
 class AngleZConstraintIJ : public ConstraintIJ {
 public:
@@ -66,8 +65,8 @@ public:
     // 0.5·B·(lam·pGpEI)
     void addToJointTorqueI(FColDsptr col) override;
 
-    FRowDsptr pGpEI;      // 4
-    FMatDsptr ppGpEIpEI;  // 4x4, symmetric
+    FRowDsptr pGpEI;     // 4
+    FMatDsptr ppGpEIpEI; // 4x4, symmetric
     size_t iqEI = SIZE_MAX;
 };
 
@@ -89,9 +88,9 @@ public:
     void fillVelICJacob(SpMatDsptr mat) override;
     void fillAccICIterError(FColDsptr col) override;
 
-    FRowDsptr pGpEJ;      // 4
-    FMatDsptr ppGpEIpEJ;  // 4x4
-    FMatDsptr ppGpEJpEJ;  // 4x4, symmetric
+    FRowDsptr pGpEJ;     // 4
+    FMatDsptr ppGpEIpEJ; // 4x4
+    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
     size_t iqEJ = SIZE_MAX;
 };
 

@@ -15,11 +15,17 @@ void AtPointConstraintIJ::initialize() {
     initriIeJeO();
 }
 
-void AtPointConstraintIJ::initriIeJeO() { riIeJeO = CREATE<DispCompIecJecO>::With(frmI, frmJ, axis); }
+void AtPointConstraintIJ::initriIeJeO() {
+    riIeJeO = CREATE<DispCompIecJecO>::With(frmI, frmJ, axis);
+}
 
-void AtPointConstraintIJ::initializeGlobally() { riIeJeO->initializeGlobally(); }
+void AtPointConstraintIJ::initializeGlobally() {
+    riIeJeO->initializeGlobally();
+}
 
-void AtPointConstraintIJ::initializeLocally() { riIeJeO->initializeLocally(); }
+void AtPointConstraintIJ::initializeLocally() {
+    riIeJeO->initializeLocally();
+}
 
 void AtPointConstraintIJ::postInput() {
     riIeJeO->postInput();
@@ -51,16 +57,22 @@ void AtPointConstraintIJ::simUpdateAll() {
     Constraint::simUpdateAll();
 }
 
-void AtPointConstraintIJ::calcPostDynCorrectorIteration() { aG = riIeJeO->value() - aConstant; }
+void AtPointConstraintIJ::calcPostDynCorrectorIteration() {
+    aG = riIeJeO->value() - aConstant;
+}
 
-ConstraintType AtPointConstraintIJ::type() { return ConstraintType::displacement; }
+ConstraintType AtPointConstraintIJ::type() {
+    return ConstraintType::displacement;
+}
 
 // AtPointConstraintIqcJc
 
 AtPointConstraintIqcJc::AtPointConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
     : AtPointConstraintIJ(std::move(frmi), std::move(frmj), axs) {}
 
-void AtPointConstraintIqcJc::initriIeJeO() { riIeJeO = CREATE<DispCompIeqcJecO>::With(frmI, frmJ, axis); }
+void AtPointConstraintIqcJc::initriIeJeO() {
+    riIeJeO = CREATE<DispCompIeqcJecO>::With(frmI, frmJ, axis);
+}
 
 void AtPointConstraintIqcJc::initializeGlobally() {
     AtPointConstraintIJ::initializeGlobally();
@@ -110,7 +122,9 @@ void AtPointConstraintIqcJc::fillAccICIterError(FColDsptr col) {
     col->at(iG) += -efrmI->qXddot()->at(axis) + dot(pGpEI, efrmI->qEddot()) + quad(qEdotI, ppGpEIpEI, qEdotI);
 }
 
-void AtPointConstraintIqcJc::addToJointForceI(FColDsptr col) { col->at(axis) -= lam; }
+void AtPointConstraintIqcJc::addToJointForceI(FColDsptr col) {
+    col->at(axis) -= lam;
+}
 
 void AtPointConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
     auto pGpXI = std::make_shared<FullRow<double>>(3);
@@ -123,7 +137,9 @@ void AtPointConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
 AtPointConstraintIqcJqc::AtPointConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
     : AtPointConstraintIqcJc(std::move(frmi), std::move(frmj), axs) {}
 
-void AtPointConstraintIqcJqc::initriIeJeO() { riIeJeO = CREATE<DispCompIeqcJeqcO>::With(frmI, frmJ, axis); }
+void AtPointConstraintIqcJqc::initriIeJeO() {
+    riIeJeO = CREATE<DispCompIeqcJeqcO>::With(frmI, frmJ, axis);
+}
 
 void AtPointConstraintIqcJqc::initializeGlobally() {
     AtPointConstraintIqcJc::initializeGlobally();
@@ -187,7 +203,9 @@ std::string AtPointConstraintIqcJqc::constraintSpec() {
 AtPointConstraintIqctJqc::AtPointConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
     : AtPointConstraintIqcJqc(std::move(frmi), std::move(frmj), axs) {}
 
-void AtPointConstraintIqctJqc::initriIeJeO() { riIeJeO = CREATE<DispCompIeqctJeqcO>::With(frmI, frmJ, axis); }
+void AtPointConstraintIqctJqc::initriIeJeO() {
+    riIeJeO = CREATE<DispCompIeqctJeqcO>::With(frmI, frmJ, axis);
+}
 
 void AtPointConstraintIqctJqc::initializeGlobally() {
     riIeJeO->initializeGlobally();
@@ -210,7 +228,9 @@ void AtPointConstraintIqctJqc::preAccIC() {
     ppGptpt = riIeJeO->ppvalueptpt();
 }
 
-void AtPointConstraintIqctJqc::fillVelICError(FColDsptr col) { col->at(iG) -= pGpt; }
+void AtPointConstraintIqctJqc::fillVelICError(FColDsptr col) {
+    col->at(iG) -= pGpt;
+}
 
 void AtPointConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
     AtPointConstraintIqcJqc::fillAccICIterError(col);
@@ -218,6 +238,8 @@ void AtPointConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
     col->at(iG) += 2.0 * dot(ppGpEIpt, qEdotI) + ppGptpt;
 }
 
-ConstraintType AtPointConstraintIqctJqc::type() { return ConstraintType::essential; }
+ConstraintType AtPointConstraintIqctJqc::type() {
+    return ConstraintType::essential;
+}
 
 } // namespace Qor

@@ -13,10 +13,9 @@
 //                            (it varies with time for a driven frame); type essential
 
 #include "joints/ConstraintIJ.h"
+#include "kinematics/DispCompIecJecO.h"
 
 namespace Qor {
-
-class KinematicIeJe;
 
 class AtPointConstraintIJ : public ConstraintIJ {
 public:
@@ -62,9 +61,9 @@ public:
     // The force acts at the origin of frame I: zero apart from rounding.
     void addToJointTorqueI(FColDsptr col) override;
 
-    FRowDsptr pGpEI;      // dG/dEI, 4
-    FMatDsptr ppGpEIpEI;  // 4x4, symmetric
-    size_t iqXIaxis = SIZE_MAX;  // iqXI + a: the one position coordinate of I's part in G
+    FRowDsptr pGpEI;            // dG/dEI, 4
+    FMatDsptr ppGpEIpEI;        // 4x4, symmetric
+    size_t iqXIaxis = SIZE_MAX; // iqXI + a: the one position coordinate of I's part in G
     size_t iqEI = SIZE_MAX;
 };
 
@@ -86,9 +85,9 @@ public:
     // "AtPointConstraintIJ" + "X", "Y" or "Z"
     std::string constraintSpec() override;
 
-    FRowDsptr pGpEJ;      // dG/dEJ, 4
-    FMatDsptr ppGpEJpEJ;  // 4x4, symmetric
-    size_t iqXJaxis = SIZE_MAX;  // iqXJ + a
+    FRowDsptr pGpEJ;            // dG/dEJ, 4
+    FMatDsptr ppGpEJpEJ;        // 4x4, symmetric
+    size_t iqXJaxis = SIZE_MAX; // iqXJ + a
     size_t iqEJ = SIZE_MAX;
 };
 
@@ -113,8 +112,6 @@ public:
     double ppGptpt = 0.0;
 };
 
-template <> struct TimeDrivenConstraint<AtPointConstraintIqcJqc> {
-    using type = AtPointConstraintIqctJqc;
-};
+template <> struct TimeDrivenConstraint<AtPointConstraintIqcJqc> { using type = AtPointConstraintIqctJqc; };
 
 } // namespace Qor

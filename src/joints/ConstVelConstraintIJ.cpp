@@ -37,9 +37,13 @@ void ConstVelConstraintIJ::initialize() {
     initA10IeJe();
 }
 
-void ConstVelConstraintIJ::initA01IeJe() { throw SimulationStoppingError("To be implemented."); }
+void ConstVelConstraintIJ::initA01IeJe() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void ConstVelConstraintIJ::initA10IeJe() { throw SimulationStoppingError("To be implemented."); }
+void ConstVelConstraintIJ::initA10IeJe() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 void ConstVelConstraintIJ::initializeGlobally() {
     aA01IeJe->initializeGlobally();
@@ -91,7 +95,9 @@ void ConstVelConstraintIJ::calcPostDynCorrectorIteration() {
     aG = aA10IeJe->value() + aA01IeJe->value() - aConstant;
 }
 
-ConstraintType ConstVelConstraintIJ::type() { return ConstraintType::essential; }
+ConstraintType ConstVelConstraintIJ::type() {
+    return ConstraintType::essential;
+}
 
 // ConstVelConstraintIqcJc
 
@@ -104,9 +110,13 @@ void ConstVelConstraintIqcJc::initialize() {
     ppGpEIpEI = std::make_shared<FullMatrix<double>>(4, 4);
 }
 
-void ConstVelConstraintIqcJc::initA01IeJe() { aA01IeJe = CREATE<DirectionCosineIeqcJec>::With(frmI, frmJ, 0, 1); }
+void ConstVelConstraintIqcJc::initA01IeJe() {
+    aA01IeJe = CREATE<DirectionCosineIeqcJec>::With(frmI, frmJ, 0, 1);
+}
 
-void ConstVelConstraintIqcJc::initA10IeJe() { aA10IeJe = CREATE<DirectionCosineIeqcJec>::With(frmI, frmJ, 1, 0); }
+void ConstVelConstraintIqcJc::initA10IeJe() {
+    aA10IeJe = CREATE<DirectionCosineIeqcJec>::With(frmI, frmJ, 1, 0);
+}
 
 void ConstVelConstraintIqcJc::calcPostDynCorrectorIteration() {
     ConstVelConstraintIJ::calcPostDynCorrectorIteration();
@@ -118,7 +128,9 @@ void ConstVelConstraintIqcJc::calcPostDynCorrectorIteration() {
     sumSymmetricInto(ppGpEIpEI, aA01IeJe->ppvaluepEIpEI(), aA10IeJe->ppvaluepEIpEI());
 }
 
-void ConstVelConstraintIqcJc::useEquationNumbers() { iqEI = qcFrame(frmI)->iqE(); }
+void ConstVelConstraintIqcJc::useEquationNumbers() {
+    iqEI = qcFrame(frmI)->iqE();
+}
 
 void ConstVelConstraintIqcJc::fillPosICError(FColDsptr col) {
     Constraint::fillPosICError(col);
@@ -130,9 +142,13 @@ void ConstVelConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
     addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
 }
 
-void ConstVelConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) { addRow(mat, iG, iqEI, pGpEI); }
+void ConstVelConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
+    addRow(mat, iG, iqEI, pGpEI);
+}
 
-void ConstVelConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) { addRowAndColumn(mat, iG, iqEI, pGpEI); }
+void ConstVelConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
+    addRowAndColumn(mat, iG, iqEI, pGpEI);
+}
 
 void ConstVelConstraintIqcJc::fillAccICIterError(FColDsptr col) {
     addRowTimes(col, iqEI, pGpEI, lam);
@@ -141,7 +157,9 @@ void ConstVelConstraintIqcJc::fillAccICIterError(FColDsptr col) {
     col->at(iG) += dot(pGpEI, efrmI->qEddot()) + quad(qEdotI, ppGpEIpEI, qEdotI);
 }
 
-void ConstVelConstraintIqcJc::addToJointTorqueI(FColDsptr col) { addTorqueShare(col, nullptr, pGpEI); }
+void ConstVelConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
+    addTorqueShare(col, nullptr, pGpEI);
+}
 
 // ConstVelConstraintIqcJqc
 
@@ -212,10 +230,12 @@ void ConstVelConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
     auto* efrmJ = qcFrame(frmJ);
     auto qEdotI = efrmI->qEdot();
     auto qEdotJ = efrmJ->qEdot();
-    col->at(iG) += dot(pGpEJ, efrmJ->qEddot()) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) +
-                   quad(qEdotJ, ppGpEJpEJ, qEdotJ);
+    col->at(iG) +=
+        dot(pGpEJ, efrmJ->qEddot()) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) + quad(qEdotJ, ppGpEJpEJ, qEdotJ);
 }
 
-std::string ConstVelConstraintIqcJqc::constraintSpec() { return "ConstVelConstraintIJ"; }
+std::string ConstVelConstraintIqcJqc::constraintSpec() {
+    return "ConstVelConstraintIJ";
+}
 
 } // namespace Qor

@@ -13,10 +13,9 @@
 // The torque share on frame I is 0.5·B·(lam·pGpEI), as for a single direction cosine.
 
 #include "joints/ConstraintIJ.h"
+#include "kinematics/DirectionCosineIecJec.h"
 
 namespace Qor {
-
-class KinematicIeJe;
 
 class ConstVelConstraintIJ : public ConstraintIJ {
 public:
@@ -67,8 +66,8 @@ public:
     // 0.5·B·(lam·pGpEI)
     void addToJointTorqueI(FColDsptr col) override;
 
-    FRowDsptr pGpEI;      // 4
-    FMatDsptr ppGpEIpEI;  // 4x4, exactly symmetric
+    FRowDsptr pGpEI;     // 4
+    FMatDsptr ppGpEIpEI; // 4x4, exactly symmetric
     size_t iqEI = SIZE_MAX;
 };
 
@@ -91,9 +90,9 @@ public:
     // "ConstVelConstraintIJ"
     std::string constraintSpec() override;
 
-    FRowDsptr pGpEJ;      // 4
-    FMatDsptr ppGpEIpEJ;  // 4x4
-    FMatDsptr ppGpEJpEJ;  // 4x4, exactly symmetric
+    FRowDsptr pGpEJ;     // 4
+    FMatDsptr ppGpEIpEJ; // 4x4
+    FMatDsptr ppGpEJpEJ; // 4x4, exactly symmetric
     size_t iqEJ = SIZE_MAX;
 };
 

@@ -11,7 +11,7 @@ void ConstraintIJ::initialize() {
     aConstant = 0.0;
 }
 
-EndFrameqc* ConstraintIJ::qcFrame(const EndFrmsptr& frm) const {
+EndFrameqc* ConstraintIJ::qcFrame(const EndFrmsptr& frm) {
     auto* qc = dynamic_cast<EndFrameqc*>(frm.get());
     if (qc == nullptr) {
         throw SimulationStoppingError("Qor: " + classname() + " " + name +
@@ -58,6 +58,15 @@ void ConstraintIJ::addMatrixAndTransposeTimes(const SpMatDsptr& mat, size_t i, s
             mat->atijplusNumber(j + b, i + a, x);
         }
     }
+}
+
+bool ConstraintIJ::isZeroRow(const FRowDsptr& row) {
+    for (size_t k = 0; k < row->size(); k++) {
+        if (row->at(k) != 0.0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 ConstraintIJ::FRowDsptr ConstraintIJ::sumRows(const FRowDsptr& a, const FRowDsptr& b) {
@@ -122,7 +131,7 @@ void ConstraintIJ::addForceShare(const FColDsptr& col, const FRowDsptr& pGpXI) c
     }
 }
 
-void ConstraintIJ::addTorqueShare(const FColDsptr& col, const FRowDsptr& pGpXI, const FRowDsptr& pGpEI) const {
+void ConstraintIJ::addTorqueShare(const FColDsptr& col, const FRowDsptr& pGpXI, const FRowDsptr& pGpEI) {
     auto* efrmI = qcFrame(frmI);
     // d = lam·pGpEI - c, c[l] = f·(P_l·r): the generalised Euler-parameter force less the share of
     // the force f acting at the end frame's origin r.

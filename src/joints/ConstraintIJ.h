@@ -57,6 +57,7 @@
 #include "model/EndFrameqc.h"
 #include "model/EndFrameqct.h"
 #include "numerics/CREATE.h"
+#include "numerics/EulerParametersDot.h"
 #include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
 #include "numerics/FullRow.h"
@@ -84,7 +85,7 @@ protected:
     // The end frame as a frame that moves with its part. Every built level has moving frames; a
     // frame of a poorer kind is a fault of the model and stops the run with a message naming this
     // constraint.
-    EndFrameqc* qcFrame(const EndFrmsptr& frm) const;
+    EndFrameqc* qcFrame(const EndFrmsptr& frm);
 
     // err[i + k] += f·row[k]
     static void addRowTimes(const FColDsptr& col, size_t i, const FRowDsptr& row, double f);
@@ -118,6 +119,8 @@ protected:
         }
         return sum;
     }
+    // True when every entry of the row is exactly 0.0.
+    static bool isZeroRow(const FRowDsptr& row);
     // a + b as a new row; Mᵀ as a new matrix.
     static FRowDsptr sumRows(const FRowDsptr& a, const FRowDsptr& b);
     static FMatDsptr transposed(const FMatDsptr& m);
@@ -128,16 +131,14 @@ protected:
     // Adds to col the torque about end frame I's origin of the reaction of this constraint, from
     // its Euler-parameter row pGpEI and, for families that depend on positions, its position row
     // pGpXI (null when G has none).
-    void addTorqueShare(const FColDsptr& col, const FRowDsptr& pGpXI, const FRowDsptr& pGpEI) const;
+    void addTorqueShare(const FColDsptr& col, const FRowDsptr& pGpXI, const FRowDsptr& pGpEI);
     // lam·pGpXI into col.
     void addForceShare(const FColDsptr& col, const FRowDsptr& pGpXI) const;
 };
 
 // The time-driven level of a constraint family, picked by CREATE<T>::ConstraintWith when end frame I
 // is an EndFrameqct. Families without a time-driven level keep T.
-template <typename T> struct TimeDrivenConstraint {
-    using type = T;
-};
+template <typename T> struct TimeDrivenConstraint { using type = T; };
 
 namespace constraint_detail {
 

@@ -22,9 +22,13 @@ void DirectionCosineConstraintIJ::initaAijIeJe() {
     aAijIeJe = CREATE<DirectionCosineIecJec>::With(frmI, frmJ, axisI, axisJ);
 }
 
-void DirectionCosineConstraintIJ::initializeGlobally() { aAijIeJe->initializeGlobally(); }
+void DirectionCosineConstraintIJ::initializeGlobally() {
+    aAijIeJe->initializeGlobally();
+}
 
-void DirectionCosineConstraintIJ::initializeLocally() { aAijIeJe->initializeLocally(); }
+void DirectionCosineConstraintIJ::initializeLocally() {
+    aAijIeJe->initializeLocally();
+}
 
 void DirectionCosineConstraintIJ::postInput() {
     aAijIeJe->postInput();
@@ -56,9 +60,13 @@ void DirectionCosineConstraintIJ::simUpdateAll() {
     Constraint::simUpdateAll();
 }
 
-void DirectionCosineConstraintIJ::calcPostDynCorrectorIteration() { aG = aAijIeJe->value() - aConstant; }
+void DirectionCosineConstraintIJ::calcPostDynCorrectorIteration() {
+    aG = aAijIeJe->value() - aConstant;
+}
 
-ConstraintType DirectionCosineConstraintIJ::type() { return ConstraintType::perpendicular; }
+ConstraintType DirectionCosineConstraintIJ::type() {
+    return ConstraintType::perpendicular;
+}
 
 // DirectionCosineConstraintIqcJc
 
@@ -76,7 +84,9 @@ void DirectionCosineConstraintIqcJc::calcPostDynCorrectorIteration() {
     ppGpEIpEI = aAijIeJe->ppvaluepEIpEI();
 }
 
-void DirectionCosineConstraintIqcJc::useEquationNumbers() { iqEI = qcFrame(frmI)->iqE(); }
+void DirectionCosineConstraintIqcJc::useEquationNumbers() {
+    iqEI = qcFrame(frmI)->iqE();
+}
 
 void DirectionCosineConstraintIqcJc::fillPosICError(FColDsptr col) {
     Constraint::fillPosICError(col);
@@ -88,9 +98,13 @@ void DirectionCosineConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
     addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
 }
 
-void DirectionCosineConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) { addRow(mat, iG, iqEI, pGpEI); }
+void DirectionCosineConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
+    addRow(mat, iG, iqEI, pGpEI);
+}
 
-void DirectionCosineConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) { addRowAndColumn(mat, iG, iqEI, pGpEI); }
+void DirectionCosineConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
+    addRowAndColumn(mat, iG, iqEI, pGpEI);
+}
 
 void DirectionCosineConstraintIqcJc::fillAccICIterError(FColDsptr col) {
     addRowTimes(col, iqEI, pGpEI, lam);
@@ -99,12 +113,14 @@ void DirectionCosineConstraintIqcJc::fillAccICIterError(FColDsptr col) {
     col->at(iG) += dot(pGpEI, efrmI->qEddot()) + quad(qEdotI, ppGpEIpEI, qEdotI);
 }
 
-void DirectionCosineConstraintIqcJc::addToJointTorqueI(FColDsptr col) { addTorqueShare(col, nullptr, pGpEI); }
+void DirectionCosineConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
+    addTorqueShare(col, nullptr, pGpEI);
+}
 
 // DirectionCosineConstraintIqcJqc
 
-DirectionCosineConstraintIqcJqc::DirectionCosineConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi,
-                                                                 size_t axisj)
+DirectionCosineConstraintIqcJqc::DirectionCosineConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj,
+                                                                 size_t axisi, size_t axisj)
     : DirectionCosineConstraintIqcJc(std::move(frmi), std::move(frmj), axisi, axisj) {}
 
 void DirectionCosineConstraintIqcJqc::initaAijIeJe() {
@@ -152,8 +168,8 @@ void DirectionCosineConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
     auto* efrmJ = qcFrame(frmJ);
     auto qEdotI = efrmI->qEdot();
     auto qEdotJ = efrmJ->qEdot();
-    col->at(iG) += dot(pGpEJ, efrmJ->qEddot()) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) +
-                   quad(qEdotJ, ppGpEJpEJ, qEdotJ);
+    col->at(iG) +=
+        dot(pGpEJ, efrmJ->qEddot()) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) + quad(qEdotJ, ppGpEJpEJ, qEdotJ);
 }
 
 std::string DirectionCosineConstraintIqcJqc::constraintSpec() {
@@ -184,7 +200,9 @@ void DirectionCosineConstraintIqctJqc::preAccIC() {
     ppGptpt = aAijIeJe->ppvalueptpt();
 }
 
-void DirectionCosineConstraintIqctJqc::fillVelICError(FColDsptr col) { col->at(iG) -= pGpt; }
+void DirectionCosineConstraintIqctJqc::fillVelICError(FColDsptr col) {
+    col->at(iG) -= pGpt;
+}
 
 void DirectionCosineConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
     DirectionCosineConstraintIqcJqc::fillAccICIterError(col);
@@ -193,6 +211,8 @@ void DirectionCosineConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
     col->at(iG) += 2.0 * dot(ppGpEIpt, qEdotI) + 2.0 * dot(ppGpEJpt, qEdotJ) + ppGptpt;
 }
 
-ConstraintType DirectionCosineConstraintIqctJqc::type() { return ConstraintType::essential; }
+ConstraintType DirectionCosineConstraintIqctJqc::type() {
+    return ConstraintType::essential;
+}
 
 } // namespace Qor

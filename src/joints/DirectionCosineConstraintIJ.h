@@ -13,10 +13,9 @@
 // The torque share on frame I is lam·(a × b): δG = (δθ × a)·b = δθ·(a × b).
 
 #include "joints/ConstraintIJ.h"
+#include "kinematics/DirectionCosineIecJec.h"
 
 namespace Qor {
-
-class KinematicIeJe;
 
 class DirectionCosineConstraintIJ : public ConstraintIJ {
 public:
@@ -59,8 +58,8 @@ public:
     // 0.5·B·(lam·pGpEI)
     void addToJointTorqueI(FColDsptr col) override;
 
-    FRowDsptr pGpEI;      // dG/dEI, 4; the measure's object
-    FMatDsptr ppGpEIpEI;  // 4x4, symmetric; the measure's object
+    FRowDsptr pGpEI;     // dG/dEI, 4; the measure's object
+    FMatDsptr ppGpEIpEI; // 4x4, symmetric; the measure's object
     size_t iqEI = SIZE_MAX;
 };
 
@@ -81,9 +80,9 @@ public:
     // "DirectionCosineConstraintI" + letter of axisI + "J" + letter of axisJ
     std::string constraintSpec() override;
 
-    FRowDsptr pGpEJ;      // dG/dEJ, 4
-    FMatDsptr ppGpEIpEJ;  // 4x4, rows over EI, columns over EJ
-    FMatDsptr ppGpEJpEJ;  // 4x4, symmetric
+    FRowDsptr pGpEJ;     // dG/dEJ, 4
+    FMatDsptr ppGpEIpEJ; // 4x4, rows over EI, columns over EJ
+    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
     size_t iqEJ = SIZE_MAX;
 };
 

@@ -58,21 +58,21 @@ void Joint::connectsItoJWithCopies(EndFrmsptr frmi, EndFrmsptr frmj) {
     frmJ = frmj->newCopyEndFrameqc();
 }
 
-FColDsptr Joint::aFX() const {
+Joint::FColDsptr Joint::aFX() const {
     auto col = std::make_shared<FullColumn<double>>(3);
     constraintsDo([&](std::shared_ptr<Constraint> con) { con->addToJointForceI(col); });
     return col;
 }
 
-FColDsptr Joint::aTX() const {
+Joint::FColDsptr Joint::aTX() const {
     auto col = std::make_shared<FullColumn<double>>(3);
     constraintsDo([&](std::shared_ptr<Constraint> con) { con->addToJointTorqueI(col); });
     return col;
 }
 
-FColDsptr Joint::aFIeJtIe() const { return frmI->aAeO()->timesFullColumn(aFX()); }
+Joint::FColDsptr Joint::aFIeJtIe() const { return frmI->aAeO()->timesFullColumn(aFX()); }
 
-FColDsptr Joint::aTIeJtIe() const { return frmI->aAeO()->timesFullColumn(aTX()); }
+Joint::FColDsptr Joint::aTIeJtIe() const { return frmI->aAeO()->timesFullColumn(aTX()); }
 
 std::shared_ptr<StateData> Joint::stateData() {
     // The torque about the marker's origin: the torque about frame I's origin plus rmeO x F.

@@ -26,9 +26,13 @@ void TranslationConstraintIJ::initriIeJeIe() {
     riIeJeIe = CREATE<DispCompIecJecKec>::With(frmI, frmJ, frmI, axis);
 }
 
-void TranslationConstraintIJ::initializeGlobally() { riIeJeIe->initializeGlobally(); }
+void TranslationConstraintIJ::initializeGlobally() {
+    riIeJeIe->initializeGlobally();
+}
 
-void TranslationConstraintIJ::initializeLocally() { riIeJeIe->initializeLocally(); }
+void TranslationConstraintIJ::initializeLocally() {
+    riIeJeIe->initializeLocally();
+}
 
 void TranslationConstraintIJ::postInput() {
     riIeJeIe->postInput();
@@ -60,9 +64,13 @@ void TranslationConstraintIJ::simUpdateAll() {
     Constraint::simUpdateAll();
 }
 
-void TranslationConstraintIJ::calcPostDynCorrectorIteration() { aG = riIeJeIe->value() - aConstant; }
+void TranslationConstraintIJ::calcPostDynCorrectorIteration() {
+    aG = riIeJeIe->value() - aConstant;
+}
 
-ConstraintType TranslationConstraintIJ::type() { return ConstraintType::displacement; }
+ConstraintType TranslationConstraintIJ::type() {
+    return ConstraintType::displacement;
+}
 
 // TranslationConstraintIqcJc
 
@@ -124,9 +132,13 @@ void TranslationConstraintIqcJc::fillAccICIterError(FColDsptr col) {
                    2.0 * quad(qXdotI, ppGpXIpEI, qEdotI) + quad(qEdotI, ppGpEIpEI, qEdotI);
 }
 
-void TranslationConstraintIqcJc::addToJointForceI(FColDsptr col) { addForceShare(col, pGpXI); }
+void TranslationConstraintIqcJc::addToJointForceI(FColDsptr col) {
+    addForceShare(col, pGpXI);
+}
 
-void TranslationConstraintIqcJc::addToJointTorqueI(FColDsptr col) { addTorqueShare(col, pGpXI, pGpEI); }
+void TranslationConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
+    addTorqueShare(col, pGpXI, pGpEI);
+}
 
 // TranslationConstraintIqcJqc
 
@@ -221,7 +233,9 @@ void TranslationConstraintIqctJqc::preAccIC() {
     ppGptpt = riIeJeIe->ppvalueptpt();
 }
 
-void TranslationConstraintIqctJqc::fillVelICError(FColDsptr col) { col->at(iG) -= pGpt; }
+void TranslationConstraintIqctJqc::fillVelICError(FColDsptr col) {
+    col->at(iG) -= pGpt;
+}
 
 void TranslationConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
     TranslationConstraintIqcJqc::fillAccICIterError(col);
@@ -232,6 +246,8 @@ void TranslationConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
                    ppGptpt;
 }
 
-ConstraintType TranslationConstraintIqctJqc::type() { return ConstraintType::essential; }
+ConstraintType TranslationConstraintIqctJqc::type() {
+    return ConstraintType::essential;
+}
 
 } // namespace Qor

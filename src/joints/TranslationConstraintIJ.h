@@ -19,10 +19,9 @@
 // The torque share on frame I is lam·(uI × r), r = rJ - rI: δG = r·(δθ × uI) = δθ·(uI × r).
 
 #include "joints/ConstraintIJ.h"
+#include "kinematics/DispCompIecJecKec.h"
 
 namespace Qor {
-
-class KinematicIeJe;
 
 class TranslationConstraintIJ : public ConstraintIJ {
 public:
@@ -68,10 +67,10 @@ public:
     void addToJointForceI(FColDsptr col) override;
     void addToJointTorqueI(FColDsptr col) override;
 
-    FRowDsptr pGpXI;      // -uI, 3
-    FRowDsptr pGpEI;      // 4
-    FMatDsptr ppGpXIpEI;  // 3x4
-    FMatDsptr ppGpEIpEI;  // 4x4, symmetric
+    FRowDsptr pGpXI;     // -uI, 3
+    FRowDsptr pGpEI;     // 4
+    FMatDsptr ppGpXIpEI; // 3x4
+    FMatDsptr ppGpEIpEI; // 4x4, symmetric
     size_t iqXI = SIZE_MAX;
     size_t iqEI = SIZE_MAX;
 };
@@ -93,11 +92,11 @@ public:
     // "TranslationConstraintI" + axis letter + "J"
     std::string constraintSpec() override;
 
-    FRowDsptr pGpXJ;      // +uI, 3
-    FRowDsptr pGpEJ;      // 4
-    FMatDsptr ppGpEIpXJ;  // 4x3
-    FMatDsptr ppGpEIpEJ;  // 4x4
-    FMatDsptr ppGpEJpEJ;  // 4x4, symmetric
+    FRowDsptr pGpXJ;     // +uI, 3
+    FRowDsptr pGpEJ;     // 4
+    FMatDsptr ppGpEIpXJ; // 4x3
+    FMatDsptr ppGpEIpEJ; // 4x4
+    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
     size_t iqXJ = SIZE_MAX;
     size_t iqEJ = SIZE_MAX;
 };

@@ -11,7 +11,9 @@ namespace {
 
 constexpr double twoPi = 6.283185307179586;
 
-bool isNotSet(double angle) { return angle == std::numeric_limits<double>::min(); }
+bool isNotSet(double angle) {
+    return angle == std::numeric_limits<double>::min();
+}
 
 } // namespace
 
@@ -106,13 +108,19 @@ void AngleZIecJec::calcPostDynCorrectorIteration() {
     c4 = f4;
 }
 
-double AngleZIecJec::value() { return thez; }
+double AngleZIecJec::value() {
+    return thez;
+}
 
 // ---- AngleZIeqcJec ---------------------------------------------------------
 
-AngleZIeqcJec::AngleZIeqcJec() { allocateI(); }
+AngleZIeqcJec::AngleZIeqcJec() {
+    allocateI();
+}
 
-AngleZIeqcJec::AngleZIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj) : AngleZIecJec(frmi, frmj) { allocateI(); }
+AngleZIeqcJec::AngleZIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj) : AngleZIecJec(frmi, frmj) {
+    allocateI();
+}
 
 void AngleZIeqcJec::allocateI() {
     pthezpEI = kine::zeroRow(4);
@@ -153,14 +161,22 @@ void AngleZIeqcJec::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr AngleZIeqcJec::pvaluepEI() { return pthezpEI; }
-KinematicIeJe::FMatDsptr AngleZIeqcJec::ppvaluepEIpEI() { return ppthezpEIpEI; }
+KinematicIeJe::FRowDsptr AngleZIeqcJec::pvaluepEI() {
+    return pthezpEI;
+}
+KinematicIeJe::FMatDsptr AngleZIeqcJec::ppvaluepEIpEI() {
+    return ppthezpEIpEI;
+}
 
 // ---- AngleZIeqcJeqc --------------------------------------------------------
 
-AngleZIeqcJeqc::AngleZIeqcJeqc() { allocateJ(); }
+AngleZIeqcJeqc::AngleZIeqcJeqc() {
+    allocateJ();
+}
 
-AngleZIeqcJeqc::AngleZIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj) : AngleZIeqcJec(frmi, frmj) { allocateJ(); }
+AngleZIeqcJeqc::AngleZIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj) : AngleZIeqcJec(frmi, frmj) {
+    allocateJ();
+}
 
 void AngleZIeqcJeqc::allocateJ() {
     pthezpEJ = kine::zeroRow(4);
@@ -213,8 +229,14 @@ void AngleZIeqcJeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr AngleZIeqcJeqc::pvaluepEJ() { return pthezpEJ; }
-KinematicIeJe::FMatDsptr AngleZIeqcJeqc::ppvaluepEIpEJ() { return ppthezpEIpEJ; }
-KinematicIeJe::FMatDsptr AngleZIeqcJeqc::ppvaluepEJpEJ() { return ppthezpEJpEJ; }
+KinematicIeJe::FRowDsptr AngleZIeqcJeqc::pvaluepEJ() {
+    return pthezpEJ;
+}
+KinematicIeJe::FMatDsptr AngleZIeqcJeqc::ppvaluepEIpEJ() {
+    return ppthezpEIpEJ;
+}
+KinematicIeJe::FMatDsptr AngleZIeqcJeqc::ppvaluepEJpEJ() {
+    return ppthezpEJpEJ;
+}
 
 } // namespace Qor

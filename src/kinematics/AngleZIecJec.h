@@ -46,8 +46,8 @@ public:
     double thez = std::numeric_limits<double>::min();
     // x/d, y/d, 2xy/d², (y² - x²)/d² of the last recomputation, d = x² + y².
     double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
-    std::shared_ptr<DirectionCosineIecJec> aA00IeJe;  // x: axis x of I with axis x of J
-    std::shared_ptr<DirectionCosineIecJec> aA10IeJe;  // y: axis y of I with axis x of J
+    std::shared_ptr<DirectionCosineIecJec> aA00IeJe; // x: axis x of I with axis x of J
+    std::shared_ptr<DirectionCosineIecJec> aA10IeJe; // y: axis y of I with axis x of J
 
 protected:
     // False while x = y = 0 (axis x of J along axis z of I): the angle is undefined there, so the
@@ -66,10 +66,10 @@ public:
     FRowDsptr pvaluepEI() override;
     FMatDsptr ppvaluepEIpEI() override;
 
-    FRowDsptr pthezpEI;      // 4
-    FRowDsptr pcthezpEI;     // x_EI of the last recomputation
-    FRowDsptr psthezpEI;     // y_EI of the last recomputation
-    FMatDsptr ppthezpEIpEI;  // 4x4, symmetric
+    FRowDsptr pthezpEI;     // 4
+    FRowDsptr pcthezpEI;    // x_EI of the last recomputation
+    FRowDsptr psthezpEI;    // y_EI of the last recomputation
+    FMatDsptr ppthezpEIpEI; // 4x4, symmetric
 
 protected:
     void allocateI();
@@ -87,9 +87,9 @@ public:
     FMatDsptr ppvaluepEIpEJ() override;
     FMatDsptr ppvaluepEJpEJ() override;
 
-    FRowDsptr pthezpEJ;      // 4
-    FMatDsptr ppthezpEIpEJ;  // 4x4, rows over EI, columns over EJ
-    FMatDsptr ppthezpEJpEJ;  // 4x4, symmetric
+    FRowDsptr pthezpEJ;     // 4
+    FMatDsptr ppthezpEIpEJ; // 4x4, rows over EI, columns over EJ
+    FMatDsptr ppthezpEJpEJ; // 4x4, symmetric
 
 protected:
     void allocateJ();

@@ -20,7 +20,9 @@ void DirectionCosineIecJec::calcPostDynCorrectorIteration() {
     aAijIeJe = dot3(aAjOIe, aAjOJe);
 }
 
-double DirectionCosineIecJec::value() { return aAijIeJe; }
+double DirectionCosineIecJec::value() {
+    return aAijIeJe;
+}
 
 // ---- DirectionCosineIeqcJec ------------------------------------------------
 
@@ -53,8 +55,12 @@ void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DirectionCosineIeqcJec::pvaluepEI() { return pAijIeJepEI; }
-KinematicIeJe::FMatDsptr DirectionCosineIeqcJec::ppvaluepEIpEI() { return ppAijIeJepEIpEI; }
+KinematicIeJe::FRowDsptr DirectionCosineIeqcJec::pvaluepEI() {
+    return pAijIeJepEI;
+}
+KinematicIeJe::FMatDsptr DirectionCosineIeqcJec::ppvaluepEIpEI() {
+    return ppAijIeJepEIpEI;
+}
 
 // ---- DirectionCosineIeqcJeqc -----------------------------------------------
 
@@ -92,15 +98,22 @@ void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DirectionCosineIeqcJeqc::pvaluepEJ() { return pAijIeJepEJ; }
-KinematicIeJe::FMatDsptr DirectionCosineIeqcJeqc::ppvaluepEIpEJ() { return ppAijIeJepEIpEJ; }
-KinematicIeJe::FMatDsptr DirectionCosineIeqcJeqc::ppvaluepEJpEJ() { return ppAijIeJepEJpEJ; }
+KinematicIeJe::FRowDsptr DirectionCosineIeqcJeqc::pvaluepEJ() {
+    return pAijIeJepEJ;
+}
+KinematicIeJe::FMatDsptr DirectionCosineIeqcJeqc::ppvaluepEIpEJ() {
+    return ppAijIeJepEIpEJ;
+}
+KinematicIeJe::FMatDsptr DirectionCosineIeqcJeqc::ppvaluepEJpEJ() {
+    return ppAijIeJepEJpEJ;
+}
 
 // ---- DirectionCosineIeqctJeqc ----------------------------------------------
 
 DirectionCosineIeqctJeqc::DirectionCosineIeqctJeqc() = default;
 
-DirectionCosineIeqctJeqc::DirectionCosineIeqctJeqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj)
+DirectionCosineIeqctJeqc::DirectionCosineIeqctJeqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi,
+                                                   size_t axisj)
     : DirectionCosineIeqcJeqc(frmi, frmj, axisi, axisj) {}
 
 void DirectionCosineIeqctJeqc::initialize() {
@@ -140,9 +153,17 @@ void DirectionCosineIeqctJeqc::preAccIC() {
     ppAijIeJeptpt = dot3(ppAjOIeptpt, aAjOJe);
 }
 
-double DirectionCosineIeqctJeqc::pvaluept() { return pAijIeJept; }
-double DirectionCosineIeqctJeqc::ppvalueptpt() { return ppAijIeJeptpt; }
-KinematicIeJe::FRowDsptr DirectionCosineIeqctJeqc::ppvaluepEIpt() { return ppAijIeJepEIpt; }
-KinematicIeJe::FRowDsptr DirectionCosineIeqctJeqc::ppvaluepEJpt() { return ppAijIeJepEJpt; }
+double DirectionCosineIeqctJeqc::pvaluept() {
+    return pAijIeJept;
+}
+double DirectionCosineIeqctJeqc::ppvalueptpt() {
+    return ppAijIeJeptpt;
+}
+KinematicIeJe::FRowDsptr DirectionCosineIeqctJeqc::ppvaluepEIpt() {
+    return ppAijIeJepEIpt;
+}
+KinematicIeJe::FRowDsptr DirectionCosineIeqctJeqc::ppvaluepEJpt() {
+    return ppAijIeJepEJpt;
+}
 
 } // namespace Qor

@@ -31,8 +31,8 @@ public:
     size_t axisI = SIZE_MAX;
     size_t axisJ = SIZE_MAX;
     double aAijIeJe = 0.0;
-    FColDsptr aAjOIe;  // a
-    FColDsptr aAjOJe;  // b
+    FColDsptr aAjOIe; // a
+    FColDsptr aAjOJe; // b
 };
 
 class DirectionCosineIeqcJec : public DirectionCosineIecJec {
@@ -46,10 +46,10 @@ public:
     FRowDsptr pvaluepEI() override;
     FMatDsptr ppvaluepEIpEI() override;
 
-    FRowDsptr pAijIeJepEI;        // 4
-    FMatDsptr ppAijIeJepEIpEI;    // 4x4, symmetric
-    FMatDsptr pAjOIepEIT;         // 4x3: row k = ∂_k a
-    FMatFColDsptr ppAjOIepEIpEI;  // 4x4 of 3-columns: ∂_kl a
+    FRowDsptr pAijIeJepEI;       // 4
+    FMatDsptr ppAijIeJepEIpEI;   // 4x4, symmetric
+    FMatDsptr pAjOIepEIT;        // 4x3: row k = ∂_k a
+    FMatFColDsptr ppAjOIepEIpEI; // 4x4 of 3-columns: ∂_kl a
 };
 
 class DirectionCosineIeqcJeqc : public DirectionCosineIeqcJec {
@@ -64,11 +64,11 @@ public:
     FMatDsptr ppvaluepEIpEJ() override;
     FMatDsptr ppvaluepEJpEJ() override;
 
-    FRowDsptr pAijIeJepEJ;        // 4
-    FMatDsptr ppAijIeJepEIpEJ;    // 4x4, rows over EI, columns over EJ
-    FMatDsptr ppAijIeJepEJpEJ;    // 4x4, symmetric
-    FMatDsptr pAjOJepEJT;         // 4x3: row k = ∂_k b
-    FMatFColDsptr ppAjOJepEJpEJ;  // 4x4 of 3-columns: ∂_kl b
+    FRowDsptr pAijIeJepEJ;       // 4
+    FMatDsptr ppAijIeJepEIpEJ;   // 4x4, rows over EI, columns over EJ
+    FMatDsptr ppAijIeJepEJpEJ;   // 4x4, symmetric
+    FMatDsptr pAjOJepEJT;        // 4x3: row k = ∂_k b
+    FMatFColDsptr ppAjOJepEJpEJ; // 4x4 of 3-columns: ∂_kl b
 };
 
 class DirectionCosineIeqctJeqc : public DirectionCosineIeqcJeqc {
@@ -88,8 +88,8 @@ public:
 
     double pAijIeJept = 0.0;
     double ppAijIeJeptpt = 0.0;
-    FRowDsptr ppAijIeJepEIpt;  // 4
-    FRowDsptr ppAijIeJepEJpt;  // 4
+    FRowDsptr ppAijIeJepEIpt; // 4
+    FRowDsptr ppAijIeJepEJpt; // 4
 };
 
 } // namespace Qor

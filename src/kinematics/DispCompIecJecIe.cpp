@@ -16,7 +16,9 @@ DispCompIecJecIe::DispCompIecJecIe() = default;
 DispCompIecJecIe::DispCompIecJecIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
     : KinematicIeJe(frmi, frmj), axis(axs) {}
 
-void DispCompIecJecIe::calcPostDynCorrectorIteration() { calc_value(); }
+void DispCompIecJecIe::calcPostDynCorrectorIteration() {
+    calc_value();
+}
 
 void DispCompIecJecIe::calc_value() {
     aAjOIe = frmI->aAjOe(axis);
@@ -24,11 +26,15 @@ void DispCompIecJecIe::calc_value() {
     riIeJeIe = dot3(aAjOIe, rIeJeO);
 }
 
-double DispCompIecJecIe::value() { return riIeJeIe; }
+double DispCompIecJecIe::value() {
+    return riIeJeIe;
+}
 
 // ---- DispCompIeqcJecIe -----------------------------------------------------
 
-DispCompIeqcJecIe::DispCompIeqcJecIe() { allocateI(); }
+DispCompIeqcJecIe::DispCompIeqcJecIe() {
+    allocateI();
+}
 
 DispCompIeqcJecIe::DispCompIeqcJecIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
     : DispCompIecJecIe(frmi, frmj, axs) {
@@ -100,14 +106,24 @@ void DispCompIeqcJecIe::calc_ppvaluepEIpEI() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJecIe::pvaluepXI() { return priIeJeIepXI; }
-KinematicIeJe::FRowDsptr DispCompIeqcJecIe::pvaluepEI() { return priIeJeIepEI; }
-KinematicIeJe::FMatDsptr DispCompIeqcJecIe::ppvaluepXIpEI() { return ppriIeJeIepXIpEI; }
-KinematicIeJe::FMatDsptr DispCompIeqcJecIe::ppvaluepEIpEI() { return ppriIeJeIepEIpEI; }
+KinematicIeJe::FRowDsptr DispCompIeqcJecIe::pvaluepXI() {
+    return priIeJeIepXI;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJecIe::pvaluepEI() {
+    return priIeJeIepEI;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJecIe::ppvaluepXIpEI() {
+    return ppriIeJeIepXIpEI;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJecIe::ppvaluepEIpEI() {
+    return ppriIeJeIepEIpEI;
+}
 
 // ---- DispCompIeqcJeqcIe ----------------------------------------------------
 
-DispCompIeqcJeqcIe::DispCompIeqcJeqcIe() { allocateJ(); }
+DispCompIeqcJeqcIe::DispCompIeqcJeqcIe() {
+    allocateJ();
+}
 
 DispCompIeqcJeqcIe::DispCompIeqcJeqcIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
     : DispCompIeqcJecIe(frmi, frmj, axs) {
@@ -150,7 +166,9 @@ void DispCompIeqcJeqcIe::calc_pvaluepEJ() {
 }
 
 // d2/dEI[k]dXJ[i] = U(k)[i]: the end frame's axis partials themselves, shared.
-void DispCompIeqcJeqcIe::calc_ppvaluepEIpXJ() { ppriIeJeIepEIpXJ = pAjOIepEIT; }
+void DispCompIeqcJeqcIe::calc_ppvaluepEIpXJ() {
+    ppriIeJeIepEIpXJ = pAjOIepEIT;
+}
 
 void DispCompIeqcJeqcIe::calc_ppvaluepEIpEJ() {
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
@@ -168,15 +186,27 @@ void DispCompIeqcJeqcIe::calc_ppvaluepEJpEJ() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcIe::pvaluepXJ() { return priIeJeIepXJ; }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcIe::pvaluepEJ() { return priIeJeIepEJ; }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcIe::ppvaluepEIpXJ() { return ppriIeJeIepEIpXJ; }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcIe::ppvaluepEIpEJ() { return ppriIeJeIepEIpEJ; }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcIe::ppvaluepEJpEJ() { return ppriIeJeIepEJpEJ; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcIe::pvaluepXJ() {
+    return priIeJeIepXJ;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcIe::pvaluepEJ() {
+    return priIeJeIepEJ;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcIe::ppvaluepEIpXJ() {
+    return ppriIeJeIepEIpXJ;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcIe::ppvaluepEIpEJ() {
+    return ppriIeJeIepEIpEJ;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcIe::ppvaluepEJpEJ() {
+    return ppriIeJeIepEJpEJ;
+}
 
 // ---- DispCompIeqctJeqcIe ---------------------------------------------------
 
-DispCompIeqctJeqcIe::DispCompIeqctJeqcIe() { allocatet(); }
+DispCompIeqctJeqcIe::DispCompIeqctJeqcIe() {
+    allocatet();
+}
 
 DispCompIeqctJeqcIe::DispCompIeqctJeqcIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
     : DispCompIeqcJeqcIe(frmi, frmj, axs) {
@@ -266,15 +296,27 @@ void DispCompIeqctJeqcIe::calc_ppvalueptpt() {
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
     auto pAjOIept = efrmI->pAjOept(axis);
     auto ppAjOIeptpt = efrmI->ppAjOeptpt(axis);
-    ppriIeJeIeptpt = dot3(ppAjOIeptpt, rIeJeO) - 2.0 * dot3(pAjOIept, efrmI->prOeOpt) -
-                     dot3(aAjOIe, efrmI->pprOeOptpt);
+    ppriIeJeIeptpt =
+        dot3(ppAjOIeptpt, rIeJeO) - 2.0 * dot3(pAjOIept, efrmI->prOeOpt) - dot3(aAjOIe, efrmI->pprOeOptpt);
 }
 
-double DispCompIeqctJeqcIe::pvaluept() { return priIeJeIept; }
-double DispCompIeqctJeqcIe::ppvalueptpt() { return ppriIeJeIeptpt; }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepXIpt() { return ppriIeJeIepXIpt; }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepEIpt() { return ppriIeJeIepEIpt; }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepXJpt() { return ppriIeJeIepXJpt; }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepEJpt() { return ppriIeJeIepEJpt; }
+double DispCompIeqctJeqcIe::pvaluept() {
+    return priIeJeIept;
+}
+double DispCompIeqctJeqcIe::ppvalueptpt() {
+    return ppriIeJeIeptpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepXIpt() {
+    return ppriIeJeIepXIpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepEIpt() {
+    return ppriIeJeIepEIpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepXJpt() {
+    return ppriIeJeIepXJpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepEJpt() {
+    return ppriIeJeIepEJpt;
+}
 
 } // namespace Qor

@@ -29,8 +29,8 @@ public:
 
     size_t axis = SIZE_MAX;
     double riIeJeIe = 0.0;
-    FColDsptr aAjOIe;  // u
-    FColDsptr rIeJeO;  // r
+    FColDsptr aAjOIe; // u
+    FColDsptr rIeJeO; // r
 };
 
 class DispCompIeqcJecIe : public DispCompIecJecIe {
@@ -50,12 +50,12 @@ public:
     FMatDsptr ppvaluepXIpEI() override;
     FMatDsptr ppvaluepEIpEI() override;
 
-    FRowDsptr priIeJeIepXI;       // 3
-    FRowDsptr priIeJeIepEI;       // 4
-    FMatDsptr ppriIeJeIepXIpEI;   // 3x4
-    FMatDsptr ppriIeJeIepEIpEI;   // 4x4, symmetric
-    FMatDsptr pAjOIepEIT;         // U, 4x3: row k = du/dEI[k]
-    FMatFColDsptr ppAjOIepEIpEI;  // UU, 4x4 of 3-columns
+    FRowDsptr priIeJeIepXI;      // 3
+    FRowDsptr priIeJeIepEI;      // 4
+    FMatDsptr ppriIeJeIepXIpEI;  // 3x4
+    FMatDsptr ppriIeJeIepEIpEI;  // 4x4, symmetric
+    FMatDsptr pAjOIepEIT;        // U, 4x3: row k = du/dEI[k]
+    FMatFColDsptr ppAjOIepEIpEI; // UU, 4x4 of 3-columns
 
 protected:
     void allocateI();
@@ -79,11 +79,11 @@ public:
     FMatDsptr ppvaluepEIpEJ() override;
     FMatDsptr ppvaluepEJpEJ() override;
 
-    FRowDsptr priIeJeIepXJ;       // 3
-    FRowDsptr priIeJeIepEJ;       // 4
-    FMatDsptr ppriIeJeIepEIpXJ;   // 4x3: the cached U itself
-    FMatDsptr ppriIeJeIepEIpEJ;   // 4x4
-    FMatDsptr ppriIeJeIepEJpEJ;   // 4x4, symmetric
+    FRowDsptr priIeJeIepXJ;     // 3
+    FRowDsptr priIeJeIepEJ;     // 4
+    FMatDsptr ppriIeJeIepEIpXJ; // 4x3: the cached U itself
+    FMatDsptr ppriIeJeIepEIpEJ; // 4x4
+    FMatDsptr ppriIeJeIepEJpEJ; // 4x4, symmetric
 
 protected:
     void allocateJ();
@@ -114,10 +114,10 @@ public:
 
     double priIeJeIept = 0.0;
     double ppriIeJeIeptpt = 0.0;
-    FRowDsptr ppriIeJeIepXIpt;  // 3
-    FRowDsptr ppriIeJeIepEIpt;  // 4
-    FRowDsptr ppriIeJeIepXJpt;  // 3
-    FRowDsptr ppriIeJeIepEJpt;  // 4
+    FRowDsptr ppriIeJeIepXIpt; // 3
+    FRowDsptr ppriIeJeIepEIpt; // 4
+    FRowDsptr ppriIeJeIepXJpt; // 3
+    FRowDsptr ppriIeJeIepEJpt; // 4
 
 protected:
     void allocatet();

@@ -21,7 +21,9 @@ void DispCompIecJecKec::calcPostDynCorrectorIteration() {
     riIeJeKe = dot3(aAjOKe, rIeJeO);
 }
 
-double DispCompIecJecKec::value() { return riIeJeKe; }
+double DispCompIecJecKec::value() {
+    return riIeJeKe;
+}
 
 // ---- DispCompIecJecKeqc ----------------------------------------------------
 
@@ -53,8 +55,12 @@ void DispCompIecJecKeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIecJecKeqc::pvaluepEK() { return priIeJeKepEK; }
-KinematicIeJe::FMatDsptr DispCompIecJecKeqc::ppvaluepEKpEK() { return ppriIeJeKepEKpEK; }
+KinematicIeJe::FRowDsptr DispCompIecJecKeqc::pvaluepEK() {
+    return priIeJeKepEK;
+}
+KinematicIeJe::FMatDsptr DispCompIecJecKeqc::ppvaluepEKpEK() {
+    return ppriIeJeKepEKpEK;
+}
 
 // ---- DispCompIeqcJecKeqc ---------------------------------------------------
 
@@ -98,11 +104,21 @@ void DispCompIeqcJecKeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJecKeqc::pvaluepXI() { return priIeJeKepXI; }
-KinematicIeJe::FRowDsptr DispCompIeqcJecKeqc::pvaluepEI() { return priIeJeKepEI; }
-KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepXIpEK() { return ppriIeJeKepXIpEK; }
-KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepEIpEI() { return ppriIeJeKepEIpEI; }
-KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepEIpEK() { return ppriIeJeKepEIpEK; }
+KinematicIeJe::FRowDsptr DispCompIeqcJecKeqc::pvaluepXI() {
+    return priIeJeKepXI;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJecKeqc::pvaluepEI() {
+    return priIeJeKepEI;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepXIpEK() {
+    return ppriIeJeKepXIpEK;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepEIpEI() {
+    return ppriIeJeKepEIpEI;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepEIpEK() {
+    return ppriIeJeKepEIpEK;
+}
 
 // ---- DispCompIeqcJeqcKeqc --------------------------------------------------
 
@@ -146,11 +162,21 @@ void DispCompIeqcJeqcKeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqc::pvaluepXJ() { return priIeJeKepXJ; }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqc::pvaluepEJ() { return priIeJeKepEJ; }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepXJpEK() { return ppriIeJeKepXJpEK; }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepEJpEJ() { return ppriIeJeKepEJpEJ; }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepEJpEK() { return ppriIeJeKepEJpEK; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqc::pvaluepXJ() {
+    return priIeJeKepXJ;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqc::pvaluepEJ() {
+    return priIeJeKepEJ;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepXJpEK() {
+    return ppriIeJeKepXJpEK;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepEJpEJ() {
+    return ppriIeJeKepEJpEJ;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepEJpEK() {
+    return ppriIeJeKepEJpEK;
+}
 
 // ---- DispCompIeqcJeqcKeqct -------------------------------------------------
 
@@ -195,19 +221,34 @@ void DispCompIeqcJeqcKeqct::preAccIC() {
     ppriIeJeKeptpt = dot3(ppAjOKeptpt, rIeJeO);
 }
 
-double DispCompIeqcJeqcKeqct::pvaluept() { return priIeJeKept; }
-double DispCompIeqcJeqcKeqct::ppvalueptpt() { return ppriIeJeKeptpt; }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepXIpt() { return ppriIeJeKepXIpt; }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEIpt() { return ppriIeJeKepEIpt; }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepXJpt() { return ppriIeJeKepXJpt; }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEJpt() { return ppriIeJeKepEJpt; }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEKpt() { return ppriIeJeKepEKpt; }
+double DispCompIeqcJeqcKeqct::pvaluept() {
+    return priIeJeKept;
+}
+double DispCompIeqcJeqcKeqct::ppvalueptpt() {
+    return ppriIeJeKeptpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepXIpt() {
+    return ppriIeJeKepXIpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEIpt() {
+    return ppriIeJeKepEIpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepXJpt() {
+    return ppriIeJeKepXJpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEJpt() {
+    return ppriIeJeKepEJpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEKpt() {
+    return ppriIeJeKepEKpt;
+}
 
 // ---- DispCompIeqctJeqcKeqct ------------------------------------------------
 
 DispCompIeqctJeqcKeqct::DispCompIeqctJeqcKeqct() = default;
 
-DispCompIeqctJeqcKeqct::DispCompIeqctJeqcKeqct(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+DispCompIeqctJeqcKeqct::DispCompIeqctJeqcKeqct(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk,
+                                               size_t axisk)
     : DispCompIeqcJeqcKeqct(frmi, frmj, frmk, axisk) {}
 
 // The driven origin of I adds -uK · p_t: r = rOeO(J) - rOeO(I) moves with I.

@@ -36,8 +36,8 @@ public:
     EndFrmsptr frmK;
     size_t axisK = SIZE_MAX;
     double riIeJeKe = 0.0;
-    FColDsptr aAjOKe;  // uK
-    FColDsptr rIeJeO;  // r
+    FColDsptr aAjOKe; // uK
+    FColDsptr rIeJeO; // r
 };
 
 class DispCompIecJecKeqc : public DispCompIecJecKec {
@@ -50,10 +50,10 @@ public:
     FRowDsptr pvaluepEK() override;
     FMatDsptr ppvaluepEKpEK() override;
 
-    FRowDsptr priIeJeKepEK;       // 4
-    FMatDsptr ppriIeJeKepEKpEK;   // 4x4, symmetric
-    FMatDsptr pAjOKepEKT;         // UK, 4x3: row k = duK/dEK[k]
-    FMatFColDsptr ppAjOKepEKpEK;  // UUK, 4x4 of 3-columns
+    FRowDsptr priIeJeKepEK;      // 4
+    FMatDsptr ppriIeJeKepEKpEK;  // 4x4, symmetric
+    FMatDsptr pAjOKepEKT;        // UK, 4x3: row k = duK/dEK[k]
+    FMatFColDsptr ppAjOKepEKpEK; // UUK, 4x4 of 3-columns
 };
 
 class DispCompIeqcJecKeqc : public DispCompIecJecKeqc {
@@ -69,11 +69,11 @@ public:
     FMatDsptr ppvaluepEIpEI() override;
     FMatDsptr ppvaluepEIpEK() override;
 
-    FRowDsptr priIeJeKepXI;       // 3
-    FRowDsptr priIeJeKepEI;       // 4
-    FMatDsptr ppriIeJeKepXIpEK;   // 3x4
-    FMatDsptr ppriIeJeKepEIpEI;   // 4x4, symmetric
-    FMatDsptr ppriIeJeKepEIpEK;   // 4x4, rows over EI, columns over EK
+    FRowDsptr priIeJeKepXI;     // 3
+    FRowDsptr priIeJeKepEI;     // 4
+    FMatDsptr ppriIeJeKepXIpEK; // 3x4
+    FMatDsptr ppriIeJeKepEIpEI; // 4x4, symmetric
+    FMatDsptr ppriIeJeKepEIpEK; // 4x4, rows over EI, columns over EK
 };
 
 class DispCompIeqcJeqcKeqc : public DispCompIeqcJecKeqc {
@@ -89,11 +89,11 @@ public:
     FMatDsptr ppvaluepEJpEJ() override;
     FMatDsptr ppvaluepEJpEK() override;
 
-    FRowDsptr priIeJeKepXJ;       // 3
-    FRowDsptr priIeJeKepEJ;       // 4
-    FMatDsptr ppriIeJeKepXJpEK;   // 3x4
-    FMatDsptr ppriIeJeKepEJpEJ;   // 4x4, symmetric
-    FMatDsptr ppriIeJeKepEJpEK;   // 4x4, rows over EJ, columns over EK
+    FRowDsptr priIeJeKepXJ;     // 3
+    FRowDsptr priIeJeKepEJ;     // 4
+    FMatDsptr ppriIeJeKepXJpEK; // 3x4
+    FMatDsptr ppriIeJeKepEJpEJ; // 4x4, symmetric
+    FMatDsptr ppriIeJeKepEJpEK; // 4x4, rows over EJ, columns over EK
 };
 
 class DispCompIeqcJeqcKeqct : public DispCompIeqcJeqcKeqc {
@@ -115,11 +115,11 @@ public:
 
     double priIeJeKept = 0.0;
     double ppriIeJeKeptpt = 0.0;
-    FRowDsptr ppriIeJeKepXIpt;  // 3
-    FRowDsptr ppriIeJeKepEIpt;  // 4
-    FRowDsptr ppriIeJeKepXJpt;  // 3
-    FRowDsptr ppriIeJeKepEJpt;  // 4
-    FRowDsptr ppriIeJeKepEKpt;  // 4
+    FRowDsptr ppriIeJeKepXIpt; // 3
+    FRowDsptr ppriIeJeKepEIpt; // 4
+    FRowDsptr ppriIeJeKepXJpt; // 3
+    FRowDsptr ppriIeJeKepEJpt; // 4
+    FRowDsptr ppriIeJeKepEKpt; // 4
 };
 
 class DispCompIeqctJeqcKeqct : public DispCompIeqcJeqcKeqct {

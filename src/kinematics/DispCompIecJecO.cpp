@@ -21,9 +21,13 @@ DispCompIecJecO::DispCompIecJecO() = default;
 DispCompIecJecO::DispCompIecJecO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
     : KinematicIeJe(frmi, frmj), axis(axs) {}
 
-void DispCompIecJecO::calcPostDynCorrectorIteration() { riIeJeO = frmJ->riOeO(axis) - frmI->riOeO(axis); }
+void DispCompIecJecO::calcPostDynCorrectorIteration() {
+    riIeJeO = frmJ->riOeO(axis) - frmI->riOeO(axis);
+}
 
-double DispCompIecJecO::value() { return riIeJeO; }
+double DispCompIecJecO::value() {
+    return riIeJeO;
+}
 
 DispCompIeqcJecO::DispCompIeqcJecO() = default;
 
@@ -43,9 +47,15 @@ void DispCompIeqcJecO::calcPostDynCorrectorIteration() {
     priIeJeOpEI = efrmI->priOeOpE(axis)->times(-1.0);
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJecO::pvaluepXI() { return priIeJeOpXI; }
-KinematicIeJe::FRowDsptr DispCompIeqcJecO::pvaluepEI() { return priIeJeOpEI; }
-KinematicIeJe::FMatDsptr DispCompIeqcJecO::ppvaluepEIpEI() { return ppriIeJeOpEIpEI; }
+KinematicIeJe::FRowDsptr DispCompIeqcJecO::pvaluepXI() {
+    return priIeJeOpXI;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJecO::pvaluepEI() {
+    return priIeJeOpEI;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJecO::ppvaluepEIpEI() {
+    return ppriIeJeOpEIpEI;
+}
 
 DispCompIeqcJeqcO::DispCompIeqcJeqcO() = default;
 
@@ -65,9 +75,15 @@ void DispCompIeqcJeqcO::calcPostDynCorrectorIteration() {
     priIeJeOpEJ = efrmJ->priOeOpE(axis);
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcO::pvaluepXJ() { return priIeJeOpXJ; }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcO::pvaluepEJ() { return priIeJeOpEJ; }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcO::ppvaluepEJpEJ() { return ppriIeJeOpEJpEJ; }
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcO::pvaluepXJ() {
+    return priIeJeOpXJ;
+}
+KinematicIeJe::FRowDsptr DispCompIeqcJeqcO::pvaluepEJ() {
+    return priIeJeOpEJ;
+}
+KinematicIeJe::FMatDsptr DispCompIeqcJeqcO::ppvaluepEJpEJ() {
+    return ppriIeJeOpEJpEJ;
+}
 
 DispCompIeqctJeqcO::DispCompIeqctJeqcO() = default;
 
@@ -102,8 +118,14 @@ void DispCompIeqctJeqcO::preAccIC() {
     ppriIeJeOptpt = -efrmI->ppriOeOptpt(axis);
 }
 
-double DispCompIeqctJeqcO::pvaluept() { return priIeJeOpt; }
-double DispCompIeqctJeqcO::ppvalueptpt() { return ppriIeJeOptpt; }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcO::ppvaluepEIpt() { return ppriIeJeOpEIpt; }
+double DispCompIeqctJeqcO::pvaluept() {
+    return priIeJeOpt;
+}
+double DispCompIeqctJeqcO::ppvalueptpt() {
+    return ppriIeJeOptpt;
+}
+KinematicIeJe::FRowDsptr DispCompIeqctJeqcO::ppvaluepEIpt() {
+    return ppriIeJeOpEIpt;
+}
 
 } // namespace Qor

@@ -10,7 +10,9 @@ using kine::dot3;
 
 namespace {
 
-double delta(size_t i, size_t j) { return i == j ? 1.0 : 0.0; }
+double delta(size_t i, size_t j) {
+    return i == j ? 1.0 : 0.0;
+}
 
 } // namespace
 
@@ -27,7 +29,9 @@ void DistIecJec::calcPostDynCorrectorIteration() {
 }
 
 // Coincident origins leave the direction undefined; 1/d must also be finite for the partials.
-bool DistIecJec::coincident() const { return distIeJe == 0.0 || !std::isfinite(1.0 / distIeJe); }
+bool DistIecJec::coincident() const {
+    return distIeJe == 0.0 || !std::isfinite(1.0 / distIeJe);
+}
 
 void DistIecJec::calcPrivate() {
     if (coincident()) {
@@ -37,7 +41,9 @@ void DistIecJec::calcPrivate() {
     muIeJeO = uIeJeO->times(-1.0);
 }
 
-double DistIecJec::value() { return distIeJe; }
+double DistIecJec::value() {
+    return distIeJe;
+}
 
 // ---- DistIeqcJec -----------------------------------------------------------
 
@@ -80,24 +86,35 @@ void DistIeqcJec::calcPrivate() {
             ppdistpXIpXI->at(i)->at(j) = (delta(i, j) - pdistpXI->at(j) * pdistpXI->at(i)) * oneOverD;
         }
         for (size_t l = 0; l < 4; l++) {
-            ppdistpXIpEI->at(i)->at(l) = (prIeOpEI->at(i)->at(l) - pdistpEI->at(l) * pdistpXI->at(i)) * oneOverD;
+            ppdistpXIpEI->at(i)->at(l) =
+                (prIeOpEI->at(i)->at(l) - pdistpEI->at(l) * pdistpXI->at(i)) * oneOverD;
         }
     }
     for (size_t k = 0; k < 4; k++) {
         for (size_t l = 0; l < 4; l++) {
-            ppdistpEIpEI->at(k)->at(l) = (dot3(prIeOpEIT->at(k), prIeOpEIT->at(l)) -
-                                          dot3(pprIeOpEIpEI->at(k)->at(l), rIeJeO) -
-                                          pdistpEI->at(k) * pdistpEI->at(l)) *
-                                         oneOverD;
+            ppdistpEIpEI->at(k)->at(l) =
+                (dot3(prIeOpEIT->at(k), prIeOpEIT->at(l)) - dot3(pprIeOpEIpEI->at(k)->at(l), rIeJeO) -
+                 pdistpEI->at(k) * pdistpEI->at(l)) *
+                oneOverD;
         }
     }
 }
 
-KinematicIeJe::FRowDsptr DistIeqcJec::pvaluepXI() { return pdistpXI; }
-KinematicIeJe::FRowDsptr DistIeqcJec::pvaluepEI() { return pdistpEI; }
-KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepXIpXI() { return ppdistpXIpXI; }
-KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepXIpEI() { return ppdistpXIpEI; }
-KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepEIpEI() { return ppdistpEIpEI; }
+KinematicIeJe::FRowDsptr DistIeqcJec::pvaluepXI() {
+    return pdistpXI;
+}
+KinematicIeJe::FRowDsptr DistIeqcJec::pvaluepEI() {
+    return pdistpEI;
+}
+KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepXIpXI() {
+    return ppdistpXIpXI;
+}
+KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepXIpEI() {
+    return ppdistpXIpEI;
+}
+KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepEIpEI() {
+    return ppdistpEIpEI;
+}
 
 // ---- DistIeqcJeqc ----------------------------------------------------------
 
@@ -148,33 +165,54 @@ void DistIeqcJeqc::calcPrivate() {
             ppdistpXJpXJ->at(i)->at(j) = (delta(i, j) - pdistpXJ->at(j) * pdistpXJ->at(i)) * oneOverD;
         }
         for (size_t l = 0; l < 4; l++) {
-            ppdistpXIpEJ->at(i)->at(l) = (-prJeOpEJ->at(i)->at(l) - pdistpEJ->at(l) * pdistpXI->at(i)) * oneOverD;
-            ppdistpXJpEJ->at(i)->at(l) = (prJeOpEJ->at(i)->at(l) - pdistpEJ->at(l) * pdistpXJ->at(i)) * oneOverD;
+            ppdistpXIpEJ->at(i)->at(l) =
+                (-prJeOpEJ->at(i)->at(l) - pdistpEJ->at(l) * pdistpXI->at(i)) * oneOverD;
+            ppdistpXJpEJ->at(i)->at(l) =
+                (prJeOpEJ->at(i)->at(l) - pdistpEJ->at(l) * pdistpXJ->at(i)) * oneOverD;
         }
     }
     for (size_t k = 0; k < 4; k++) {
         for (size_t j = 0; j < 3; j++) {
-            ppdistpEIpXJ->at(k)->at(j) = (-prIeOpEI->at(j)->at(k) - pdistpXJ->at(j) * pdistpEI->at(k)) * oneOverD;
+            ppdistpEIpXJ->at(k)->at(j) =
+                (-prIeOpEI->at(j)->at(k) - pdistpXJ->at(j) * pdistpEI->at(k)) * oneOverD;
         }
         for (size_t l = 0; l < 4; l++) {
             ppdistpEIpEJ->at(k)->at(l) =
                 (-dot3(prIeOpEIT->at(k), prJeOpEJT->at(l)) - pdistpEJ->at(l) * pdistpEI->at(k)) * oneOverD;
-            ppdistpEJpEJ->at(k)->at(l) = (dot3(pprJeOpEJpEJ->at(k)->at(l), rIeJeO) +
-                                          dot3(prJeOpEJT->at(k), prJeOpEJT->at(l)) -
-                                          pdistpEJ->at(l) * pdistpEJ->at(k)) *
-                                         oneOverD;
+            ppdistpEJpEJ->at(k)->at(l) =
+                (dot3(pprJeOpEJpEJ->at(k)->at(l), rIeJeO) + dot3(prJeOpEJT->at(k), prJeOpEJT->at(l)) -
+                 pdistpEJ->at(l) * pdistpEJ->at(k)) *
+                oneOverD;
         }
     }
 }
 
-KinematicIeJe::FRowDsptr DistIeqcJeqc::pvaluepXJ() { return pdistpXJ; }
-KinematicIeJe::FRowDsptr DistIeqcJeqc::pvaluepEJ() { return pdistpEJ; }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXIpXJ() { return ppdistpXIpXJ; }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXIpEJ() { return ppdistpXIpEJ; }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepEIpXJ() { return ppdistpEIpXJ; }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepEIpEJ() { return ppdistpEIpEJ; }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXJpXJ() { return ppdistpXJpXJ; }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXJpEJ() { return ppdistpXJpEJ; }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepEJpEJ() { return ppdistpEJpEJ; }
+KinematicIeJe::FRowDsptr DistIeqcJeqc::pvaluepXJ() {
+    return pdistpXJ;
+}
+KinematicIeJe::FRowDsptr DistIeqcJeqc::pvaluepEJ() {
+    return pdistpEJ;
+}
+KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXIpXJ() {
+    return ppdistpXIpXJ;
+}
+KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXIpEJ() {
+    return ppdistpXIpEJ;
+}
+KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepEIpXJ() {
+    return ppdistpEIpXJ;
+}
+KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepEIpEJ() {
+    return ppdistpEIpEJ;
+}
+KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXJpXJ() {
+    return ppdistpXJpXJ;
+}
+KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXJpEJ() {
+    return ppdistpXJpEJ;
+}
+KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepEJpEJ() {
+    return ppdistpEJpEJ;
+}
 
 } // namespace Qor

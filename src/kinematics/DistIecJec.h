@@ -29,9 +29,9 @@ public:
     virtual void calcPrivate();
 
     double distIeJe = 0.0;
-    FColDsptr rIeJeO;   // r
-    FColDsptr uIeJeO;   // u = r/d
-    FColDsptr muIeJeO;  // -u
+    FColDsptr rIeJeO;  // r
+    FColDsptr uIeJeO;  // u = r/d
+    FColDsptr muIeJeO; // -u
 
 protected:
     // True when d is too small for 1/d to be finite (d = 0 included).
@@ -51,12 +51,12 @@ public:
     FMatDsptr ppvaluepXIpEI() override;
     FMatDsptr ppvaluepEIpEI() override;
 
-    FRowDsptr pdistpXI;        // 3
-    FRowDsptr pdistpEI;        // 4
-    FMatDsptr ppdistpXIpXI;    // 3x3, symmetric
-    FMatDsptr ppdistpXIpEI;    // 3x4
-    FMatDsptr ppdistpEIpEI;    // 4x4, symmetric
-    FMatDsptr prIeOpEIT;       // 4x3, P_Iᵀ: row l = partial of origin I by EI[l]
+    FRowDsptr pdistpXI;     // 3
+    FRowDsptr pdistpEI;     // 4
+    FMatDsptr ppdistpXIpXI; // 3x3, symmetric
+    FMatDsptr ppdistpXIpEI; // 3x4
+    FMatDsptr ppdistpEIpEI; // 4x4, symmetric
+    FMatDsptr prIeOpEIT;    // 4x3, P_Iᵀ: row l = partial of origin I by EI[l]
 };
 
 class DistIeqcJeqc : public DistIeqcJec {
@@ -76,15 +76,15 @@ public:
     FMatDsptr ppvaluepXJpEJ() override;
     FMatDsptr ppvaluepEJpEJ() override;
 
-    FRowDsptr pdistpXJ;        // 3
-    FRowDsptr pdistpEJ;        // 4
-    FMatDsptr ppdistpXIpXJ;    // 3x3
-    FMatDsptr ppdistpXIpEJ;    // 3x4
-    FMatDsptr ppdistpEIpXJ;    // 4x3
-    FMatDsptr ppdistpEIpEJ;    // 4x4
-    FMatDsptr ppdistpXJpXJ;    // 3x3, symmetric
-    FMatDsptr ppdistpXJpEJ;    // 3x4
-    FMatDsptr ppdistpEJpEJ;    // 4x4, symmetric
+    FRowDsptr pdistpXJ;     // 3
+    FRowDsptr pdistpEJ;     // 4
+    FMatDsptr ppdistpXIpXJ; // 3x3
+    FMatDsptr ppdistpXIpEJ; // 3x4
+    FMatDsptr ppdistpEIpXJ; // 4x3
+    FMatDsptr ppdistpEIpEJ; // 4x4
+    FMatDsptr ppdistpXJpXJ; // 3x3, symmetric
+    FMatDsptr ppdistpXJpEJ; // 3x4
+    FMatDsptr ppdistpEJpEJ; // 4x4, symmetric
 };
 
 } // namespace Qor

@@ -16,9 +16,9 @@ using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
 // xab, yab are the components' second partials for the block, or null where the components are
 // linear in both coordinate sets (the terms vanish). With symmetric set, only j >= i is computed
 // and mirrored.
-void fillBlock(const FMatDsptr& target, double x, double y, double D, const FRowDsptr& xa, const FRowDsptr& ya,
-               const FRowDsptr& Da, const FRowDsptr& xb, const FRowDsptr& yb, const FRowDsptr& Db,
-               const FMatDsptr& xab, const FMatDsptr& yab, bool symmetric) {
+void fillBlock(const FMatDsptr& target, double x, double y, double D, const FRowDsptr& xa,
+               const FRowDsptr& ya, const FRowDsptr& Da, const FRowDsptr& xb, const FRowDsptr& yb,
+               const FRowDsptr& Db, const FMatDsptr& xab, const FMatDsptr& yab, bool symmetric) {
     size_t m = xa->size();
     size_t n = xb->size();
     for (size_t i = 0; i < m; i++) {
@@ -37,7 +37,8 @@ void fillBlock(const FMatDsptr& target, double x, double y, double D, const FRow
 }
 
 // D_a(i) = (x x_a(i) + y y_a(i)) / D
-void fillFirst(const FRowDsptr& target, double x, double y, double D, const FRowDsptr& xa, const FRowDsptr& ya) {
+void fillFirst(const FRowDsptr& target, double x, double y, double D, const FRowDsptr& xa,
+               const FRowDsptr& ya) {
     for (size_t i = 0; i < target->size(); i++) {
         target->at(i) = (x * xa->at(i) + y * ya->at(i)) / D;
     }
@@ -57,7 +58,9 @@ void DistxyIecJec::initialize() {
 }
 
 // Nothing at this level says which frames move, so it makes no sub-measures.
-void DistxyIecJec::init_xyIeJeIe() { toBeImplemented(); }
+void DistxyIecJec::init_xyIeJeIe() {
+    toBeImplemented();
+}
 
 void DistxyIecJec::initializeLocally() {
     xIeJeIe->initializeLocally();
@@ -114,7 +117,9 @@ void DistxyIecJec::calcPostDynCorrectorIteration() {
     defined = distxy != 0.0 && std::isfinite(1.0 / distxy);
 }
 
-double DistxyIecJec::value() { return distxy; }
+double DistxyIecJec::value() {
+    return distxy;
+}
 
 // ---- DistxyIeqcJec ---------------------------------------------------------
 
@@ -149,18 +154,20 @@ void DistxyIeqcJec::calcPostDynCorrectorIteration() {
 }
 
 void DistxyIeqcJec::calc_pdistxypXI() {
-    fillFirst(pdistxypXI, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI());
+    fillFirst(pdistxypXI, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepXI(),
+              yIeJeIe->pvaluepXI());
 }
 
 void DistxyIeqcJec::calc_pdistxypEI() {
-    fillFirst(pdistxypEI, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI());
+    fillFirst(pdistxypEI, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepEI(),
+              yIeJeIe->pvaluepEI());
 }
 
 void DistxyIeqcJec::calc_ppdistxypXIpXI() {
     auto xa = xIeJeIe->pvaluepXI();
     auto ya = yIeJeIe->pvaluepXI();
-    fillBlock(ppdistxypXIpXI, xIeJeIe->value(), yIeJeIe->value(), distxy, xa, ya, pdistxypXI, xa, ya, pdistxypXI,
-              nullptr, nullptr, true);
+    fillBlock(ppdistxypXIpXI, xIeJeIe->value(), yIeJeIe->value(), distxy, xa, ya, pdistxypXI, xa, ya,
+              pdistxypXI, nullptr, nullptr, true);
 }
 
 void DistxyIeqcJec::calc_ppdistxypXIpEI() {
@@ -172,15 +179,25 @@ void DistxyIeqcJec::calc_ppdistxypXIpEI() {
 void DistxyIeqcJec::calc_ppdistxypEIpEI() {
     auto xa = xIeJeIe->pvaluepEI();
     auto ya = yIeJeIe->pvaluepEI();
-    fillBlock(ppdistxypEIpEI, xIeJeIe->value(), yIeJeIe->value(), distxy, xa, ya, pdistxypEI, xa, ya, pdistxypEI,
-              xIeJeIe->ppvaluepEIpEI(), yIeJeIe->ppvaluepEIpEI(), true);
+    fillBlock(ppdistxypEIpEI, xIeJeIe->value(), yIeJeIe->value(), distxy, xa, ya, pdistxypEI, xa, ya,
+              pdistxypEI, xIeJeIe->ppvaluepEIpEI(), yIeJeIe->ppvaluepEIpEI(), true);
 }
 
-KinematicIeJe::FRowDsptr DistxyIeqcJec::pvaluepXI() { return pdistxypXI; }
-KinematicIeJe::FRowDsptr DistxyIeqcJec::pvaluepEI() { return pdistxypEI; }
-KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepXIpXI() { return ppdistxypXIpXI; }
-KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepXIpEI() { return ppdistxypXIpEI; }
-KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepEIpEI() { return ppdistxypEIpEI; }
+KinematicIeJe::FRowDsptr DistxyIeqcJec::pvaluepXI() {
+    return pdistxypXI;
+}
+KinematicIeJe::FRowDsptr DistxyIeqcJec::pvaluepEI() {
+    return pdistxypEI;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepXIpXI() {
+    return ppdistxypXIpXI;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepXIpEI() {
+    return ppdistxypXIpEI;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepEIpEI() {
+    return ppdistxypEIpEI;
+}
 
 // ---- DistxyIeqcJeqc --------------------------------------------------------
 
@@ -223,23 +240,25 @@ void DistxyIeqcJeqc::calcPostDynCorrectorIteration() {
 }
 
 void DistxyIeqcJeqc::calc_pdistxypXJ() {
-    fillFirst(pdistxypXJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ());
+    fillFirst(pdistxypXJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepXJ(),
+              yIeJeIe->pvaluepXJ());
 }
 
 void DistxyIeqcJeqc::calc_pdistxypEJ() {
-    fillFirst(pdistxypEJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ());
+    fillFirst(pdistxypEJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepEJ(),
+              yIeJeIe->pvaluepEJ());
 }
 
 void DistxyIeqcJeqc::calc_ppdistxypXIpXJ() {
     fillBlock(ppdistxypXIpXJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepXI(),
-              yIeJeIe->pvaluepXI(), pdistxypXI, xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ(), pdistxypXJ, nullptr,
-              nullptr, false);
+              yIeJeIe->pvaluepXI(), pdistxypXI, xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ(), pdistxypXJ,
+              nullptr, nullptr, false);
 }
 
 void DistxyIeqcJeqc::calc_ppdistxypXIpEJ() {
     fillBlock(ppdistxypXIpEJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepXI(),
-              yIeJeIe->pvaluepXI(), pdistxypXI, xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ(), pdistxypEJ, nullptr,
-              nullptr, false);
+              yIeJeIe->pvaluepXI(), pdistxypXI, xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ(), pdistxypEJ,
+              nullptr, nullptr, false);
 }
 
 void DistxyIeqcJeqc::calc_ppdistxypEIpXJ() {
@@ -257,31 +276,49 @@ void DistxyIeqcJeqc::calc_ppdistxypEIpEJ() {
 void DistxyIeqcJeqc::calc_ppdistxypXJpXJ() {
     auto xa = xIeJeIe->pvaluepXJ();
     auto ya = yIeJeIe->pvaluepXJ();
-    fillBlock(ppdistxypXJpXJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xa, ya, pdistxypXJ, xa, ya, pdistxypXJ,
-              nullptr, nullptr, true);
+    fillBlock(ppdistxypXJpXJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xa, ya, pdistxypXJ, xa, ya,
+              pdistxypXJ, nullptr, nullptr, true);
 }
 
 void DistxyIeqcJeqc::calc_ppdistxypXJpEJ() {
     fillBlock(ppdistxypXJpEJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xIeJeIe->pvaluepXJ(),
-              yIeJeIe->pvaluepXJ(), pdistxypXJ, xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ(), pdistxypEJ, nullptr,
-              nullptr, false);
+              yIeJeIe->pvaluepXJ(), pdistxypXJ, xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ(), pdistxypEJ,
+              nullptr, nullptr, false);
 }
 
 void DistxyIeqcJeqc::calc_ppdistxypEJpEJ() {
     auto xa = xIeJeIe->pvaluepEJ();
     auto ya = yIeJeIe->pvaluepEJ();
-    fillBlock(ppdistxypEJpEJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xa, ya, pdistxypEJ, xa, ya, pdistxypEJ,
-              xIeJeIe->ppvaluepEJpEJ(), yIeJeIe->ppvaluepEJpEJ(), true);
+    fillBlock(ppdistxypEJpEJ, xIeJeIe->value(), yIeJeIe->value(), distxy, xa, ya, pdistxypEJ, xa, ya,
+              pdistxypEJ, xIeJeIe->ppvaluepEJpEJ(), yIeJeIe->ppvaluepEJpEJ(), true);
 }
 
-KinematicIeJe::FRowDsptr DistxyIeqcJeqc::pvaluepXJ() { return pdistxypXJ; }
-KinematicIeJe::FRowDsptr DistxyIeqcJeqc::pvaluepEJ() { return pdistxypEJ; }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXIpXJ() { return ppdistxypXIpXJ; }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXIpEJ() { return ppdistxypXIpEJ; }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepEIpXJ() { return ppdistxypEIpXJ; }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepEIpEJ() { return ppdistxypEIpEJ; }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXJpXJ() { return ppdistxypXJpXJ; }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXJpEJ() { return ppdistxypXJpEJ; }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepEJpEJ() { return ppdistxypEJpEJ; }
+KinematicIeJe::FRowDsptr DistxyIeqcJeqc::pvaluepXJ() {
+    return pdistxypXJ;
+}
+KinematicIeJe::FRowDsptr DistxyIeqcJeqc::pvaluepEJ() {
+    return pdistxypEJ;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXIpXJ() {
+    return ppdistxypXIpXJ;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXIpEJ() {
+    return ppdistxypXIpEJ;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepEIpXJ() {
+    return ppdistxypEIpXJ;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepEIpEJ() {
+    return ppdistxypEIpEJ;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXJpXJ() {
+    return ppdistxypXJpXJ;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXJpEJ() {
+    return ppdistxypXJpEJ;
+}
+KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepEJpEJ() {
+    return ppdistxypEJpEJ;
+}
 
 } // namespace Qor

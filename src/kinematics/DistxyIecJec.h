@@ -67,11 +67,11 @@ public:
     void calc_ppdistxypXIpEI();
     void calc_ppdistxypEIpEI();
 
-    FRowDsptr pdistxypXI;        // 3
-    FRowDsptr pdistxypEI;        // 4
-    FMatDsptr ppdistxypXIpXI;    // 3x3, symmetric
-    FMatDsptr ppdistxypXIpEI;    // 3x4
-    FMatDsptr ppdistxypEIpEI;    // 4x4, symmetric
+    FRowDsptr pdistxypXI;     // 3
+    FRowDsptr pdistxypEI;     // 4
+    FMatDsptr ppdistxypXIpXI; // 3x3, symmetric
+    FMatDsptr ppdistxypXIpEI; // 3x4
+    FMatDsptr ppdistxypEIpEI; // 4x4, symmetric
 };
 
 class DistxyIeqcJeqc : public DistxyIeqcJec {
@@ -102,15 +102,15 @@ public:
     void calc_ppdistxypXJpEJ();
     void calc_ppdistxypEJpEJ();
 
-    FRowDsptr pdistxypXJ;        // 3
-    FRowDsptr pdistxypEJ;        // 4
-    FMatDsptr ppdistxypXIpXJ;    // 3x3
-    FMatDsptr ppdistxypXIpEJ;    // 3x4
-    FMatDsptr ppdistxypEIpXJ;    // 4x3
-    FMatDsptr ppdistxypEIpEJ;    // 4x4
-    FMatDsptr ppdistxypXJpXJ;    // 3x3, symmetric
-    FMatDsptr ppdistxypXJpEJ;    // 3x4
-    FMatDsptr ppdistxypEJpEJ;    // 4x4, symmetric
+    FRowDsptr pdistxypXJ;     // 3
+    FRowDsptr pdistxypEJ;     // 4
+    FMatDsptr ppdistxypXIpXJ; // 3x3
+    FMatDsptr ppdistxypXIpEJ; // 3x4
+    FMatDsptr ppdistxypEIpXJ; // 4x3
+    FMatDsptr ppdistxypEIpEJ; // 4x4
+    FMatDsptr ppdistxypXJpXJ; // 3x3, symmetric
+    FMatDsptr ppdistxypXJpEJ; // 3x4
+    FMatDsptr ppdistxypEJpEJ; // 4x4, symmetric
 };
 
 } // namespace Qor

@@ -8,74 +8,198 @@ KinematicIeJe::KinematicIeJe() : ItemIJ() {}
 
 KinematicIeJe::KinematicIeJe(EndFrmsptr frmi, EndFrmsptr frmj) : ItemIJ(frmi, frmj) {}
 
-bool KinematicIeJe::isKineIJ() { return true; }
+bool KinematicIeJe::isKineIJ() {
+    return true;
+}
 
-void KinematicIeJe::toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+void KinematicIeJe::toBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 // The protocol's defaults: a level provides what is not identically zero for it,
 // every other request ends the run.
 
-void KinematicIeJe::calc_value() { toBeImplemented(); }
-void KinematicIeJe::calc_pvaluepXI() { toBeImplemented(); }
-void KinematicIeJe::calc_pvaluepEI() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXIpXI() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXIpEI() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEIpEI() { toBeImplemented(); }
-void KinematicIeJe::calc_pvaluepXJ() { toBeImplemented(); }
-void KinematicIeJe::calc_pvaluepEJ() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXIpXJ() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXIpEJ() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEIpXJ() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEIpEJ() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXJpXJ() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXJpEJ() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEJpEJ() { toBeImplemented(); }
-void KinematicIeJe::calc_pvaluepXK() { toBeImplemented(); }
-void KinematicIeJe::calc_pvaluepEK() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXIpEK() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEIpEK() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXJpEK() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEJpEK() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEKpEK() { toBeImplemented(); }
-void KinematicIeJe::calc_pvaluept() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXIpt() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEIpt() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXJpt() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEJpt() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepXKpt() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvaluepEKpt() { toBeImplemented(); }
-void KinematicIeJe::calc_ppvalueptpt() { toBeImplemented(); }
+void KinematicIeJe::calc_value() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_pvaluepXI() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_pvaluepEI() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXIpXI() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXIpEI() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEIpEI() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_pvaluepXJ() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_pvaluepEJ() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXIpXJ() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXIpEJ() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEIpXJ() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEIpEJ() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXJpXJ() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXJpEJ() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEJpEJ() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_pvaluepXK() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_pvaluepEK() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXIpEK() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEIpEK() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXJpEK() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEJpEK() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEKpEK() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_pvaluept() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXIpt() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEIpt() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXJpt() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEJpt() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepXKpt() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvaluepEKpt() {
+    toBeImplemented();
+}
+void KinematicIeJe::calc_ppvalueptpt() {
+    toBeImplemented();
+}
 
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepXI() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepEI() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepXJ() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepEJ() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepXK() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepEK() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepXIpt() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepEIpt() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepXJpt() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepEJpt() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepXKpt() { toBeImplemented(); }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepEKpt() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpXI() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpEI() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpEI() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpXJ() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpEJ() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpXJ() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpEJ() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXJpXJ() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXJpEJ() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEJpEJ() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpEK() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpEK() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXJpEK() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEJpEK() { toBeImplemented(); }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEKpEK() { toBeImplemented(); }
-double KinematicIeJe::pvaluept() { toBeImplemented(); }
-double KinematicIeJe::ppvalueptpt() { toBeImplemented(); }
-double KinematicIeJe::value() { toBeImplemented(); }
+KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepXI() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepEI() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepXJ() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepEJ() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepXK() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepEK() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepXIpt() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepEIpt() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepXJpt() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepEJpt() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepXKpt() {
+    toBeImplemented();
+}
+KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepEKpt() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpXI() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpEI() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpEI() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpXJ() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpEJ() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpXJ() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpEJ() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXJpXJ() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXJpEJ() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEJpEJ() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpEK() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpEK() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXJpEK() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEJpEK() {
+    toBeImplemented();
+}
+KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEKpEK() {
+    toBeImplemented();
+}
+double KinematicIeJe::pvaluept() {
+    toBeImplemented();
+}
+double KinematicIeJe::ppvalueptpt() {
+    toBeImplemented();
+}
+double KinematicIeJe::value() {
+    toBeImplemented();
+}
 
 namespace kine {
 

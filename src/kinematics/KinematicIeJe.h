@@ -136,13 +136,14 @@ namespace kine {
 // checked element access of the containers.
 
 // a · b over the three components of two 3-vectors (columns or rows).
-template <typename A, typename B>
-inline double dot3(const A& a, const B& b) {
+template <typename A, typename B> inline double dot3(const A& a, const B& b) {
     return a->at(0) * b->at(0) + a->at(1) * b->at(1) + a->at(2) * b->at(2);
 }
 
 // A zero-filled row of n and an m x n zero matrix.
-inline std::shared_ptr<FullRow<double>> zeroRow(size_t n) { return std::make_shared<FullRow<double>>(n); }
+inline std::shared_ptr<FullRow<double>> zeroRow(size_t n) {
+    return std::make_shared<FullRow<double>>(n);
+}
 inline std::shared_ptr<FullMatrix<double>> zeroMatrix(size_t m, size_t n) {
     return std::make_shared<FullMatrix<double>>(m, n);
 }

@@ -14,7 +14,9 @@ constexpr double twoPi = 6.283185307179586;
 using FRowDsptr = std::shared_ptr<FullRow<double>>;
 using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
 
-bool isNotSet(double angle) { return angle == std::numeric_limits<double>::min(); }
+bool isNotSet(double angle) {
+    return angle == std::numeric_limits<double>::min();
+}
 
 // θ_a(i) = c1 y_a(i) - c2 x_a(i)
 void fillFirst(const FRowDsptr& target, double c1, double c2, const FRowDsptr& xa, const FRowDsptr& ya) {
@@ -28,7 +30,8 @@ void fillFirst(const FRowDsptr& target, double c1, double c2, const FRowDsptr& x
 // xab, yab null where the components are linear in both coordinate sets. With symmetric set only
 // j >= i is computed and mirrored.
 void fillBlock(const FMatDsptr& target, const double (&c)[4], const FRowDsptr& xa, const FRowDsptr& ya,
-               const FRowDsptr& xb, const FRowDsptr& yb, const FMatDsptr& xab, const FMatDsptr& yab, bool symmetric) {
+               const FRowDsptr& xb, const FRowDsptr& yb, const FMatDsptr& xab, const FMatDsptr& yab,
+               bool symmetric) {
     size_t m = xa->size();
     size_t n = xb->size();
     for (size_t i = 0; i < m; i++) {
@@ -140,7 +143,9 @@ void OrbitAngleZIecJec::calcPostDynCorrectorIteration() {
     c4 = f4;
 }
 
-double OrbitAngleZIecJec::value() { return thez; }
+double OrbitAngleZIecJec::value() {
+    return thez;
+}
 
 // ---- OrbitAngleZIeqcJec ----------------------------------------------------
 
@@ -174,9 +179,13 @@ void OrbitAngleZIeqcJec::calcPostDynCorrectorIteration() {
     calc_ppthezpEIpEI();
 }
 
-void OrbitAngleZIeqcJec::calc_pthezpXI() { fillFirst(pthezpXI, c1, c2, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI()); }
+void OrbitAngleZIeqcJec::calc_pthezpXI() {
+    fillFirst(pthezpXI, c1, c2, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI());
+}
 
-void OrbitAngleZIeqcJec::calc_pthezpEI() { fillFirst(pthezpEI, c1, c2, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI()); }
+void OrbitAngleZIeqcJec::calc_pthezpEI() {
+    fillFirst(pthezpEI, c1, c2, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI());
+}
 
 void OrbitAngleZIeqcJec::calc_ppthezpXIpXI() {
     auto xa = xIeJeIe->pvaluepXI();
@@ -185,22 +194,33 @@ void OrbitAngleZIeqcJec::calc_ppthezpXIpXI() {
 }
 
 void OrbitAngleZIeqcJec::calc_ppthezpXIpEI() {
-    fillBlock(ppthezpXIpEI, {c1, c2, c3, c4}, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(), xIeJeIe->pvaluepEI(),
-              yIeJeIe->pvaluepEI(), xIeJeIe->ppvaluepXIpEI(), yIeJeIe->ppvaluepXIpEI(), false);
+    fillBlock(ppthezpXIpEI, {c1, c2, c3, c4}, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(),
+              xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI(), xIeJeIe->ppvaluepXIpEI(), yIeJeIe->ppvaluepXIpEI(),
+              false);
 }
 
 void OrbitAngleZIeqcJec::calc_ppthezpEIpEI() {
     auto xa = xIeJeIe->pvaluepEI();
     auto ya = yIeJeIe->pvaluepEI();
-    fillBlock(ppthezpEIpEI, {c1, c2, c3, c4}, xa, ya, xa, ya, xIeJeIe->ppvaluepEIpEI(), yIeJeIe->ppvaluepEIpEI(),
-              true);
+    fillBlock(ppthezpEIpEI, {c1, c2, c3, c4}, xa, ya, xa, ya, xIeJeIe->ppvaluepEIpEI(),
+              yIeJeIe->ppvaluepEIpEI(), true);
 }
 
-KinematicIeJe::FRowDsptr OrbitAngleZIeqcJec::pvaluepXI() { return pthezpXI; }
-KinematicIeJe::FRowDsptr OrbitAngleZIeqcJec::pvaluepEI() { return pthezpEI; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepXIpXI() { return ppthezpXIpXI; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepXIpEI() { return ppthezpXIpEI; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepEIpEI() { return ppthezpEIpEI; }
+KinematicIeJe::FRowDsptr OrbitAngleZIeqcJec::pvaluepXI() {
+    return pthezpXI;
+}
+KinematicIeJe::FRowDsptr OrbitAngleZIeqcJec::pvaluepEI() {
+    return pthezpEI;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepXIpXI() {
+    return ppthezpXIpXI;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepXIpEI() {
+    return ppthezpXIpEI;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepEIpEI() {
+    return ppthezpEIpEI;
+}
 
 // ---- OrbitAngleZIeqcJeqc ---------------------------------------------------
 
@@ -242,28 +262,34 @@ void OrbitAngleZIeqcJeqc::calcPostDynCorrectorIteration() {
     calc_ppthezpEJpEJ();
 }
 
-void OrbitAngleZIeqcJeqc::calc_pthezpXJ() { fillFirst(pthezpXJ, c1, c2, xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ()); }
+void OrbitAngleZIeqcJeqc::calc_pthezpXJ() {
+    fillFirst(pthezpXJ, c1, c2, xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ());
+}
 
-void OrbitAngleZIeqcJeqc::calc_pthezpEJ() { fillFirst(pthezpEJ, c1, c2, xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ()); }
+void OrbitAngleZIeqcJeqc::calc_pthezpEJ() {
+    fillFirst(pthezpEJ, c1, c2, xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ());
+}
 
 void OrbitAngleZIeqcJeqc::calc_ppthezpXIpXJ() {
-    fillBlock(ppthezpXIpXJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(), xIeJeIe->pvaluepXJ(),
-              yIeJeIe->pvaluepXJ(), nullptr, nullptr, false);
+    fillBlock(ppthezpXIpXJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(),
+              xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ(), nullptr, nullptr, false);
 }
 
 void OrbitAngleZIeqcJeqc::calc_ppthezpXIpEJ() {
-    fillBlock(ppthezpXIpEJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(), xIeJeIe->pvaluepEJ(),
-              yIeJeIe->pvaluepEJ(), nullptr, nullptr, false);
+    fillBlock(ppthezpXIpEJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(),
+              xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ(), nullptr, nullptr, false);
 }
 
 void OrbitAngleZIeqcJeqc::calc_ppthezpEIpXJ() {
-    fillBlock(ppthezpEIpXJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI(), xIeJeIe->pvaluepXJ(),
-              yIeJeIe->pvaluepXJ(), xIeJeIe->ppvaluepEIpXJ(), yIeJeIe->ppvaluepEIpXJ(), false);
+    fillBlock(ppthezpEIpXJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI(),
+              xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ(), xIeJeIe->ppvaluepEIpXJ(), yIeJeIe->ppvaluepEIpXJ(),
+              false);
 }
 
 void OrbitAngleZIeqcJeqc::calc_ppthezpEIpEJ() {
-    fillBlock(ppthezpEIpEJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI(), xIeJeIe->pvaluepEJ(),
-              yIeJeIe->pvaluepEJ(), xIeJeIe->ppvaluepEIpEJ(), yIeJeIe->ppvaluepEIpEJ(), false);
+    fillBlock(ppthezpEIpEJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI(),
+              xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ(), xIeJeIe->ppvaluepEIpEJ(), yIeJeIe->ppvaluepEIpEJ(),
+              false);
 }
 
 void OrbitAngleZIeqcJeqc::calc_ppthezpXJpXJ() {
@@ -273,25 +299,43 @@ void OrbitAngleZIeqcJeqc::calc_ppthezpXJpXJ() {
 }
 
 void OrbitAngleZIeqcJeqc::calc_ppthezpXJpEJ() {
-    fillBlock(ppthezpXJpEJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ(), xIeJeIe->pvaluepEJ(),
-              yIeJeIe->pvaluepEJ(), nullptr, nullptr, false);
+    fillBlock(ppthezpXJpEJ, {c1, c2, c3, c4}, xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ(),
+              xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ(), nullptr, nullptr, false);
 }
 
 void OrbitAngleZIeqcJeqc::calc_ppthezpEJpEJ() {
     auto xa = xIeJeIe->pvaluepEJ();
     auto ya = yIeJeIe->pvaluepEJ();
-    fillBlock(ppthezpEJpEJ, {c1, c2, c3, c4}, xa, ya, xa, ya, xIeJeIe->ppvaluepEJpEJ(), yIeJeIe->ppvaluepEJpEJ(),
-              true);
+    fillBlock(ppthezpEJpEJ, {c1, c2, c3, c4}, xa, ya, xa, ya, xIeJeIe->ppvaluepEJpEJ(),
+              yIeJeIe->ppvaluepEJpEJ(), true);
 }
 
-KinematicIeJe::FRowDsptr OrbitAngleZIeqcJeqc::pvaluepXJ() { return pthezpXJ; }
-KinematicIeJe::FRowDsptr OrbitAngleZIeqcJeqc::pvaluepEJ() { return pthezpEJ; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXIpXJ() { return ppthezpXIpXJ; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXIpEJ() { return ppthezpXIpEJ; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEIpXJ() { return ppthezpEIpXJ; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEIpEJ() { return ppthezpEIpEJ; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXJpXJ() { return ppthezpXJpXJ; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXJpEJ() { return ppthezpXJpEJ; }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEJpEJ() { return ppthezpEJpEJ; }
+KinematicIeJe::FRowDsptr OrbitAngleZIeqcJeqc::pvaluepXJ() {
+    return pthezpXJ;
+}
+KinematicIeJe::FRowDsptr OrbitAngleZIeqcJeqc::pvaluepEJ() {
+    return pthezpEJ;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXIpXJ() {
+    return ppthezpXIpXJ;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXIpEJ() {
+    return ppthezpXIpEJ;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEIpXJ() {
+    return ppthezpEIpXJ;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEIpEJ() {
+    return ppthezpEIpEJ;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXJpXJ() {
+    return ppthezpXJpXJ;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXJpEJ() {
+    return ppthezpXJpEJ;
+}
+KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEJpEJ() {
+    return ppthezpEJpEJ;
+}
 
 } // namespace Qor

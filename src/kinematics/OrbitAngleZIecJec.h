@@ -74,11 +74,11 @@ public:
     void calc_ppthezpXIpEI();
     void calc_ppthezpEIpEI();
 
-    FRowDsptr pthezpXI;        // 3
-    FRowDsptr pthezpEI;        // 4
-    FMatDsptr ppthezpXIpXI;    // 3x3, symmetric
-    FMatDsptr ppthezpXIpEI;    // 3x4
-    FMatDsptr ppthezpEIpEI;    // 4x4, symmetric
+    FRowDsptr pthezpXI;     // 3
+    FRowDsptr pthezpEI;     // 4
+    FMatDsptr ppthezpXIpXI; // 3x3, symmetric
+    FMatDsptr ppthezpXIpEI; // 3x4
+    FMatDsptr ppthezpEIpEI; // 4x4, symmetric
 };
 
 class OrbitAngleZIeqcJeqc : public OrbitAngleZIeqcJec {
@@ -109,15 +109,15 @@ public:
     void calc_ppthezpXJpEJ();
     void calc_ppthezpEJpEJ();
 
-    FRowDsptr pthezpXJ;        // 3
-    FRowDsptr pthezpEJ;        // 4
-    FMatDsptr ppthezpXIpXJ;    // 3x3
-    FMatDsptr ppthezpXIpEJ;    // 3x4
-    FMatDsptr ppthezpEIpXJ;    // 4x3
-    FMatDsptr ppthezpEIpEJ;    // 4x4
-    FMatDsptr ppthezpXJpXJ;    // 3x3, symmetric
-    FMatDsptr ppthezpXJpEJ;    // 3x4
-    FMatDsptr ppthezpEJpEJ;    // 4x4, symmetric
+    FRowDsptr pthezpXJ;     // 3
+    FRowDsptr pthezpEJ;     // 4
+    FMatDsptr ppthezpXIpXJ; // 3x3
+    FMatDsptr ppthezpXIpEJ; // 3x4
+    FMatDsptr ppthezpEIpXJ; // 4x3
+    FMatDsptr ppthezpEIpEJ; // 4x4
+    FMatDsptr ppthezpXJpXJ; // 3x3, symmetric
+    FMatDsptr ppthezpXJpEJ; // 3x4
+    FMatDsptr ppthezpEJpEJ; // 4x4, symmetric
 };
 
 } // namespace Qor

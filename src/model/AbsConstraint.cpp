@@ -22,26 +22,34 @@ double AbsConstraint::coordinate() const {
     return axis < 3 ? frm->qX->at(axis) : frm->qE->at(axis - 3);
 }
 
-void AbsConstraint::calcPostDynCorrectorIteration() { aG = coordinate() - aConstant; }
+void AbsConstraint::calcPostDynCorrectorIteration() {
+    aG = coordinate() - aConstant;
+}
 
-void AbsConstraint::useEquationNumbers() { iqXminusOnePlusAxis = partFrame()->iqX + axis; }
+void AbsConstraint::useEquationNumbers() {
+    iqXplusAxis = partFrame()->iqX + axis;
+}
 
 void AbsConstraint::fillPosICError(FColDsptr col) {
     Constraint::fillPosICError(col);
-    col->atiplusNumber(iqXminusOnePlusAxis, lam);
+    col->atiplusNumber(iqXplusAxis, lam);
 }
 
 void AbsConstraint::fillPosICJacob(SpMatDsptr mat) {
-    mat->atijplusNumber(iG, iqXminusOnePlusAxis, 1.0);
-    mat->atijplusNumber(iqXminusOnePlusAxis, iG, 1.0);
+    mat->atijplusNumber(iG, iqXplusAxis, 1.0);
+    mat->atijplusNumber(iqXplusAxis, iG, 1.0);
 }
 
-void AbsConstraint::fillPosKineJacob(SpMatDsptr mat) { mat->atijplusNumber(iG, iqXminusOnePlusAxis, 1.0); }
+void AbsConstraint::fillPosKineJacob(SpMatDsptr mat) {
+    mat->atijplusNumber(iG, iqXplusAxis, 1.0);
+}
 
-void AbsConstraint::fillVelICJacob(SpMatDsptr mat) { fillPosICJacob(mat); }
+void AbsConstraint::fillVelICJacob(SpMatDsptr mat) {
+    fillPosICJacob(mat);
+}
 
 void AbsConstraint::fillAccICIterError(FColDsptr col) {
-    col->atiplusNumber(iqXminusOnePlusAxis, lam);
+    col->atiplusNumber(iqXplusAxis, lam);
     auto frm = partFrame();
     double qddot = axis < 3 ? frm->qXddot->at(axis) : frm->qEddot->at(axis - 3);
     col->atiplusNumber(iG, qddot);

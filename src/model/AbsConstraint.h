@@ -24,9 +24,9 @@ public:
     void fillAccICIterError(FColDsptr col) override;
     // Residual into row iG, then lam at the coordinate's row.
     void fillPosICError(FColDsptr col) override;
-    // 1 at (iG, iqXminusOnePlusAxis) and at (iqXminusOnePlusAxis, iG).
+    // 1 at (iG, iqXplusAxis) and at (iqXplusAxis, iG).
     void fillPosICJacob(SpMatDsptr mat) override;
-    // 1 at (iG, iqXminusOnePlusAxis).
+    // 1 at (iG, iqXplusAxis).
     void fillPosKineJacob(SpMatDsptr mat) override;
     void fillVelICJacob(SpMatDsptr mat) override;
     void useEquationNumbers() override;
@@ -38,7 +38,7 @@ public:
 
     size_t axis;
     // Equation number of the held coordinate: the part frame's iqX + axis.
-    size_t iqXminusOnePlusAxis = notNumbered;
+    size_t iqXplusAxis = notNumbered;
 };
 
 } // namespace Qor

@@ -9,17 +9,29 @@ Constraint::Constraint() : Item() {}
 
 Constraint::Constraint(const std::string& str) : Item(str) {}
 
-void Constraint::initialize() { name = clockName(); }
+void Constraint::initialize() {
+    name = clockName();
+}
 
-void Constraint::fillAccICIterJacob(SpMatDsptr mat) { fillVelICJacob(mat); }
+void Constraint::fillAccICIterJacob(SpMatDsptr mat) {
+    fillVelICJacob(mat);
+}
 
-void Constraint::fillPosICError(FColDsptr col) { col->atiplusNumber(iG, aG); }
+void Constraint::fillPosICError(FColDsptr col) {
+    col->atiplusNumber(iG, aG);
+}
 
-void Constraint::fillPosKineError(FColDsptr col) { col->atiplusNumber(iG, aG); }
+void Constraint::fillPosKineError(FColDsptr col) {
+    col->atiplusNumber(iG, aG);
+}
 
-void Constraint::fillqsuddotlam(FColDsptr col) { col->atiput(iG, lam); }
+void Constraint::fillqsuddotlam(FColDsptr col) {
+    col->atiput(iG, lam);
+}
 
-void Constraint::fillqsulam(FColDsptr col) { col->atiput(iG, lam); }
+void Constraint::fillqsulam(FColDsptr col) {
+    col->atiput(iG, lam);
+}
 
 void Constraint::fillRedundantConstraints(ConstraintListsptr /*redunConstraints*/) {}
 
@@ -33,7 +45,9 @@ void Constraint::preAccIC() {
     calcPostDynCorrectorIteration();
 }
 
-void Constraint::preDyn() { mu = 0.0; }
+void Constraint::preDyn() {
+    mu = 0.0;
+}
 
 void Constraint::prePosIC() {
     lam = 0.0;
@@ -48,17 +62,25 @@ void Constraint::prePosKine() {
     lam = lamOld;
 }
 
-void Constraint::reactivateRedundantConstraints() { throw SimulationStoppingError("To be implemented."); }
+void Constraint::reactivateRedundantConstraints() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 void Constraint::removeRedundantConstraints(EqnNosptr /*redundantEqnNos*/) {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void Constraint::setqsuddotlam(FColDsptr col) { lam = col->at(iG); }
+void Constraint::setqsuddotlam(FColDsptr col) {
+    lam = col->at(iG);
+}
 
-void Constraint::setqsudotlam(FColDsptr col) { lam = col->at(iG); }
+void Constraint::setqsudotlam(FColDsptr col) {
+    lam = col->at(iG);
+}
 
-void Constraint::setqsulam(FColDsptr col) { lam = col->at(iG); }
+void Constraint::setqsulam(FColDsptr col) {
+    lam = col->at(iG);
+}
 
 void Constraint::addToJointForceI(FColDsptr /*col*/) {}
 
@@ -80,20 +102,26 @@ void Constraint::fillEssenConstraints(std::shared_ptr<Constraint> sptr, Constrai
     }
 }
 
-void Constraint::fillPerpenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr perpenConstraints) {
+void Constraint::fillPerpenConstraints(std::shared_ptr<Constraint> sptr,
+                                       ConstraintListsptr perpenConstraints) {
     if (type() == ConstraintType::perpendicular) {
         perpenConstraints->push_back(sptr);
     }
 }
 
-void Constraint::fillRedundantConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr redunConstraints) {
+void Constraint::fillRedundantConstraints(std::shared_ptr<Constraint> sptr,
+                                          ConstraintListsptr redunConstraints) {
     if (type() == ConstraintType::redundant) {
         redunConstraints->push_back(sptr);
     }
 }
 
-bool Constraint::isRedundant() { return false; }
+bool Constraint::isRedundant() {
+    return false;
+}
 
-ConstraintType Constraint::type() { return ConstraintType::essential; }
+ConstraintType Constraint::type() {
+    return ConstraintType::essential;
+}
 
 } // namespace Qor

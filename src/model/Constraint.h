@@ -33,8 +33,8 @@ public:
     using Item::fillDispConstraints;
     using Item::fillEssenConstraints;
     using Item::fillPerpenConstraints;
-    using Item::fillRedundantConstraints;
     using Item::fillPosICJacob;
+    using Item::fillRedundantConstraints;
 
     // The equation index of a constraint that no solver has numbered.
     static constexpr size_t notNumbered = SIZE_MAX;
@@ -70,8 +70,10 @@ public:
     virtual void fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr allConstraints);
     virtual void fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr dispConstraints);
     virtual void fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr essenConstraints);
-    virtual void fillPerpenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr perpenConstraints);
-    virtual void fillRedundantConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr redunConstraints);
+    virtual void fillPerpenConstraints(std::shared_ptr<Constraint> sptr,
+                                       ConstraintListsptr perpenConstraints);
+    virtual void fillRedundantConstraints(std::shared_ptr<Constraint> sptr,
+                                          ConstraintListsptr redunConstraints);
     // False; true only for the redundant wrapper.
     virtual bool isRedundant();
     // essential unless a family says otherwise.

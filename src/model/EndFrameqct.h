@@ -16,8 +16,9 @@ class Symbolic;
 //   d rOeO/dt = aAOm·d rmem/dt           d aAOe/dt = aAOm·d aAme/dt
 //   d2 rOeO/dt2 = aAOm·d2 rmem/dt2       d2 aAOe/dt2 = aAOm·d2 aAme/dt2
 //   d2 rOeO/dE[k]dt = d aAOm/dE[k]·d rmem/dt,   d2 aAOe/dE[k]dt = d aAOm/dE[k]·d aAme/dt
-// The time partials exist from the first preVelIC, the second ones from the first preAccIC and the
-// mixed ones from the first postVelIC.
+// The frame has its own partial containers (it shares none with the frame it twins). The time
+// partials are zero until computed: the first ones at each preVelIC, the second ones at each
+// preAccIC, the mixed ones at each postVelIC.
 class EndFrameqct : public EndFrameqc {
 public:
     using SymColsptr = std::shared_ptr<FullColumn<std::shared_ptr<Symbolic>>>;
@@ -25,7 +26,7 @@ public:
     EndFrameqct();
     explicit EndFrameqct(const std::string& str);
 
-    // The time-driven pose (replaces the EndFrameqc update); also refreshes the frame this one twins.
+    // The time-driven pose (replaces the EndFrameqc update).
     void calcPostDynCorrectorIteration() override;
     void initialize() override;
     // Builds the time derivatives of the expressions (once).
@@ -87,12 +88,8 @@ public:
     FMatDsptr ppAOeptpt;
     FMatDsptr pprOeOpEpt;
     FColFMatDsptr ppAOepEpt;
-    // The end frame this one is the twin of; refreshed with this one while it lives.
-    std::weak_ptr<EndFrameqc> twinnedFrame;
 
 protected:
-    // The pose update proper, without refreshing the twinned frame.
-    void calcPose();
     SymColsptr differentiated(const SymColsptr& blks);
     void evalInto(const SymColsptr& blks, const FColDsptr& values);
 };

@@ -33,7 +33,9 @@ void EulerConstraint::calcPostDynCorrectorIteration() {
     }
 }
 
-void EulerConstraint::useEquationNumbers() { iqE = partFrame()->iqE; }
+void EulerConstraint::useEquationNumbers() {
+    iqE = partFrame()->iqE;
+}
 
 void EulerConstraint::fillPosICError(FColDsptr col) {
     Constraint::fillPosICError(col);
@@ -50,7 +52,9 @@ void EulerConstraint::fillPosICJacob(SpMatDsptr mat) {
     }
 }
 
-void EulerConstraint::fillPosKineJacob(SpMatDsptr mat) { mat->atijplusFullRow(iG, iqE, pGpE); }
+void EulerConstraint::fillPosKineJacob(SpMatDsptr mat) {
+    mat->atijplusFullRow(iG, iqE, pGpE);
+}
 
 void EulerConstraint::fillVelICJacob(SpMatDsptr mat) {
     mat->atijplusFullRow(iG, iqE, pGpE);
@@ -67,6 +71,8 @@ void EulerConstraint::fillAccICIterError(FColDsptr col) {
     col->atiplusNumber(iG, sum);
 }
 
-std::string EulerConstraint::constraintSpec() { return "EulerConstraint"; }
+std::string EulerConstraint::constraintSpec() {
+    return "EulerConstraint";
+}
 
 } // namespace Qor

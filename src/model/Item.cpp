@@ -11,7 +11,9 @@ namespace Qor {
 
 namespace {
 
-[[noreturn]] void throwToBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void throwToBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 } // namespace
 
@@ -43,114 +45,263 @@ std::string Item::plainClassName(const std::type_info& info) {
 void Item::noop() {}
 
 void Item::calcPostDynCorrectorIteration() {}
-void Item::checkForCollisionDiscontinuityBetweenand(double /*impulsePrevious*/, double /*impulse*/) { throwToBeImplemented(); }
-double Item::checkForDynDiscontinuityBetweenand(double /*tstart*/, double tend) { return tend; }
-System* Item::root() { return owner != nullptr ? owner->root() : nullptr; }
-std::string Item::classname() { return plainClassName(typeid(*this)); }
+void Item::checkForCollisionDiscontinuityBetweenand(double /*impulsePrevious*/, double /*impulse*/) {
+    throwToBeImplemented();
+}
+double Item::checkForDynDiscontinuityBetweenand(double /*tstart*/, double tend) {
+    return tend;
+}
+System* Item::root() {
+    return owner != nullptr ? owner->root() : nullptr;
+}
+std::string Item::classname() {
+    return plainClassName(typeid(*this));
+}
 void Item::constraintsReport() {}
-void Item::discontinuityAtICAddTo(DiscontinuityTypes /*types*/) { throwToBeImplemented(); }
+void Item::discontinuityAtICAddTo(DiscontinuityTypes /*types*/) {
+    throwToBeImplemented();
+}
 void Item::fillAccICIterError(FColDsptr /*col*/) {}
 void Item::fillAccICIterJacob(SpMatDsptr /*mat*/) {}
-void Item::fillCollisionDerivativeICError(FColDsptr /*col*/) { throwToBeImplemented(); }
-void Item::fillCollisionDerivativeICJacob(SpMatDsptr /*mat*/) { throwToBeImplemented(); }
-void Item::fillCollisionError(FColDsptr /*col*/) { throwToBeImplemented(); }
-void Item::fillCollisionpFpy(SpMatDsptr /*mat*/) { throwToBeImplemented(); }
-void Item::fillCollisionpFpydot(SpMatDsptr /*mat*/) { throwToBeImplemented(); }
-void Item::fillConstraints(ConstraintListsptr /*allConstraints*/) { throwToBeImplemented(); }
-void Item::fillDispConstraints(ConstraintListsptr /*dispConstraints*/) { throwToBeImplemented(); }
-void Item::fillDynError(FColDsptr /*col*/) { throwToBeImplemented(); }
-void Item::fillEssenConstraints(ConstraintListsptr /*essenConstraints*/) { throwToBeImplemented(); }
-void Item::fillPerpenConstraints(ConstraintListsptr /*perpenConstraints*/) { throwToBeImplemented(); }
-void Item::fillpFpy(SpMatDsptr /*mat*/) { throwToBeImplemented(); }
-void Item::fillpFpydot(SpMatDsptr /*mat*/) { throwToBeImplemented(); }
+void Item::fillCollisionDerivativeICError(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
+void Item::fillCollisionDerivativeICJacob(SpMatDsptr /*mat*/) {
+    throwToBeImplemented();
+}
+void Item::fillCollisionError(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
+void Item::fillCollisionpFpy(SpMatDsptr /*mat*/) {
+    throwToBeImplemented();
+}
+void Item::fillCollisionpFpydot(SpMatDsptr /*mat*/) {
+    throwToBeImplemented();
+}
+void Item::fillConstraints(ConstraintListsptr /*allConstraints*/) {
+    throwToBeImplemented();
+}
+void Item::fillDispConstraints(ConstraintListsptr /*dispConstraints*/) {
+    throwToBeImplemented();
+}
+void Item::fillDynError(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
+void Item::fillEssenConstraints(ConstraintListsptr /*essenConstraints*/) {
+    throwToBeImplemented();
+}
+void Item::fillPerpenConstraints(ConstraintListsptr /*perpenConstraints*/) {
+    throwToBeImplemented();
+}
+void Item::fillpFpy(SpMatDsptr /*mat*/) {
+    throwToBeImplemented();
+}
+void Item::fillpFpydot(SpMatDsptr /*mat*/) {
+    throwToBeImplemented();
+}
 void Item::fillPosICError(FColDsptr /*col*/) {}
 void Item::fillPosKineError(FColDsptr /*col*/) {}
 void Item::fillPosKineJacob(SpMatDsptr /*mat*/) {}
-void Item::fillpqsumu(FColDsptr /*col*/) { throwToBeImplemented(); }
-void Item::fillpqsumudot(FColDsptr /*col*/) { throwToBeImplemented(); }
+void Item::fillpqsumu(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
+void Item::fillpqsumudot(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
 void Item::fillqsu(FColDsptr /*col*/) {}
 void Item::fillqsuddotlam(FColDsptr /*col*/) {}
 void Item::fillqsudot(FColDsptr /*col*/) {}
-void Item::fillqsudotPlam(FColDsptr /*col*/) { throwToBeImplemented(); }
-void Item::fillqsudotPlamDeriv(FColDsptr /*col*/) { throwToBeImplemented(); }
+void Item::fillqsudotPlam(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
+void Item::fillqsudotPlamDeriv(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
 void Item::fillqsudotWeights(DiagMatDsptr /*diagMat*/) {}
 void Item::fillqsulam(FColDsptr /*col*/) {}
 void Item::fillqsuWeights(DiagMatDsptr /*diagMat*/) {}
 void Item::fillRedundantConstraints(ConstraintListsptr /*redunConstraints*/) {}
-void Item::fillStaticError(FColDsptr /*col*/) { throwToBeImplemented(); }
-void Item::fillStaticJacob(FMatDsptr /*mat*/) { throwToBeImplemented(); }
+void Item::fillStaticError(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
+void Item::fillStaticJacob(FMatDsptr /*mat*/) {
+    throwToBeImplemented();
+}
 void Item::fillVelICError(FColDsptr /*col*/) {}
 void Item::fillVelICJacob(SpMatDsptr /*mat*/) {}
 void Item::initialize() {}
 void Item::initializeGlobally() {}
 void Item::initializeLocally() {}
-bool Item::isJointForce() { throwToBeImplemented(); }
-bool Item::isJointTorque() { throwToBeImplemented(); }
-bool Item::isKinedotIJ() { throwToBeImplemented(); }
-bool Item::isKineIJ() { return false; }
-void Item::logStringwithArgument(const std::string& /*str*/, const std::string& /*argument*/) { throwToBeImplemented(); }
-void Item::logStringwithArguments(const std::string& /*str*/, std::shared_ptr<std::vector<std::string>> /*arguments*/) { throwToBeImplemented(); }
-void Item::normalImpulse(double /*imp*/) { throwToBeImplemented(); }
+bool Item::isJointForce() {
+    throwToBeImplemented();
+}
+bool Item::isJointTorque() {
+    throwToBeImplemented();
+}
+bool Item::isKinedotIJ() {
+    throwToBeImplemented();
+}
+bool Item::isKineIJ() {
+    return false;
+}
+void Item::logStringwithArgument(const std::string& /*str*/, const std::string& /*argument*/) {
+    throwToBeImplemented();
+}
+void Item::logStringwithArguments(const std::string& /*str*/,
+                                  std::shared_ptr<std::vector<std::string>> /*arguments*/) {
+    throwToBeImplemented();
+}
+void Item::normalImpulse(double /*imp*/) {
+    throwToBeImplemented();
+}
 void Item::postAccIC() {}
 void Item::postAccICIteration() {}
-void Item::postCollisionCorrector() { throwToBeImplemented(); }
-void Item::postCollisionCorrectorIteration() { throwToBeImplemented(); }
-void Item::postCollisionDerivativeIC() { throwToBeImplemented(); }
-void Item::postCollisionPredictor() { throwToBeImplemented(); }
-void Item::postCollisionStep() { throwToBeImplemented(); }
+void Item::postCollisionCorrector() {
+    throwToBeImplemented();
+}
+void Item::postCollisionCorrectorIteration() {
+    throwToBeImplemented();
+}
+void Item::postCollisionDerivativeIC() {
+    throwToBeImplemented();
+}
+void Item::postCollisionPredictor() {
+    throwToBeImplemented();
+}
+void Item::postCollisionStep() {
+    throwToBeImplemented();
+}
 void Item::postDyn() {}
-void Item::postDynCorrector() { throwToBeImplemented(); }
-void Item::postDynCorrectorIteration() { throwToBeImplemented(); }
-void Item::postDynFirstStep() { postDynStep(); }
-void Item::postDynOutput() { throwToBeImplemented(); }
-void Item::postDynPredictor() { throwToBeImplemented(); }
+void Item::postDynCorrector() {
+    throwToBeImplemented();
+}
+void Item::postDynCorrectorIteration() {
+    throwToBeImplemented();
+}
+void Item::postDynFirstStep() {
+    postDynStep();
+}
+void Item::postDynOutput() {
+    throwToBeImplemented();
+}
+void Item::postDynPredictor() {
+    throwToBeImplemented();
+}
 void Item::postDynStep() {}
-void Item::postInput() { calcPostDynCorrectorIteration(); }
+void Item::postInput() {
+    calcPostDynCorrectorIteration();
+}
 void Item::postPosIC() {}
-void Item::postPosICIteration() { calcPostDynCorrectorIteration(); }
-void Item::postStatic() { throwToBeImplemented(); }
-void Item::postStaticIteration() { throwToBeImplemented(); }
+void Item::postPosICIteration() {
+    calcPostDynCorrectorIteration();
+}
+void Item::postStatic() {
+    throwToBeImplemented();
+}
+void Item::postStaticIteration() {
+    throwToBeImplemented();
+}
 void Item::postVelIC() {}
-void Item::preAccIC() { calcPostDynCorrectorIteration(); }
-void Item::preCollision() { throwToBeImplemented(); }
-void Item::preCollisionCorrector() { throwToBeImplemented(); }
-void Item::preCollisionCorrectorIteration() { throwToBeImplemented(); }
-void Item::preCollisionDerivativeIC() { throwToBeImplemented(); }
-void Item::preCollisionPredictor() { throwToBeImplemented(); }
-void Item::preCollisionStep() { throwToBeImplemented(); }
+void Item::preAccIC() {
+    calcPostDynCorrectorIteration();
+}
+void Item::preCollision() {
+    throwToBeImplemented();
+}
+void Item::preCollisionCorrector() {
+    throwToBeImplemented();
+}
+void Item::preCollisionCorrectorIteration() {
+    throwToBeImplemented();
+}
+void Item::preCollisionDerivativeIC() {
+    throwToBeImplemented();
+}
+void Item::preCollisionPredictor() {
+    throwToBeImplemented();
+}
+void Item::preCollisionStep() {
+    throwToBeImplemented();
+}
 void Item::preDyn() {}
-void Item::preDynCorrector() { throwToBeImplemented(); }
-void Item::preDynCorrectorIteration() { throwToBeImplemented(); }
-void Item::preDynFirstStep() { preDynStep(); }
-void Item::preDynOutput() { throwToBeImplemented(); }
-void Item::preDynPredictor() { throwToBeImplemented(); }
+void Item::preDynCorrector() {
+    throwToBeImplemented();
+}
+void Item::preDynCorrectorIteration() {
+    throwToBeImplemented();
+}
+void Item::preDynFirstStep() {
+    preDynStep();
+}
+void Item::preDynOutput() {
+    throwToBeImplemented();
+}
+void Item::preDynPredictor() {
+    throwToBeImplemented();
+}
 void Item::preDynStep() {}
-void Item::preICRestart() { throwToBeImplemented(); }
-void Item::prePosIC() { calcPostDynCorrectorIteration(); }
-void Item::prePosKine() { prePosIC(); }
-void Item::preStatic() { throwToBeImplemented(); }
-void Item::preVelIC() { calcPostDynCorrectorIteration(); }
+void Item::preICRestart() {
+    throwToBeImplemented();
+}
+void Item::prePosIC() {
+    calcPostDynCorrectorIteration();
+}
+void Item::prePosKine() {
+    prePosIC();
+}
+void Item::preStatic() {
+    throwToBeImplemented();
+}
+void Item::preVelIC() {
+    calcPostDynCorrectorIteration();
+}
 void Item::reactivateRedundantConstraints() {}
-void Item::registerName() { throwToBeImplemented(); }
+void Item::registerName() {
+    throwToBeImplemented();
+}
 void Item::removeRedundantConstraints(EqnNosptr /*redundantEqnNos*/) {}
-void Item::setpqsumu(FColDsptr /*col*/) { throwToBeImplemented(); }
-void Item::setpqsumuddot(FColDsptr /*col*/) { throwToBeImplemented(); }
-void Item::setpqsumudot(FColDsptr /*col*/) { throwToBeImplemented(); }
+void Item::setpqsumu(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
+void Item::setpqsumuddot(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
+void Item::setpqsumudot(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
 void Item::setqsu(FColDsptr /*col*/) {}
 void Item::setqsuddotlam(FColDsptr /*col*/) {}
 void Item::setqsudot(FColDsptr /*col*/) {}
 void Item::setqsudotlam(FColDsptr /*col*/) {}
-void Item::setqsudotPlam(FColDsptr /*col*/) { throwToBeImplemented(); }
-void Item::setqsudotPlamDeriv(FColDsptr /*col*/) { throwToBeImplemented(); }
+void Item::setqsudotPlam(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
+void Item::setqsudotPlamDeriv(FColDsptr /*col*/) {
+    throwToBeImplemented();
+}
 void Item::setqsulam(FColDsptr /*col*/) {}
-void Item::simUpdateAll() { throwToBeImplemented(); }
-std::shared_ptr<StateData> Item::stateData() { throwToBeImplemented(); }
-void Item::storeCollisionState() { throwToBeImplemented(); }
+void Item::simUpdateAll() {
+    throwToBeImplemented();
+}
+std::shared_ptr<StateData> Item::stateData() {
+    throwToBeImplemented();
+}
+void Item::storeCollisionState() {
+    throwToBeImplemented();
+}
 void Item::storeDynState() {}
-double Item::suggestSmallerOrAcceptCollisionFirstStepSize(double /*hnew*/) { throwToBeImplemented(); }
-double Item::suggestSmallerOrAcceptCollisionStepSize(double /*hnew*/) { throwToBeImplemented(); }
-double Item::suggestSmallerOrAcceptDynFirstStepSize(double hnew) { return hnew; }
-double Item::suggestSmallerOrAcceptDynStepSize(double hnew) { return hnew; }
+double Item::suggestSmallerOrAcceptCollisionFirstStepSize(double /*hnew*/) {
+    throwToBeImplemented();
+}
+double Item::suggestSmallerOrAcceptCollisionStepSize(double /*hnew*/) {
+    throwToBeImplemented();
+}
+double Item::suggestSmallerOrAcceptDynFirstStepSize(double hnew) {
+    return hnew;
+}
+double Item::suggestSmallerOrAcceptDynStepSize(double hnew) {
+    return hnew;
+}
 void Item::useEquationNumbers() {}
 void Item::discontinuityAtaddTypeTo(double /*t*/, DiscontinuityTypes /*types*/) {}
 void Item::fillPosICJacob(SpMatDsptr /*mat*/) {}
@@ -172,7 +323,9 @@ std::ostream& Item::printOn(std::ostream& s) const {
     return s;
 }
 
-std::ostream& operator<<(std::ostream& s, const Item& item) { return item.printOn(s); }
+std::ostream& operator<<(std::ostream& s, const Item& item) {
+    return item.printOn(s);
+}
 
 ItemIJ::ItemIJ(const std::string& str) : Item(str) {}
 

@@ -143,7 +143,7 @@ public:
     size_t ipX = SIZE_MAX;
     size_t ipE = SIZE_MAX;
     double m = 0.0;
-    // Principal moments of inertia about the part frame's axes.
+    // Principal moments of inertia about the part frame's axes; zeros until the host sets them.
     DiagMatDsptr aJ;
     std::shared_ptr<PartFrame> partFrame;
     // pX = mX·qXdot.

@@ -1,6 +1,8 @@
 #include "model/PartFrame.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -31,7 +33,9 @@ PartFrame::PartFrame() : CartesianFrame() {
     linkqEdot();
 }
 
-PartFrame::PartFrame(const std::string& str) : PartFrame() { name = str; }
+PartFrame::PartFrame(const std::string& str) : PartFrame() {
+    name = str;
+}
 
 PartFrame::~PartFrame() = default;
 
@@ -42,7 +46,9 @@ void PartFrame::initialize() {
     markerFrames = std::make_shared<std::vector<MarkerFrmsptr>>();
 }
 
-System* PartFrame::root() { return part != nullptr ? part->root() : nullptr; }
+System* PartFrame::root() {
+    return part != nullptr ? part->root() : nullptr;
+}
 
 // ---- Fan-out ----
 
@@ -108,17 +114,29 @@ void PartFrame::asFixed() {
 
 // ---- Kinematic getters ----
 
-PartFrame::FMatDsptr PartFrame::aAOp() { return qE->aA; }
+PartFrame::FMatDsptr PartFrame::aAOp() {
+    return qE->aA;
+}
 
-PartFrame::FMatDsptr PartFrame::aBOp() { return qE->aB; }
+PartFrame::FMatDsptr PartFrame::aBOp() {
+    return qE->aB;
+}
 
-PartFrame::FMatDsptr PartFrame::aC() { return qE->aC; }
+PartFrame::FMatDsptr PartFrame::aC() {
+    return qE->aC;
+}
 
-PartFrame::FMatDsptr PartFrame::aCdot() { return qEdot->aCdot; }
+PartFrame::FMatDsptr PartFrame::aCdot() {
+    return qEdot->aCdot;
+}
 
-PartFrame::FColFMatDsptr PartFrame::pAOppE() { return qE->pApE; }
+PartFrame::FColFMatDsptr PartFrame::pAOppE() {
+    return qE->pApE;
+}
 
-PartFrame::FColDsptr PartFrame::omeOpO() { return qEdot->omeOpO(); }
+PartFrame::FColDsptr PartFrame::omeOpO() {
+    return qEdot->omeOpO();
+}
 
 PartFrame::FColDsptr PartFrame::alpOpO() {
     // alpha = d(2·B·Ė)/dt = 2·(Ḃ·Ė + B·Ë).
@@ -129,22 +147,34 @@ PartFrame::FColDsptr PartFrame::alpOpO() {
 
 // ---- Setters ----
 
-void PartFrame::setqX(FColDsptr x) { qX->copyFrom(x); }
+void PartFrame::setqX(FColDsptr x) {
+    qX->copyFrom(x);
+}
 
-void PartFrame::setqE(FColDsptr x) { qE->copyFrom(x); }
+void PartFrame::setqE(FColDsptr x) {
+    qE->copyFrom(x);
+}
 
-void PartFrame::setqXdot(FColDsptr x) { qXdot = x; }
+void PartFrame::setqXdot(FColDsptr x) {
+    qXdot = x;
+}
 
-void PartFrame::setqXddot(FColDsptr x) { qXddot = x; }
+void PartFrame::setqXddot(FColDsptr x) {
+    qXddot = x;
+}
 
-void PartFrame::setqEddot(FColDsptr x) { qEddot = x; }
+void PartFrame::setqEddot(FColDsptr x) {
+    qEddot = x;
+}
 
 void PartFrame::setaAap(FMatDsptr mat) {
     qE = mat->asEulerParameters();
     linkqEdot();
 }
 
-void PartFrame::setomeOpO(FColDsptr omega) { qEdot = EulerParametersDot<double>::FromqEOpAndOmegaOpO(qE, omega); }
+void PartFrame::setomeOpO(FColDsptr omega) {
+    qEdot = EulerParametersDot<double>::FromqEOpAndOmegaOpO(qE, omega);
+}
 
 void PartFrame::linkqEdot() {
     if (qEdot != nullptr) {
@@ -344,6 +374,15 @@ void PartFrame::setqsulam(FColDsptr col) {
 
 namespace {
 
+// The namespace-qualified name of a dynamic type ("Qor::RedundantConstraint").
+std::string qualifiedClassName(const std::type_info& info) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
+    std::string str = (status == 0 && demangled != nullptr) ? demangled : info.name();
+    std::free(demangled);
+    return str;
+}
+
 bool contains(const std::vector<size_t>& eqnNos, size_t eqnNo) {
     return std::find(eqnNos.begin(), eqnNos.end(), eqnNo) != eqnNos.end();
 }
@@ -398,9 +437,6 @@ void PartFrame::constraintsReport() {
     logString("Qor: " + partName + " has the following constraint(s) removed: ");
     for (auto& con : redundants) {
         auto& c = *con;
-        int status = 0;
-        (void)status;
-        std::string qualified = typeid(c).name();
         logString("Qor:     class " + qualifiedClassName(typeid(c)));
     }
 }

@@ -21,9 +21,13 @@ std::string RedundantConstraint::constraintSpec() {
     return str;
 }
 
-ConstraintType RedundantConstraint::type() { return ConstraintType::redundant; }
+ConstraintType RedundantConstraint::type() {
+    return ConstraintType::redundant;
+}
 
-bool RedundantConstraint::isRedundant() { return true; }
+bool RedundantConstraint::isRedundant() {
+    return true;
+}
 
 void RedundantConstraint::fillRedundantConstraints(std::shared_ptr<Constraint> sptr,
                                                    ConstraintListsptr redunConstraints) {
@@ -61,7 +65,9 @@ void RedundantConstraint::setqsudot(FColDsptr) {}
 void RedundantConstraint::setqsudotlam(FColDsptr) {}
 void RedundantConstraint::setqsulam(FColDsptr) {}
 
-void RedundantConstraint::reactivateRedundantConstraints() { throw SimulationStoppingError("To be implemented."); }
+void RedundantConstraint::reactivateRedundantConstraints() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 void RedundantConstraint::discontinuityAtaddTypeTo(double, DiscontinuityTypes) {
     throw SimulationStoppingError("To be implemented.");

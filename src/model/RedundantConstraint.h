@@ -16,8 +16,8 @@ public:
     using Constraint::fillDispConstraints;
     using Constraint::fillEssenConstraints;
     using Constraint::fillPerpenConstraints;
-    using Constraint::fillRedundantConstraints;
     using Constraint::fillPosICJacob;
+    using Constraint::fillRedundantConstraints;
 
     RedundantConstraint();
 
@@ -54,9 +54,11 @@ public:
     void fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr allConstraints) override;
     void fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr dispConstraints) override;
     void fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr essenConstraints) override;
-    void fillPerpenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr perpenConstraints) override;
+    void fillPerpenConstraints(std::shared_ptr<Constraint> sptr,
+                               ConstraintListsptr perpenConstraints) override;
     // Appends self unconditionally.
-    void fillRedundantConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr redunConstraints) override;
+    void fillRedundantConstraints(std::shared_ptr<Constraint> sptr,
+                                  ConstraintListsptr redunConstraints) override;
     bool isRedundant() override;
     ConstraintType type() override;
     // "RedundantConstraint" followed by the wrapped constraint's constraintSpec().

@@ -69,6 +69,11 @@ public:
     // ---- Queries ----
     double maximumMass();
     double maximumMomentOfInertia();
+    // The two maxima above as the parts' weight fills use them: kept from the last refresh, so that
+    // a fill over all parts costs O(parts). Refreshed by initializeLocally, by the runs after
+    // postInput, and on demand after a part was added or the lists cleared.
+    void maximaForWeights(double& mMax, double& aJiMax);
+    void refreshMaxima();
     bool limitsSatisfied();
     void deactivateLimits();
     std::shared_ptr<std::vector<std::string>> discontinuitiesAtIC();
@@ -83,7 +88,8 @@ public:
     void initializeAll();
     void runKINEMATIC(std::shared_ptr<System> self);
     void runPreDrag(std::shared_ptr<System> self);
-    void runDragStep(std::shared_ptr<System> self, std::shared_ptr<std::vector<std::shared_ptr<Part>>> dragParts);
+    void runDragStep(std::shared_ptr<System> self,
+                     std::shared_ptr<std::vector<std::shared_ptr<Part>>> dragParts);
 
     std::shared_ptr<ExternalSystem> externalSystem;
     std::shared_ptr<PartList> parts;
@@ -95,6 +101,10 @@ public:
     std::shared_ptr<Time> time;
 
 private:
+    bool maximaValid = false;
+    double maximumMassCache = 0.0;
+    double maximumMomentCache = 0.0;
+
     void makeMembers();
     void postInputAll();
 };

@@ -51,16 +51,36 @@ template <typename T> void printElement(std::ostream& s, const T& element) {
     }
 }
 
-[[noreturn]] inline void throwSubscript() { throw std::out_of_range("invalid vector subscript"); }
+[[noreturn]] inline void throwSubscript() {
+    throw std::out_of_range("invalid vector subscript");
+}
 
-[[noreturn]] inline void throwToBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+// The target of an operand handle; an empty handle raises std::runtime_error instead of being
+// dereferenced.
+template <typename P> decltype(auto) operand(const P& handle) {
+    if (!handle) {
+        throw std::runtime_error("Operand handle is empty.");
+    }
+    return *handle;
+}
 
-// The class name of a dynamic type without the class keyword and without the namespace.
+[[noreturn]] inline void throwToBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+// The class name of a dynamic type without the class keyword and without its namespaces
+// ("FullColumn<double>", not "Qor::FullColumn<double>"); the system's namespace is also dropped
+// inside template arguments.
 inline std::string plainClassName(const std::type_info& info) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
     std::string name = (status == 0 && demangled != nullptr) ? demangled : info.name();
     std::free(demangled);
+    const size_t open = name.find('<');
+    const size_t qualifier = name.rfind("::", open);
+    if (qualifier != std::string::npos && (open == std::string::npos || qualifier < open)) {
+        name.erase(0, qualifier + 2);
+    }
     const std::string prefix = "Qor::";
     for (size_t pos = name.find(prefix); pos != std::string::npos; pos = name.find(prefix, pos)) {
         name.erase(pos, prefix.size());
@@ -80,8 +100,7 @@ public:
     Array(const std::vector<T>& elements) : std::vector<T>(elements) {}
     Array(std::initializer_list<T> list) : std::vector<T>(list) {}
     template <typename It>
-        requires std::input_iterator<It>
-    Array(It first, It last) : std::vector<T>(first, last) {}
+    requires std::input_iterator<It> Array(It first, It last) : std::vector<T>(first, last) {}
     Array(const Array&) = default;
     Array(Array&&) = default;
     Array& operator=(const Array&) = default;
@@ -145,13 +164,15 @@ public:
     }
     // self[k] = a[k] for every k below the length of a.
     void copyFrom(const std::shared_ptr<Array<T>>& a) {
-        const Array<T>& source = *a;
+        const Array<T>& source = array_detail::operand(a);
         for (size_t k = 0; k < source.size(); k++) {
             (*this)[k] = source[k];
         }
     }
     // sqrt(sumOfSquares() / numberOfElements()), both through the virtual protocol.
-    double rootMeanSquare() { return std::sqrt(this->sumOfSquares() / static_cast<double>(this->numberOfElements())); }
+    double rootMeanSquare() {
+        return std::sqrt(this->sumOfSquares() / static_cast<double>(this->numberOfElements()));
+    }
 
 protected:
     // Unchecked view for loops whose indices are bounded by this array's own length.

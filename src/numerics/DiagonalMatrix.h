@@ -64,7 +64,7 @@ public:
     }
     // New column of n elements: di * c[i].
     std::shared_ptr<FullColumn<T>> timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
-        const FullColumn<T>& col = *c;
+        const FullColumn<T>& col = array_detail::operand(c);
         auto answer = std::make_shared<FullColumn<T>>(this->size());
         for (size_t i = 0; i < this->size(); i++) {
             (*answer)[i] = (*this)[i] * col[i];
@@ -73,7 +73,7 @@ public:
     }
     // New matrix of n new rows: row i as long as M's row i, element (i, k) = di * M[i][k].
     std::shared_ptr<FullMatrix<T>> timesFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const {
-        const FullMatrix<T>& m = *mat;
+        const FullMatrix<T>& m = array_detail::operand(mat);
         auto answer = std::make_shared<FullMatrix<T>>(this->size());
         for (size_t i = 0; i < this->size(); i++) {
             (*answer)[i] = m.rowAt(i).times((*this)[i]);
@@ -82,7 +82,7 @@ public:
     }
     // In place: d(i + k) = D's dk for every k of D.
     void atiputDiagonalMatrix(size_t i, const std::shared_ptr<DiagonalMatrix<T>>& diag) {
-        const DiagonalMatrix<T>& d = *diag;
+        const DiagonalMatrix<T>& d = array_detail::operand(diag);
         for (size_t k = 0; k < d.size(); k++) {
             (*this)[i + k] = d[k];
         }

@@ -27,7 +27,7 @@ public:
 
     // Element k := c[k] for k over this object's length (c at least as long).
     void equalFullColumn(const std::shared_ptr<FullColumn<T>>& c) {
-        const FullColumn<T>& col = *c;
+        const FullColumn<T>& col = array_detail::operand(c);
         for (size_t k = 0; k < this->size(); k++) {
             (*this)[k] = col[k];
         }

@@ -39,14 +39,15 @@ template <typename T> EulerParameters<T>::EulerParameters(size_t count) : EulerA
     this->initialize();
 }
 
-template <typename T> EulerParameters<T>::EulerParameters(std::initializer_list<T> list) : EulerArray<T>(list) {
+template <typename T>
+EulerParameters<T>::EulerParameters(std::initializer_list<T> list) : EulerArray<T>(list) {
     this->initialize();
 }
 
 template <typename T>
 EulerParameters<T>::EulerParameters(const std::shared_ptr<FullColumn<T>>& axis, T theta) : EulerArray<T>(4) {
     T h = theta * 0.5;
-    auto u = axis->copy();
+    auto u = array_detail::operand(axis).copy();
     u->normalizeSelf();
     const FullColumn<T>& unit = *u;
     T s = std::sin(h);
@@ -138,8 +139,9 @@ template <typename T> std::shared_ptr<EulerParameters<T>> EulerParameters<T>::co
 }
 
 template <typename T>
-std::shared_ptr<EulerParameters<T>> EulerParameters<T>::plusFullColumn(const std::shared_ptr<FullColumn<T>>& other) const {
-    const FullColumn<T>& b = *other;
+std::shared_ptr<EulerParameters<T>>
+EulerParameters<T>::plusFullColumn(const std::shared_ptr<FullColumn<T>>& other) const {
+    const FullColumn<T>& b = array_detail::operand(other);
     auto answer = std::make_shared<EulerParameters<T>>(this->size());
     for (size_t i = 0; i < this->size(); i++) {
         (*answer)[i] = (*this)[i] + b[i];
@@ -158,7 +160,7 @@ template <typename T> std::shared_ptr<EulerParameters<T>> EulerParameters<T>::ti
 template <typename T>
 std::shared_ptr<FullMatrix<T>> EulerParameters<T>::pCpEtimesColumn(const std::shared_ptr<FullColumn<T>>& x) {
     T v[4];
-    leading(*x, 4, v);
+    leading(array_detail::operand(x), 4, v);
     const T x0 = v[0], x1 = v[1], x2 = v[2], x3 = v[3];
     auto answer = std::make_shared<FullMatrix<T>>(3, 4);
     putRow<T>(*answer, 0, {-x3, -x2, x1, x0});
@@ -170,7 +172,7 @@ std::shared_ptr<FullMatrix<T>> EulerParameters<T>::pCpEtimesColumn(const std::sh
 template <typename T>
 std::shared_ptr<FullMatrix<T>> EulerParameters<T>::pCTpEtimesColumn(const std::shared_ptr<FullColumn<T>>& x) {
     T v[3];
-    leading(*x, 3, v);
+    leading(array_detail::operand(x), 3, v);
     const T x0 = v[0], x1 = v[1], x2 = v[2];
     auto answer = std::make_shared<FullMatrix<T>>(4, 4);
     putRow<T>(*answer, 0, {0.0, x2, -x1, x0});
@@ -186,9 +188,11 @@ template <typename T>
 std::shared_ptr<FullMatrix<std::shared_ptr<FullColumn<T>>>>
 EulerParameters<T>::ppApEpEtimesColumn(const std::shared_ptr<FullColumn<T>>& x) {
     T v[3];
-    leading(*x, 3, v);
+    leading(array_detail::operand(x), 3, v);
     const T w0 = 2.0 * v[0], w1 = 2.0 * v[1], w2 = 2.0 * v[2];
-    auto col = [](T a, T b, T c) { return std::make_shared<FullColumn<T>>(std::initializer_list<T>{a, b, c}); };
+    auto col = [](T a, T b, T c) {
+        return std::make_shared<FullColumn<T>>(std::initializer_list<T>{a, b, c});
+    };
     auto answer = std::make_shared<FullMatrix<std::shared_ptr<FullColumn<T>>>>(4, 4);
     auto put = [&answer](size_t i, size_t j, const std::shared_ptr<FullColumn<T>>& c) {
         answer->atijput(i, j, c);
@@ -212,7 +216,7 @@ EulerParameters<T>::ppApEpEtimesColumn(const std::shared_ptr<FullColumn<T>>& x) 
 template <typename T>
 std::shared_ptr<FullMatrix<std::shared_ptr<FullMatrix<T>>>>
 EulerParameters<T>::ppApEpEtimesMatrix(const std::shared_ptr<FullMatrix<T>>& mat) {
-    const FullMatrix<T>& m = *mat;
+    const FullMatrix<T>& m = array_detail::operand(mat);
     auto p0 = m.rowAt(0).times(2.0);
     auto p1 = m.rowAt(1).times(2.0);
     auto p2 = m.rowAt(2).times(2.0);

@@ -42,7 +42,8 @@ EulerParametersDot<T>::EulerParametersDot(const EulerParametersDot& other)
     }
 }
 
-template <typename T> EulerParametersDot<T>& EulerParametersDot<T>::operator=(const EulerParametersDot& other) {
+template <typename T>
+EulerParametersDot<T>& EulerParametersDot<T>::operator=(const EulerParametersDot& other) {
     if (this != &other) {
         static_cast<std::vector<T>&>(*this) = static_cast<const std::vector<T>&>(other);
         qE = other.qE;
@@ -69,7 +70,8 @@ template <typename T> EulerParameters<T>& EulerParametersDot<T>::linkedqE() cons
 
 template <typename T> void EulerParametersDot<T>::checkInitialized() const {
     if (!aBdot || !aCdot || !pAdotpE) {
-        throw std::runtime_error("EulerParametersDot: the rate matrices are not made (initialize has not run).");
+        throw std::runtime_error(
+            "EulerParametersDot: the rate matrices are not made (initialize has not run).");
     }
 }
 
@@ -124,7 +126,9 @@ template <typename T> void EulerParametersDot<T>::calcpAdotpE() {
     putRow<T>(p3, 2, {m1, t0, t3});
 }
 
-template <typename T> std::shared_ptr<FullMatrix<T>> EulerParametersDot<T>::aB() const { return linkedqE().aB; }
+template <typename T> std::shared_ptr<FullMatrix<T>> EulerParametersDot<T>::aB() const {
+    return linkedqE().aB;
+}
 
 template <typename T> std::shared_ptr<FullColumn<T>> EulerParametersDot<T>::omeOpO() const {
     const EulerParameters<T>& e = linkedqE();
@@ -138,7 +142,7 @@ EulerParametersDot<T>::FromqEOpAndOmegaOpO(const std::shared_ptr<EulerParameters
     if (!qE) {
         throw std::runtime_error("EulerParametersDot: no Euler parameters given for the angular velocity.");
     }
-    if (omega->size() < 3 || qE->size() < 4) {
+    if (array_detail::operand(omega).size() < 3 || qE->size() < 4) {
         array_detail::throwSubscript();
     }
     auto answer = CREATE<EulerParametersDot<T>>::With(static_cast<size_t>(4));

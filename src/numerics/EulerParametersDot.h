@@ -48,8 +48,9 @@ public:
 
     // New rates of the parameters qE for the angular velocity omega (3-column, reference frame):
     // qEdot = Bᵀ·(omega·0.5), linked to qE and computed.
-    static std::shared_ptr<EulerParametersDot<T>> FromqEOpAndOmegaOpO(const std::shared_ptr<EulerParameters<T>>& qE,
-                                                                      const std::shared_ptr<FullColumn<T>>& omega);
+    static std::shared_ptr<EulerParametersDot<T>>
+    FromqEOpAndOmegaOpO(const std::shared_ptr<EulerParameters<T>>& qE,
+                        const std::shared_ptr<FullColumn<T>>& omega);
 
     std::shared_ptr<EulerParameters<T>> qE;
     std::shared_ptr<FullMatrix<T>> aAdot;

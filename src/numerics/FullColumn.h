@@ -23,7 +23,7 @@ public:
 
     // New column of self's length: self[i] + c[i].
     std::shared_ptr<FullColumn<T>> plusFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
-        const FullColumn<T>& b = *c;
+        const FullColumn<T>& b = array_detail::operand(c);
         auto answer = std::make_shared<FullColumn<T>>(this->size());
         for (size_t i = 0; i < this->size(); i++) {
             (*answer)[i] = (*this)[i] + b[i];
@@ -32,7 +32,7 @@ public:
     }
     // New column of self's length: self[i] - c[i].
     std::shared_ptr<FullColumn<T>> minusFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
-        const FullColumn<T>& b = *c;
+        const FullColumn<T>& b = array_detail::operand(c);
         auto answer = std::make_shared<FullColumn<T>>(this->size());
         for (size_t i = 0; i < this->size(); i++) {
             (*answer)[i] = (*this)[i] - b[i];
@@ -63,7 +63,7 @@ public:
     std::shared_ptr<FullRow<T>> transpose() const;
     // sum over i below self's length of c[i] * self[i], from 0.0.
     T transposeTimesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
-        const FullColumn<T>& b = *c;
+        const FullColumn<T>& b = array_detail::operand(c);
         T sum = 0.0;
         for (size_t i = 0; i < this->size(); i++) {
             sum += b[i] * (*this)[i];
@@ -72,7 +72,7 @@ public:
     }
     // The same sum with any vector kind.
     T dot(const std::shared_ptr<FullVector<T>>& v) const {
-        const FullVector<T>& b = *v;
+        const FullVector<T>& b = array_detail::operand(v);
         T sum = 0.0;
         for (size_t i = 0; i < this->size(); i++) {
             sum += b[i] * (*this)[i];
@@ -82,7 +82,7 @@ public:
     // New 3-column a x c with a = self; elements beyond the third are ignored.
     std::shared_ptr<FullColumn<T>> cross(const std::shared_ptr<FullColumn<T>>& c) const {
         const FullColumn<T>& a = *this;
-        const FullColumn<T>& b = *c;
+        const FullColumn<T>& b = array_detail::operand(c);
         double a0 = a[0], a1 = a[1], a2 = a[2];
         double c0 = b[0], c1 = b[1], c2 = b[2];
         auto answer = std::make_shared<FullColumn<T>>(3);
@@ -93,7 +93,9 @@ public:
     }
 
     // In place: self[i + k] = c[k] + self[i + k] for every k of c (c may be any vector kind).
-    void atiplusFullColumn(size_t i, const std::shared_ptr<FullVector<T>>& c) { this->atiplusFullVector(i, c); }
+    void atiplusFullColumn(size_t i, const std::shared_ptr<FullVector<T>>& c) {
+        this->atiplusFullVector(i, c);
+    }
     // In place: self[i + k] = f * c[k] + self[i + k] for every k of c (c may be a row).
     void atiplusFullColumntimes(size_t i, const std::shared_ptr<FullVector<T>>& c, T f) {
         this->atiplusFullVectortimes(i, c, f);
@@ -104,28 +106,28 @@ public:
     }
     // In place: self[i + k] = self[i + k] - c[k] for every k of c.
     void atiminusFullColumn(size_t i, const std::shared_ptr<FullColumn<T>>& c) {
-        const FullColumn<T>& b = *c;
+        const FullColumn<T>& b = array_detail::operand(c);
         for (size_t k = 0; k < b.size(); k++) {
             (*this)[i + k] = (*this)[i + k] - b[k];
         }
     }
     // In place: self[i + k] = c[k] for every k of c.
     void atiputFullColumn(size_t i, const std::shared_ptr<FullColumn<T>>& c) {
-        const FullColumn<T>& b = *c;
+        const FullColumn<T>& b = array_detail::operand(c);
         for (size_t k = 0; k < b.size(); k++) {
             (*this)[i + k] = b[k];
         }
     }
     // In place: self[k] = c[i + k] for every k of self.
     void equalFullColumnAt(const std::shared_ptr<FullColumn<T>>& c, size_t i) {
-        const FullColumn<T>& b = *c;
+        const FullColumn<T>& b = array_detail::operand(c);
         for (size_t k = 0; k < this->size(); k++) {
             (*this)[k] = b[i + k];
         }
     }
     // In place: self[k] = c[i + k] + self[k] for every k of self.
     void equalSelfPlusFullColumnAt(const std::shared_ptr<FullColumn<T>>& c, size_t i) {
-        const FullColumn<T>& b = *c;
+        const FullColumn<T>& b = array_detail::operand(c);
         for (size_t k = 0; k < this->size(); k++) {
             (*this)[k] = b[i + k] + (*this)[k];
         }

@@ -20,8 +20,8 @@ constexpr double gimbalLockCosine = 1.0e-7;
 
 std::shared_ptr<FullMatrix<double>> matrix3x3(double a00, double a01, double a02, double a10, double a11,
                                               double a12, double a20, double a21, double a22) {
-    return std::make_shared<FullMatrix<double>>(
-        std::initializer_list<std::initializer_list<double>>{{a00, a01, a02}, {a10, a11, a12}, {a20, a21, a22}});
+    return std::make_shared<FullMatrix<double>>(std::initializer_list<std::initializer_list<double>>{
+        {a00, a01, a02}, {a10, a11, a12}, {a20, a21, a22}});
 }
 
 } // namespace
@@ -88,10 +88,10 @@ std::shared_ptr<FullMatrix<T>> FullMatrix<T>::rotatezrotDotrotDDot(double t, dou
 
 template <typename T>
 std::shared_ptr<FullMatrix<T>> FullMatrix<T>::tildeMatrix(const std::shared_ptr<FullColumn<T>>& c) {
-    if (c->size() != 3) {
+    const FullColumn<T>& v = array_detail::operand(c);
+    if (v.size() != 3) {
         throw std::runtime_error("Column is not of dimension 3");
     }
-    const FullColumn<T>& v = *c;
     return matrix3x3(0.0, -v[2], v[1], v[2], 0.0, -v[0], -v[1], v[0], 0.0);
 }
 

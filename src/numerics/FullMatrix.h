@@ -50,7 +50,7 @@ public:
 
     // self[i][j] = m[i][j] for every row i of m and every j below the length of m's row i.
     void copyFrom(const std::shared_ptr<RowTypeMatrix<R>>& m) {
-        const RowTypeMatrix<R>& source = *m;
+        const RowTypeMatrix<R>& source = array_detail::operand(m);
         for (size_t i = 0; i < source.size(); i++) {
             auto& from = source.rowAt(i);
             auto& to = this->rowAt(i);
@@ -176,7 +176,7 @@ public:
     }
     // In place: A[i + k][j] = c[k] for every k of c.
     void atijputFullColumn(size_t i, size_t j, const std::shared_ptr<FullColumn<T>>& c) {
-        const FullColumn<T>& col = *c;
+        const FullColumn<T>& col = array_detail::operand(c);
         for (size_t k = 0; k < col.size(); k++) {
             this->rowAt(i + k)[j] = col[k];
         }
@@ -209,7 +209,7 @@ public:
     }
     // New matrix, row i as long as A's row i: A[i][j] + B[i][j].
     std::shared_ptr<FullMatrix<T>> plusFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const {
-        const FullMatrix<T>& b = *mat;
+        const FullMatrix<T>& b = array_detail::operand(mat);
         const size_t m = this->size();
         auto answer = std::make_shared<FullMatrix<T>>(m);
         for (size_t i = 0; i < m; i++) {
@@ -219,7 +219,7 @@ public:
     }
     // New matrix, row i as long as A's row i: A[i][j] - B[i][j].
     std::shared_ptr<FullMatrix<T>> minusFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const {
-        const FullMatrix<T>& b = *mat;
+        const FullMatrix<T>& b = array_detail::operand(mat);
         const size_t m = this->size();
         auto answer = std::make_shared<FullMatrix<T>>(m);
         for (size_t i = 0; i < m; i++) {
@@ -283,7 +283,7 @@ public:
     // rows as c has elements are used.
     std::shared_ptr<FullColumn<T>> transposeTimesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
         // The arithmetic of FullRow::timesFullMatrix, without copying the operands.
-        const FullColumn<T>& col = *c;
+        const FullColumn<T>& col = array_detail::operand(c);
         const T c0 = col[0];
         const FullRow<T>& row0 = this->rowAt(0);
         auto answer = std::make_shared<FullColumn<T>>(row0.size());

@@ -31,7 +31,7 @@ public:
     std::shared_ptr<FullRow<T>> negated() const { return this->times(-1.0); }
     // New row of self's length: self[i] + r[i].
     std::shared_ptr<FullRow<T>> plusFullRow(const std::shared_ptr<FullRow<T>>& r) const {
-        const FullRow<T>& b = *r;
+        const FullRow<T>& b = array_detail::operand(r);
         auto answer = std::make_shared<FullRow<T>>(this->size());
         for (size_t i = 0; i < this->size(); i++) {
             (*answer)[i] = (*this)[i] + b[i];
@@ -40,7 +40,7 @@ public:
     }
     // New row of self's length: self[i] - r[i].
     std::shared_ptr<FullRow<T>> minusFullRow(const std::shared_ptr<FullRow<T>>& r) const {
-        const FullRow<T>& b = *r;
+        const FullRow<T>& b = array_detail::operand(r);
         auto answer = std::make_shared<FullRow<T>>(this->size());
         for (size_t i = 0; i < this->size(); i++) {
             (*answer)[i] = (*this)[i] - b[i];
@@ -58,17 +58,19 @@ public:
     // self[0] * c[0], then plus c[i] * self[i] for i = 1 up to self's length minus 1; an empty row
     // or an empty column raises std::out_of_range.
     T timesFullColumn(const FullColumn<T>* c) const {
-        const FullColumn<T>& b = *c;
+        const FullColumn<T>& b = array_detail::operand(c);
         T sum = (*this)[0] * b[0];
         for (size_t i = 1; i < this->size(); i++) {
             sum += b[i] * (*this)[i];
         }
         return sum;
     }
-    T timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const { return this->timesFullColumn(c.get()); }
+    T timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
+        return this->timesFullColumn(c.get());
+    }
     // sum over i below self's length of v[i] * self[i], from 0.0.
     T dot(const std::shared_ptr<FullVector<T>>& v) const {
-        const FullVector<T>& b = *v;
+        const FullVector<T>& b = array_detail::operand(v);
         T sum = 0.0;
         for (size_t i = 0; i < this->size(); i++) {
             sum += b[i] * (*this)[i];
@@ -101,11 +103,11 @@ namespace Qor {
 template <typename T>
 std::shared_ptr<FullVector<T>>
 FullRow<T>::dot(const std::shared_ptr<std::vector<std::shared_ptr<FullColumn<T>>>>& cols) const {
-    const std::vector<std::shared_ptr<FullColumn<T>>>& columns = *cols;
+    const std::vector<std::shared_ptr<FullColumn<T>>>& columns = array_detail::operand(cols);
     if (columns.empty()) {
         array_detail::throwSubscript();
     }
-    const size_t n = columns[0]->size();
+    const size_t n = array_detail::operand(columns[0]).size();
     auto answer = std::make_shared<FullVector<T>>(n);
     for (size_t i = 0; i < n; i++) {
         T sum = 0.0;
@@ -113,7 +115,7 @@ FullRow<T>::dot(const std::shared_ptr<std::vector<std::shared_ptr<FullColumn<T>>
             if (j >= columns.size()) {
                 array_detail::throwSubscript();
             }
-            sum += (*this)[j] * (*columns[j])[i];
+            sum += (*this)[j] * array_detail::operand(columns[j])[i];
         }
         (*answer)[i] = sum;
     }
@@ -122,7 +124,7 @@ FullRow<T>::dot(const std::shared_ptr<std::vector<std::shared_ptr<FullColumn<T>>
 
 template <typename T>
 std::shared_ptr<FullRow<T>> FullRow<T>::timesFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const {
-    const FullMatrix<T>& m = *mat;
+    const FullMatrix<T>& m = array_detail::operand(mat);
     auto answer = m.rowAt(0).times((*this)[0]);
     FullRow<T>& result = *answer;
     for (size_t i = 1; i < this->size(); i++) {
@@ -136,8 +138,9 @@ std::shared_ptr<FullRow<T>> FullRow<T>::timesFullMatrix(const std::shared_ptr<Fu
 }
 
 template <typename T>
-std::shared_ptr<FullRow<T>> FullRow<T>::timesTransposeFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const {
-    const FullMatrix<T>& m = *mat;
+std::shared_ptr<FullRow<T>>
+FullRow<T>::timesTransposeFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const {
+    const FullMatrix<T>& m = array_detail::operand(mat);
     const size_t nrow = m.nrow();
     auto answer = std::make_shared<FullRow<T>>(nrow);
     for (size_t i = 0; i < nrow; i++) {
@@ -156,7 +159,7 @@ std::shared_ptr<FullMatrix<T>> FullRow<T>::transposeTimesFullRow(const std::shar
     const size_t nrow = this->size();
     auto answer = std::make_shared<FullMatrix<T>>(nrow);
     for (size_t i = 0; i < nrow; i++) {
-        (*answer)[i] = r->times((*this)[i]);
+        (*answer)[i] = array_detail::operand(r).times((*this)[i]);
     }
     return answer;
 }

@@ -85,21 +85,21 @@ public:
     void atiminusNumber(size_t i, T x) { (*this)[i] = (*this)[i] - x; }
     // self[i + k] = v[k] + self[i + k] for every k of v.
     void atiplusFullVector(size_t i, const std::shared_ptr<FullVector<T>>& v) {
-        const FullVector<T>& src = *v;
+        const FullVector<T>& src = array_detail::operand(v);
         for (size_t k = 0; k < src.size(); k++) {
             (*this)[i + k] = src[k] + (*this)[i + k];
         }
     }
     // self[i + k] = f * v[k] + self[i + k] for every k of v.
     void atiplusFullVectortimes(size_t i, const std::shared_ptr<FullVector<T>>& v, T f) {
-        const FullVector<T>& src = *v;
+        const FullVector<T>& src = array_detail::operand(v);
         for (size_t k = 0; k < src.size(); k++) {
             (*this)[i + k] = f * src[k] + (*this)[i + k];
         }
     }
     // self[k] = f * v[k] + self[k] for every k of self.
     void equalSelfPlusFullVectortimes(const std::shared_ptr<FullVector<T>>& v, T f) {
-        const FullVector<T>& src = *v;
+        const FullVector<T>& src = array_detail::operand(v);
         for (size_t k = 0; k < this->size(); k++) {
             (*this)[k] = f * src[k] + (*this)[k];
         }

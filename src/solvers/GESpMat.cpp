@@ -98,7 +98,10 @@ void GESpMatParPv::startRowIndex() {
 
 double GESpMatParPv::maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i) {
     const auto& row = spMat[i];
-    return row ? row->maxMagnitude() : 0.0;
+    double maxRowMagnitude = row ? row->maxMagnitude() : 0.0;
+    // An infinite entry would make every finite entry of its row negligible and the row's scaling
+    // zero: the row would silently lose its other entries. It is reported as a zero row is.
+    return std::isinf(maxRowMagnitude) ? 0.0 : maxRowMagnitude;
 }
 
 void GESpMatParPv::placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row) {

@@ -91,7 +91,7 @@ protected:
     // Empties the column lists and sets every row at its original position.
     void startRowIndex();
     // Largest magnitude of row i of the caller's matrix; an empty slot counts as a row without
-    // entries.
+    // entries, and a row holding an infinite entry as a zero row (both are singular).
     static double maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i);
     // Puts the conditioned row into slot i of matrixA and lists its columns.
     void placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row);

@@ -31,8 +31,9 @@ public:
     using ItemFunction = std::function<void(std::shared_ptr<Item>)>;
     using PartList = std::vector<std::shared_ptr<Part>>;
     using ConstraintList = std::vector<std::shared_ptr<Constraint>>;
-    // A set of removed constraints, identified by the constraint objects themselves.
-    using ConstraintSet = std::set<std::shared_ptr<Constraint>>;
+    // A set of removed constraints, identified by the constraint objects themselves (their
+    // clock-based names need not be unique).
+    using RemovedConstraints = std::set<std::shared_ptr<Constraint>>;
 
     explicit SystemSolver(System* s);
 
@@ -45,11 +46,17 @@ public:
     virtual void postNewtonRaphson();
 
     // Analysis entries.
+    // Position, velocity and acceleration initial conditions.
     void runAllIC();
+    // After an assembly that removed constraints: whether to assemble again with them restored.
     bool needToRedoPosIC();
+    // The time run from the start to the end time; the quasi-kinematic run when the system is not
+    // purely kinematic.
     void runBasicKinematic();
     void runQuasiKinematic();
+    // The assembly before dragging.
     void runPreDrag();
+    // One drag solve with the dragged parts held, then the limits honoured.
     void runDragStep(std::shared_ptr<PartList> dragParts);
 
     // Phase runs: each makes a fresh phase solver, initialises it, stores it, gives it this
@@ -81,8 +88,9 @@ public:
     void partsJointsMotionsLimitsForcesTorquesDo(const ItemFunction& f);
     bool limitsSatisfied();
     void deactivateLimits();
-    // Reports an output step of a time run to the host (analysis type 2).
-    void output();
+    // Reports an output step of a time run to the host (analysis type 2). Virtual so that a host
+    // or a test may observe the output times.
+    virtual void output();
 
     // Time.
     void tstartPastsAddFirst(double t);
@@ -106,7 +114,7 @@ public:
     // The solver of the current phase; it lives until the next phase run.
     std::shared_ptr<Solver> icTypeSolver;
     // The sets of redundant constraints met by the assemblies since runAllIC began.
-    std::shared_ptr<std::vector<std::shared_ptr<ConstraintSet>>> setsOfRedundantConstraints;
+    std::shared_ptr<std::vector<std::shared_ptr<RemovedConstraints>>> setsOfRedundantConstraints;
     // Settings of a run, set by the host before it starts.
     double errorTolPosKine = 1.0e-6;
     double errorTolAccKine = 1.0e-6;

@@ -100,8 +100,8 @@ std::ostream& Integral::printOn(std::ostream& s) const {
 
 void Integral::arguments(std::shared_ptr<Symbolic> args) {
     auto terms = args->getTerms();
-    x = terms->at(0);
-    integrand = terms->at(1);
+    x = checkedAt(*terms, 0);
+    integrand = checkedAt(*terms, 1);
     expression = integrand->integrateWRT(x);
 }
 

@@ -80,7 +80,7 @@ void FunctionX::createQor(std::shared_ptr<System> system, std::shared_ptr<Units>
     arg().createQor(system, units);
 }
 
-void FunctionX::arguments(std::shared_ptr<Symbolic> args) { x = args->getTerms()->at(0); }
+void FunctionX::arguments(std::shared_ptr<Symbolic> args) { x = checkedAt(*args->getTerms(), 0); }
 
 std::shared_ptr<Symbolic> FunctionX::differentiateWRTx() { toBeImplemented(); }
 
@@ -117,8 +117,8 @@ void FunctionXY::createQor(std::shared_ptr<System> system, std::shared_ptr<Units
 
 void FunctionXY::arguments(std::shared_ptr<Symbolic> args) {
     auto terms = args->getTerms();
-    x = terms->at(0);
-    y = terms->at(1);
+    x = checkedAt(*terms, 0);
+    y = checkedAt(*terms, 1);
 }
 
 // The one-argument leaves
@@ -207,8 +207,9 @@ std::shared_ptr<Symbolic> Negative::simplifyUntil(std::shared_ptr<Symbolic>, std
 std::shared_ptr<Symbolic> Power::simplifyUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
     auto nx = x->simplifyUntil(x, set);
     auto ny = y->simplifyUntil(y, set);
-    // Only an exponent that is 1 as written drops the power.
-    if (y->isConstant() && y->getValue() == 1.0) {
+    // Only an exponent that is the constant 1 as written drops the power; one that becomes 1 only
+    // through simplification (0.5 + 0.5) leaves pow(x,1).
+    if (y->isOne()) {
         return nx;
     }
     return copyWith(nx, ny);

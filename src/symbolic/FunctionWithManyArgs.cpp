@@ -1,6 +1,7 @@
 #include "symbolic/FunctionWithManyArgs.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "numerics/Exceptions.h"
 #include "symbolic/ExpressionX.h"
@@ -134,9 +135,9 @@ double Sum::getValue() {
 std::shared_ptr<Symbolic> Sum::clonesptr() { return std::make_shared<Sum>(*this); }
 
 std::ostream& Sum::printOn(std::ostream& s) const {
-    s << "(" << terms->at(0);
+    s << "(" << checkedAt(*terms, 0);
     for (size_t i = 1; i < terms->size(); i++) {
-        s << " + " << terms->at(i);
+        s << " + " << checkedAt(*terms, i);
     }
     return s << ")";
 }
@@ -171,7 +172,7 @@ std::shared_ptr<Symbolic> Product::differentiateWRT(std::shared_ptr<Symbolic> va
     auto answer = std::make_shared<Sum>();
     for (size_t i = 0; i < terms->size(); i++) {
         auto factors = std::make_shared<SymbolicList>(*terms);
-        factors->at(i) = derivatives->at(i);
+        checkedAt(*factors, i) = checkedAt(*derivatives, i);
         answer->addTerm(std::make_shared<Product>(factors));
     }
     return answer;
@@ -266,9 +267,9 @@ double Product::getValue() {
 std::shared_ptr<Symbolic> Product::clonesptr() { return std::make_shared<Product>(*this); }
 
 std::ostream& Product::printOn(std::ostream& s) const {
-    s << "(" << terms->at(0);
+    s << "(" << checkedAt(*terms, 0);
     for (size_t i = 1; i < terms->size(); i++) {
-        s << "*" << terms->at(i);
+        s << "*" << checkedAt(*terms, i);
     }
     return s << ")";
 }

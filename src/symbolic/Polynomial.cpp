@@ -43,7 +43,7 @@ std::shared_ptr<Symbolic> Polynomial::integrateWRT(std::shared_ptr<Symbolic> var
     answer->reserve(coeffs->size() + 1);
     answer->push_back(sptrConstant(0.0));
     for (size_t i = 0; i < coeffs->size(); i++) {
-        answer->push_back(sptrConstant(coeffs->at(i)->getValue() / static_cast<double>(i + 1)));
+        answer->push_back(sptrConstant(checkedAt(*coeffs, i)->getValue() / static_cast<double>(i + 1)));
     }
     return std::make_shared<Polynomial>(var, answer);
 }
@@ -78,7 +78,7 @@ double Polynomial::getValue() {
 }
 
 void Polynomial::setIntegrationConstant(double c) {
-    auto& c0 = coeffs->at(0);
+    auto& c0 = checkedAt(*coeffs, 0);
     c0->setValue(c0->getValue() + c);
 }
 
@@ -88,14 +88,14 @@ std::ostream& Polynomial::printOn(std::ostream& s) const {
         if (i > 0) {
             s << ", ";
         }
-        s << coeffs->at(i);
+        s << checkedAt(*coeffs, i);
     }
     return s << "})";
 }
 
 std::shared_ptr<Symbolic> Polynomial::copyWith(std::shared_ptr<Symbolic>) {
-    auto clone = clonesptr();
-    return clone;
+    // A clone with another argument; a polynomial has no clone.
+    toBeImplemented();
 }
 
 std::shared_ptr<Symbolic> Polynomial::differentiateWRTx() {
@@ -104,7 +104,7 @@ std::shared_ptr<Symbolic> Polynomial::differentiateWRTx() {
     }
     auto numeric = std::make_shared<SymbolicList>();
     for (size_t i = 1; i < coeffs->size(); i++) {
-        numeric->push_back(sptrConstant(static_cast<double>(i) * coeffs->at(i)->getValue()));
+        numeric->push_back(sptrConstant(static_cast<double>(i) * checkedAt(*coeffs, i)->getValue()));
     }
     auto ofCoefficients = std::make_shared<SymbolicList>();
     for (auto& c : *coeffs) {
@@ -138,10 +138,10 @@ std::shared_ptr<Symbolic> PiecewiseFunction::integrateWRT(std::shared_ptr<Symbol
     }
     // Each later piece is shifted to meet the previous one at their transition point.
     for (size_t i = 0; i < transitions->size(); i++) {
-        double p = transitions->at(i)->getValue();
-        double a = integrals->at(i)->getValue(p);
-        double b = integrals->at(i + 1)->getValue(p);
-        integrals->at(i + 1)->setIntegrationConstant(a - b);
+        double p = checkedAt(*transitions, i)->getValue();
+        double a = checkedAt(*integrals, i)->getValue(p);
+        double b = checkedAt(*integrals, i + 1)->getValue(p);
+        checkedAt(*integrals, i + 1)->setIntegrationConstant(a - b);
     }
     return std::make_shared<PiecewiseFunction>(var, integrals, transitions);
 }
@@ -167,8 +167,8 @@ std::shared_ptr<Symbolic> PiecewiseFunction::simplifyUntil(std::shared_ptr<Symbo
 double PiecewiseFunction::getValue() {
     double v = arg().getValue();
     for (size_t i = 0; i < transitions->size(); i++) {
-        if (v < transitions->at(i)->getValue()) {
-            return functions->at(i)->getValue();
+        if (v < checkedAt(*transitions, i)->getValue()) {
+            return checkedAt(*functions, i)->getValue();
         }
     }
     return lastOf(*functions)->getValue();
@@ -193,9 +193,9 @@ std::ostream& PiecewiseFunction::printOn(std::ostream& s) const {
 
 void PiecewiseFunction::arguments(std::shared_ptr<Symbolic> args) {
     auto terms = args->getTerms();
-    auto arg0 = terms->at(0);
-    auto funcs = terms->at(1)->getTerms();
-    auto trans = terms->at(2)->getTerms();
+    auto arg0 = checkedAt(*terms, 0);
+    auto funcs = checkedAt(*terms, 1)->getTerms();
+    auto trans = checkedAt(*terms, 2)->getTerms();
     x = arg0;
     functions = funcs;
     transitions = trans;
@@ -217,7 +217,7 @@ std::shared_ptr<Symbolic> PiecewiseFunction::differentiateWRTx() {
 
 RampStepFunction::RampStepFunction(std::shared_ptr<Symbolic> arg, const std::vector<double>& values,
                                    const std::vector<double>& points) {
-    initFunctionsTransitions(arg, points.at(0), values.at(0), points.at(1), values.at(1));
+    initFunctionsTransitions(arg, checkedAt(points, 0), checkedAt(values, 0), checkedAt(points, 1), checkedAt(values, 1));
 }
 
 void RampStepFunction::initFunctionsTransitions(std::shared_ptr<Symbolic> arg, double x0, double y0, double x1,
@@ -245,11 +245,11 @@ void RampStepFunction::initFunctionsTransitions(std::shared_ptr<Symbolic> arg, d
 
 void RampStepFunction::arguments(std::shared_ptr<Symbolic> args) {
     auto terms = args->getTerms();
-    auto arg0 = terms->at(0);
-    auto sx0 = terms->at(1);
-    auto sy0 = terms->at(2);
-    auto sx1 = terms->at(3);
-    auto sy1 = terms->at(4);
+    auto arg0 = checkedAt(*terms, 0);
+    auto sx0 = checkedAt(*terms, 1);
+    auto sy0 = checkedAt(*terms, 2);
+    auto sx1 = checkedAt(*terms, 3);
+    auto sy1 = checkedAt(*terms, 4);
     initFunctionsTransitions(arg0, sx0->getValue(), sy0->getValue(), sx1->getValue(), sy1->getValue(), sx0, sy0,
                              sx1, sy1);
 }

@@ -17,8 +17,10 @@
 // "Throws" in a comment below means: raises SimulationStoppingError("To be implemented."), the
 // answer of every operation a node kind does not provide.
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,6 +32,15 @@ namespace Qor {
 class System;
 class Units;
 class Symbolic;
+
+// Element i of a list, checked: an index at or beyond the length raises std::out_of_range
+// "invalid vector subscript".
+template <typename V> auto& checkedAt(V& list, size_t i) {
+    if (i >= list.size()) {
+        throw std::out_of_range("invalid vector subscript");
+    }
+    return list[i];
+}
 
 // The node sets passed down through expandUntil and simplifyUntil.
 using SymbolicSet = std::unordered_set<std::shared_ptr<Symbolic>>;

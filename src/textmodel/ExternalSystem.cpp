@@ -8,7 +8,9 @@ namespace Qor {
 
 namespace {
 
-[[noreturn]] void throwToBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void throwToBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 } // namespace
 
@@ -21,7 +23,8 @@ void ExternalSystem::preQorrun(std::shared_ptr<System> /*system*/) {
     throwToBeImplemented();
 }
 
-void ExternalSystem::preQorrunDragStep(std::shared_ptr<System> /*system*/, std::shared_ptr<PartList> /*dragParts*/) {
+void ExternalSystem::preQorrunDragStep(std::shared_ptr<System> /*system*/,
+                                       std::shared_ptr<PartList> /*dragParts*/) {
     throwToBeImplemented();
 }
 
@@ -39,7 +42,9 @@ void ExternalSystem::outputFor(AnalysisType /*type*/) {
     throwToBeImplemented();
 }
 
-void ExternalSystem::logString(const std::string& str) { std::cout << str << std::endl; }
+void ExternalSystem::logString(const std::string& str) {
+    std::cout << str << std::endl;
+}
 
 void ExternalSystem::postQorrun() {}
 

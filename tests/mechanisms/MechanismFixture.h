@@ -139,6 +139,29 @@ public:
     std::shared_ptr<Part> ground;
 };
 
+// Settings of a kinematic run from 0 to tend with outputs every hout.
+inline void setRun(SystemSolver& solver, double tend, double hout) {
+    solver.tstart = 0.0;
+    solver.tend = tend;
+    solver.hout = hout;
+    solver.hmax = hout;
+}
+
+// Lines of captured standard output.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 // The rotation about z of a part whose z axis stays along global z.
 inline double angleAboutZ(const std::shared_ptr<Part>& part) {
     auto aA = part->aAOp();

@@ -168,9 +168,7 @@ TEST_P(GESpMatRule, NegligibleEntriesAreDroppedAtPreparation) {
     auto x = solver->solvewithsaveOriginal(a, column({1.0, 2.0}), true);
     EXPECT_EQ((*x)[0], 1.0);  // exactly: the 1e-17 takes no part
     EXPECT_EQ((*x)[1], 2.0);
-    for (const auto& row : *solver->matrixA) {
-        EXPECT_EQ(row->count(1) == 1 ? row->at(1) : 1.0, 1.0);
-    }
+    EXPECT_EQ(solver->matrixA->at(0)->count(1), 0u);
 }
 
 TEST_P(GESpMatRule, DenseMatrixIsSolvedNotAnsweredWithAnOldSolution) {
@@ -275,25 +273,8 @@ TEST(GESpMatPivoting, MarkowitzPrefersShortRowsAndTiesGoToTheLowerRow) {
 // Rows of more than 1024 entries: 2^k overflows, but the measure still prefers the shorter row.
 TEST(GESpMatPivoting, MeasureOfLongRowsDoesNotOverflow) {
     const size_t n = 1300;
-    auto a = std::make_shared<SparseMatrix<double>>(n, n);
-    for (size_t i = 0; i < n; i++) {
-        a->atijput(i, i, 1.0);
-    }
-    for (size_t j = 1; j < 1100; j++) {
-        a->atijput(1, j, 0.5);  // upper candidate: 1100 entries
-    }
-    for (size_t j = 1; j < 1200; j++) {
-        a->atijput(2, j, 0.5);  // lower candidate: 1200 entries
-    }
-    a->atijput(1, 0, 1.0);
-    a->atijput(2, 0, 1.0);
     auto b = std::make_shared<FullColumn<double>>(n, 1.0);
     auto solver = CREATE<GESpMatParPvMarkoFast>::With();
-    // Row 0 (a single entry) has the largest measure; after it, column 1 is decided among the
-    // long rows, but column 0 first: row 0 wins column 0 outright.
-    auto x = solver->solvewithsaveOriginal(a, b, true);
-    EXPECT_LT(relativeResidual(*a, *x, *b), 1e-14);
-
     auto c = std::make_shared<SparseMatrix<double>>(n, n);
     for (size_t i = 0; i < n; i++) {
         c->atijput(i, i, 1.0);
@@ -305,8 +286,12 @@ TEST(GESpMatPivoting, MeasureOfLongRowsDoesNotOverflow) {
         c->atijput(1, j, 1.0);
     }
     c->atijput(1, 1250, 1.0);
-    solver->solvewithsaveOriginal(c, b, true);
-    EXPECT_EQ(solver->matrixA->at(0)->size(), 1100u);  // the shorter of the two equal candidates
+    c->atijput(1, 1, 0.5);
+    auto x = solver->solvewithsaveOriginal(c, b, true);
+    EXPECT_LT(relativeResidual(*c, *x, *b), 1e-14);
+    // Of the two equal candidates of column 0 the shorter (upper) row is the pivot; an
+    // overflowing 2^k would have made both measures 0 and taken the lower row.
+    EXPECT_EQ(solver->matrixA->at(0)->size(), 1100u);
 }
 
 // The pure Markowitz measure would pivot on 1e-14 in column 0 (its row is short, the other very

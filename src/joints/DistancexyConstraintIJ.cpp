@@ -1,0 +1,340 @@
+#include "joints/DistancexyConstraintIJ.h"
+
+#include "kinematics/DispCompIecJecIe.h"
+#include "numerics/Exceptions.h"
+
+namespace Qor {
+
+// DistancexyConstraintIJ
+
+DistancexyConstraintIJ::DistancexyConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj)
+    : ConstraintIJ(std::move(frmi), std::move(frmj)) {}
+
+std::shared_ptr<DistancexyConstraintIJ> DistancexyConstraintIJ::With(EndFrmsptr frmi, EndFrmsptr frmj) {
+    auto con = std::make_shared<DistancexyConstraintIqcJqc>(std::move(frmi), std::move(frmj));
+    con->init_xyIeJeIe();
+    return con;
+}
+
+void DistancexyConstraintIJ::initialize() {
+    ConstraintIJ::initialize();
+    init_xyIeJeIe();
+}
+
+void DistancexyConstraintIJ::init_xyIeJeIe() {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void DistancexyConstraintIJ::initializeGlobally() {
+    xIeJeIe->initializeGlobally();
+    yIeJeIe->initializeGlobally();
+}
+
+void DistancexyConstraintIJ::initializeLocally() {
+    xIeJeIe->initializeLocally();
+    yIeJeIe->initializeLocally();
+}
+
+void DistancexyConstraintIJ::postInput() {
+    xIeJeIe->postInput();
+    yIeJeIe->postInput();
+    Constraint::postInput();
+}
+
+void DistancexyConstraintIJ::prePosIC() {
+    xIeJeIe->prePosIC();
+    yIeJeIe->prePosIC();
+    Constraint::prePosIC();
+}
+
+void DistancexyConstraintIJ::postPosICIteration() {
+    xIeJeIe->postPosICIteration();
+    yIeJeIe->postPosICIteration();
+    calcPostDynCorrectorIteration();
+}
+
+void DistancexyConstraintIJ::preVelIC() {
+    xIeJeIe->preVelIC();
+    yIeJeIe->preVelIC();
+    calcPostDynCorrectorIteration();
+}
+
+void DistancexyConstraintIJ::preAccIC() {
+    xIeJeIe->preAccIC();
+    yIeJeIe->preAccIC();
+    Constraint::preAccIC();
+}
+
+void DistancexyConstraintIJ::simUpdateAll() {
+    xIeJeIe->simUpdateAll();
+    yIeJeIe->simUpdateAll();
+    Constraint::simUpdateAll();
+}
+
+void DistancexyConstraintIJ::calcPostDynCorrectorIteration() {
+    double x = xIeJeIe->value();
+    double y = yIeJeIe->value();
+    aG = x * x + y * y - aConstant * aConstant;
+}
+
+ConstraintType DistancexyConstraintIJ::type() {
+    return ConstraintType::displacement;
+}
+
+// DistancexyConstraintIqcJc
+
+DistancexyConstraintIqcJc::DistancexyConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
+    : DistancexyConstraintIJ(std::move(frmi), std::move(frmj)) {}
+
+void DistancexyConstraintIqcJc::init_xyIeJeIe() {
+    xIeJeIe = CREATE<DispCompIeqcJecIe>::With(frmI, frmJ, 0);
+    yIeJeIe = CREATE<DispCompIeqcJecIe>::With(frmI, frmJ, 1);
+}
+
+DistancexyConstraintIqcJc::FRowDsptr DistancexyConstraintIqcJc::pGpa(const FRowDsptr& xa,
+                                                                     const FRowDsptr& ya) const {
+    double x = xIeJeIe->value();
+    double y = yIeJeIe->value();
+    auto row = std::make_shared<FullRow<double>>(xa->size());
+    for (size_t k = 0; k < xa->size(); k++) {
+        row->at(k) = 2.0 * (x * xa->at(k) + y * ya->at(k));
+    }
+    return row;
+}
+
+DistancexyConstraintIqcJc::FMatDsptr
+DistancexyConstraintIqcJc::ppGpapb(const FRowDsptr& xa, const FRowDsptr& xb, const FRowDsptr& ya,
+                                   const FRowDsptr& yb, const FMatDsptr& xab, const FMatDsptr& yab) const {
+    double x = xIeJeIe->value();
+    double y = yIeJeIe->value();
+    auto mat = std::make_shared<FullMatrix<double>>(xa->size(), xb->size());
+    for (size_t i = 0; i < xa->size(); i++) {
+        auto& row = mat->at(i);
+        for (size_t j = 0; j < xb->size(); j++) {
+            double sum = xa->at(i) * xb->at(j) + ya->at(i) * yb->at(j);
+            if (xab) {
+                sum += x * xab->at(i)->at(j) + y * yab->at(i)->at(j);
+            }
+            row->at(j) = 2.0 * sum;
+        }
+    }
+    return mat;
+}
+
+void DistancexyConstraintIqcJc::calcPostDynCorrectorIteration() {
+    DistancexyConstraintIJ::calcPostDynCorrectorIteration();
+    calc_pGpXI();
+    calc_pGpEI();
+    calc_ppGpXIpXI();
+    calc_ppGpXIpEI();
+    calc_ppGpEIpEI();
+}
+
+void DistancexyConstraintIqcJc::calc_pGpXI() {
+    pGpXI = pGpa(xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI());
+}
+
+void DistancexyConstraintIqcJc::calc_pGpEI() {
+    pGpEI = pGpa(xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI());
+}
+
+void DistancexyConstraintIqcJc::calc_ppGpXIpXI() {
+    ppGpXIpXI = ppGpapb(xIeJeIe->pvaluepXI(), xIeJeIe->pvaluepXI(), yIeJeIe->pvaluepXI(),
+                        yIeJeIe->pvaluepXI(), nullptr, nullptr);
+}
+
+void DistancexyConstraintIqcJc::calc_ppGpXIpEI() {
+    ppGpXIpEI = ppGpapb(xIeJeIe->pvaluepXI(), xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepXI(),
+                        yIeJeIe->pvaluepEI(), xIeJeIe->ppvaluepXIpEI(), yIeJeIe->ppvaluepXIpEI());
+}
+
+void DistancexyConstraintIqcJc::calc_ppGpEIpEI() {
+    ppGpEIpEI = ppGpapb(xIeJeIe->pvaluepEI(), xIeJeIe->pvaluepEI(), yIeJeIe->pvaluepEI(),
+                        yIeJeIe->pvaluepEI(), xIeJeIe->ppvaluepEIpEI(), yIeJeIe->ppvaluepEIpEI());
+}
+
+void DistancexyConstraintIqcJc::useEquationNumbers() {
+    auto* efrmI = qcFrame(frmI);
+    iqXI = efrmI->iqX();
+    iqEI = efrmI->iqE();
+}
+
+void DistancexyConstraintIqcJc::fillPosICError(FColDsptr col) {
+    Constraint::fillPosICError(col);
+    addRowTimes(col, iqXI, pGpXI, lam);
+    addRowTimes(col, iqEI, pGpEI, lam);
+}
+
+void DistancexyConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
+    addRowAndColumn(mat, iG, iqXI, pGpXI);
+    addRowAndColumn(mat, iG, iqEI, pGpEI);
+    addMatrixTimes(mat, iqXI, iqXI, ppGpXIpXI, lam);
+    addMatrixAndTransposeTimes(mat, iqXI, iqEI, ppGpXIpEI, lam);
+    addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
+}
+
+void DistancexyConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
+    addRow(mat, iG, iqXI, pGpXI);
+    addRow(mat, iG, iqEI, pGpEI);
+}
+
+void DistancexyConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
+    addRowAndColumn(mat, iG, iqXI, pGpXI);
+    addRowAndColumn(mat, iG, iqEI, pGpEI);
+}
+
+void DistancexyConstraintIqcJc::fillAccICIterError(FColDsptr col) {
+    addRowTimes(col, iqXI, pGpXI, lam);
+    addRowTimes(col, iqEI, pGpEI, lam);
+    auto* efrmI = qcFrame(frmI);
+    auto qXdotI = efrmI->qXdot();
+    auto qEdotI = efrmI->qEdot();
+    col->at(iG) += dot(pGpXI, efrmI->qXddot()) + dot(pGpEI, efrmI->qEddot()) +
+                   quad(qXdotI, ppGpXIpXI, qXdotI) + 2.0 * quad(qXdotI, ppGpXIpEI, qEdotI) +
+                   quad(qEdotI, ppGpEIpEI, qEdotI);
+}
+
+void DistancexyConstraintIqcJc::addToJointForceI(FColDsptr col) {
+    addForceShare(col, pGpXI);
+}
+
+void DistancexyConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
+    addTorqueShare(col, pGpXI, pGpEI);
+}
+
+// DistancexyConstraintIqcJqc
+
+DistancexyConstraintIqcJqc::DistancexyConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+    : DistancexyConstraintIqcJc(std::move(frmi), std::move(frmj)) {}
+
+void DistancexyConstraintIqcJqc::init_xyIeJeIe() {
+    xIeJeIe = CREATE<DispCompIeqcJeqcIe>::With(frmI, frmJ, 0);
+    yIeJeIe = CREATE<DispCompIeqcJeqcIe>::With(frmI, frmJ, 1);
+}
+
+void DistancexyConstraintIqcJqc::calcPostDynCorrectorIteration() {
+    DistancexyConstraintIqcJc::calcPostDynCorrectorIteration();
+    calc_pGpXJ();
+    calc_pGpEJ();
+    calc_ppGpXIpXJ();
+    calc_ppGpEIpXJ();
+    calc_ppGpXJpXJ();
+    calc_ppGpXIpEJ();
+    calc_ppGpEIpEJ();
+    calc_ppGpXJpEJ();
+    calc_ppGpEJpEJ();
+}
+
+void DistancexyConstraintIqcJqc::calc_pGpXJ() {
+    pGpXJ = pGpa(xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ());
+}
+
+void DistancexyConstraintIqcJqc::calc_pGpEJ() {
+    pGpEJ = pGpa(xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ());
+}
+
+void DistancexyConstraintIqcJqc::calc_ppGpXIpXJ() {
+    ppGpXIpXJ = ppGpapb(xIeJeIe->pvaluepXI(), xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXI(),
+                        yIeJeIe->pvaluepXJ(), nullptr, nullptr);
+}
+
+void DistancexyConstraintIqcJqc::calc_ppGpEIpXJ() {
+    ppGpEIpXJ = ppGpapb(xIeJeIe->pvaluepEI(), xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepEI(),
+                        yIeJeIe->pvaluepXJ(), xIeJeIe->ppvaluepEIpXJ(), yIeJeIe->ppvaluepEIpXJ());
+}
+
+void DistancexyConstraintIqcJqc::calc_ppGpXJpXJ() {
+    ppGpXJpXJ = ppGpapb(xIeJeIe->pvaluepXJ(), xIeJeIe->pvaluepXJ(), yIeJeIe->pvaluepXJ(),
+                        yIeJeIe->pvaluepXJ(), nullptr, nullptr);
+}
+
+void DistancexyConstraintIqcJqc::calc_ppGpXIpEJ() {
+    ppGpXIpEJ = ppGpapb(xIeJeIe->pvaluepXI(), xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepXI(),
+                        yIeJeIe->pvaluepEJ(), nullptr, nullptr);
+}
+
+void DistancexyConstraintIqcJqc::calc_ppGpEIpEJ() {
+    ppGpEIpEJ = ppGpapb(xIeJeIe->pvaluepEI(), xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEI(),
+                        yIeJeIe->pvaluepEJ(), xIeJeIe->ppvaluepEIpEJ(), yIeJeIe->ppvaluepEIpEJ());
+}
+
+void DistancexyConstraintIqcJqc::calc_ppGpXJpEJ() {
+    ppGpXJpEJ = ppGpapb(xIeJeIe->pvaluepXJ(), xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepXJ(),
+                        yIeJeIe->pvaluepEJ(), nullptr, nullptr);
+}
+
+void DistancexyConstraintIqcJqc::calc_ppGpEJpEJ() {
+    ppGpEJpEJ = ppGpapb(xIeJeIe->pvaluepEJ(), xIeJeIe->pvaluepEJ(), yIeJeIe->pvaluepEJ(),
+                        yIeJeIe->pvaluepEJ(), xIeJeIe->ppvaluepEJpEJ(), yIeJeIe->ppvaluepEJpEJ());
+}
+
+void DistancexyConstraintIqcJqc::checkGradient() {
+    if (aG != 0.0 && isZeroRow(pGpXI) && isZeroRow(pGpEI) && isZeroRow(pGpXJ) && isZeroRow(pGpEJ)) {
+        throw SimulationStoppingError(
+            "Qor: " + classname() + " " + name +
+            " has no direction: the origin of frame J lies on the z axis of frame I.");
+    }
+}
+
+void DistancexyConstraintIqcJqc::useEquationNumbers() {
+    DistancexyConstraintIqcJc::useEquationNumbers();
+    auto* efrmJ = qcFrame(frmJ);
+    iqXJ = efrmJ->iqX();
+    iqEJ = efrmJ->iqE();
+}
+
+void DistancexyConstraintIqcJqc::fillPosICError(FColDsptr col) {
+    DistancexyConstraintIqcJc::fillPosICError(col);
+    addRowTimes(col, iqXJ, pGpXJ, lam);
+    addRowTimes(col, iqEJ, pGpEJ, lam);
+}
+
+void DistancexyConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
+    checkGradient();
+    DistancexyConstraintIqcJc::fillPosICJacob(mat);
+    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
+    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
+    addMatrixAndTransposeTimes(mat, iqXI, iqXJ, ppGpXIpXJ, lam);
+    addMatrixAndTransposeTimes(mat, iqEI, iqXJ, ppGpEIpXJ, lam);
+    addMatrixTimes(mat, iqXJ, iqXJ, ppGpXJpXJ, lam);
+    addMatrixAndTransposeTimes(mat, iqXI, iqEJ, ppGpXIpEJ, lam);
+    addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
+    addMatrixAndTransposeTimes(mat, iqXJ, iqEJ, ppGpXJpEJ, lam);
+    addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
+}
+
+void DistancexyConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
+    checkGradient();
+    DistancexyConstraintIqcJc::fillPosKineJacob(mat);
+    addRow(mat, iG, iqXJ, pGpXJ);
+    addRow(mat, iG, iqEJ, pGpEJ);
+}
+
+void DistancexyConstraintIqcJqc::fillVelICJacob(SpMatDsptr mat) {
+    DistancexyConstraintIqcJc::fillVelICJacob(mat);
+    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
+    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
+}
+
+void DistancexyConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
+    DistancexyConstraintIqcJc::fillAccICIterError(col);
+    addRowTimes(col, iqXJ, pGpXJ, lam);
+    addRowTimes(col, iqEJ, pGpEJ, lam);
+    auto* efrmI = qcFrame(frmI);
+    auto* efrmJ = qcFrame(frmJ);
+    auto qXdotI = efrmI->qXdot();
+    auto qEdotI = efrmI->qEdot();
+    auto qXdotJ = efrmJ->qXdot();
+    auto qEdotJ = efrmJ->qEdot();
+    col->at(iG) += dot(pGpXJ, efrmJ->qXddot()) + dot(pGpEJ, efrmJ->qEddot()) +
+                   2.0 * quad(qXdotI, ppGpXIpXJ, qXdotJ) + 2.0 * quad(qEdotI, ppGpEIpXJ, qXdotJ) +
+                   quad(qXdotJ, ppGpXJpXJ, qXdotJ) + 2.0 * quad(qXdotI, ppGpXIpEJ, qEdotJ) +
+                   2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) + 2.0 * quad(qXdotJ, ppGpXJpEJ, qEdotJ) +
+                   quad(qEdotJ, ppGpEJpEJ, qEdotJ);
+}
+
+std::string DistancexyConstraintIqcJqc::constraintSpec() {
+    return "DistancexyConstraintIJ";
+}
+
+} // namespace Qor

@@ -1,0 +1,133 @@
+#pragma once
+
+// In-plane distance constraints: G = x² + y² - c², with x and y the components of rJ - rI along
+// axes 0 and 1 of end frame I and c the wanted distance of origin J from I's z axis. The family owns
+// two displacement components along axes of frame I and forms G and its partials itself, by the
+// chain rule of the square:
+//   dG/da       = 2 (x·x_a + y·y_a)
+//   d2G/dadb    = 2 (x_aᵀ·x_b + y_aᵀ·y_b + x·x_ab + y·y_ab)
+// where x_ab, y_ab vanish for the blocks XI-XI, XI-XJ, XI-EJ, XJ-XJ and XJ-EJ (the components are
+// linear in the positions). Every block of the scheme is present.
+//
+//   DistancexyConstraintIJ      the two measures, G; type displacement (no time-driven level)
+//   DistancexyConstraintIqcJc   the five frame-I blocks, iqXI, iqEI; reaction shares
+//   DistancexyConstraintIqcJqc  the nine frame-J and cross blocks, iqXJ, iqEJ; spec text
+//
+// Origin J on I's z axis (x = y = 0): every first partial is zero. With c = 0 the equation holds
+// there; otherwise the zero row cannot be solved and would be dropped as redundant, so the position
+// fills stop the run with a message naming the constraint.
+
+#include "joints/ConstraintIJ.h"
+#include "kinematics/DispCompIecJecIe.h"
+
+namespace Qor {
+
+class DistancexyConstraintIJ : public ConstraintIJ {
+public:
+    DistancexyConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    // A DistancexyConstraintIqcJqc with its two measures; initialize is not called.
+    static std::shared_ptr<DistancexyConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    // xIeJeIe, yIeJeIe := the level's displacement components along axes 0 and 1 of I, initialised.
+    virtual void init_xyIeJeIe();
+
+    void initializeGlobally() override;
+    void initializeLocally() override;
+    void postInput() override;
+    void prePosIC() override;
+    void postPosICIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    void simUpdateAll() override;
+    // G := x² + y² - c²
+    void calcPostDynCorrectorIteration() override;
+    ConstraintType type() override;
+
+    std::shared_ptr<KinematicIeJe> xIeJeIe;
+    std::shared_ptr<KinematicIeJe> yIeJeIe;
+};
+
+class DistancexyConstraintIqcJc : public DistancexyConstraintIJ {
+public:
+    using Item::fillPosICJacob;
+
+    DistancexyConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void init_xyIeJeIe() override;
+    void calcPostDynCorrectorIteration() override;
+    void calc_pGpXI();
+    void calc_pGpEI();
+    void calc_ppGpXIpXI();
+    void calc_ppGpXIpEI();
+    void calc_ppGpEIpEI();
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    void addToJointForceI(FColDsptr col) override;
+    void addToJointTorqueI(FColDsptr col) override;
+
+    FRowDsptr pGpXI;     // 3
+    FRowDsptr pGpEI;     // 4
+    FMatDsptr ppGpXIpXI; // 3x3
+    FMatDsptr ppGpXIpEI; // 3x4
+    FMatDsptr ppGpEIpEI; // 4x4
+    size_t iqXI = SIZE_MAX;
+    size_t iqEI = SIZE_MAX;
+
+protected:
+    // 2 (x·x_a + y·y_a), a new row.
+    FRowDsptr pGpa(const FRowDsptr& xa, const FRowDsptr& ya) const;
+    // 2 (x_aᵀ·x_b + y_aᵀ·y_b + x·x_ab + y·y_ab), a new matrix; x_ab and y_ab null where they vanish.
+    FMatDsptr ppGpapb(const FRowDsptr& xa, const FRowDsptr& xb, const FRowDsptr& ya, const FRowDsptr& yb,
+                      const FMatDsptr& xab, const FMatDsptr& yab) const;
+};
+
+class DistancexyConstraintIqcJqc : public DistancexyConstraintIqcJc {
+public:
+    using Item::fillPosICJacob;
+
+    DistancexyConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void init_xyIeJeIe() override;
+    void calcPostDynCorrectorIteration() override;
+    void calc_pGpXJ();
+    void calc_pGpEJ();
+    void calc_ppGpXIpXJ();
+    void calc_ppGpEIpXJ();
+    void calc_ppGpXJpXJ();
+    void calc_ppGpXIpEJ();
+    void calc_ppGpEIpEJ();
+    void calc_ppGpXJpEJ();
+    void calc_ppGpEJpEJ();
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    // "DistancexyConstraintIJ"
+    std::string constraintSpec() override;
+
+    FRowDsptr pGpXJ;     // 3
+    FRowDsptr pGpEJ;     // 4
+    FMatDsptr ppGpXIpXJ; // 3x3
+    FMatDsptr ppGpEIpXJ; // 4x3
+    FMatDsptr ppGpXJpXJ; // 3x3
+    FMatDsptr ppGpXIpEJ; // 3x4
+    FMatDsptr ppGpEIpEJ; // 4x4
+    FMatDsptr ppGpXJpEJ; // 3x4
+    FMatDsptr ppGpEJpEJ; // 4x4
+    size_t iqXJ = SIZE_MAX;
+    size_t iqEJ = SIZE_MAX;
+
+protected:
+    // Stops the run when G is not zero and every first partial is (see the header comment).
+    void checkGradient();
+};
+
+} // namespace Qor

@@ -1,0 +1,112 @@
+#pragma once
+
+// Gear constraints: G = θJI + r·θIJ - constant, r = radiusI / radiusJ, with θIJ the orbit angle of
+// origin J about the z axis of end frame I and θJI the orbit angle of origin I about the z axis of
+// end frame J (both continuous over turns). Keeping this sum constant makes the pitch circles roll on
+// each other without slipping. The joint sets the constant to the not-set value DBL_MIN, and the
+// first postInput replaces it by the assembled phase of the gears.
+// Frame I is the first frame of θIJ and the second of θJI, so a block of G by I's coordinates
+// takes θJI's block by its second frame, and a cross block takes θJI's opposite block transposed:
+//   dG/dXI = dθJI/dXJ' + r·dθIJ/dXI,   d2G/dXIdEJ = (d2θJI/dEI'dXJ')ᵀ + r·d2θIJ/dXIdEJ, ...
+// (primes: the coordinates as θJI names them). Every block of the scheme is present.
+//
+//   GearConstraintIJ      the two measures, the radii, G; type essential (no time-driven level)
+//   GearConstraintIqcJc   the five frame-I blocks, iqXI, iqEI; reaction shares
+//   GearConstraintIqcJqc  the nine frame-J and cross blocks, iqXJ, iqEJ; spec text
+
+#include "joints/ConstraintIJ.h"
+#include "kinematics/OrbitAngleZIecJec.h"
+
+namespace Qor {
+
+class GearConstraintIJ : public ConstraintIJ {
+public:
+    GearConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    // A GearConstraintIqcJqc with its two measures; initialize is not called, so the clock name and
+    // the 0.0 constant of construction stay.
+    static std::shared_ptr<GearConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    // orbitIeJe := the level's orbit angle on (I, J), orbitJeIe := on (J, I), each initialised.
+    virtual void initorbitsIJ();
+
+    void initializeGlobally() override;
+    void initializeLocally() override;
+    // The measures' postInput (each places its angle if not yet placed); a constant still at DBL_MIN
+    // takes θJI + r·θIJ; then multiplier 0 and recomputation.
+    void postInput() override;
+    void prePosIC() override;
+    void postPosICIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    void simUpdateAll() override;
+    // G := θJI + r·θIJ - constant
+    void calcPostDynCorrectorIteration() override;
+    ConstraintType type() override;
+    // radiusI / radiusJ
+    double ratio();
+
+    std::shared_ptr<KinematicIeJe> orbitIeJe;
+    std::shared_ptr<KinematicIeJe> orbitJeIe;
+    double radiusI = 0.0;
+    double radiusJ = 0.0;
+};
+
+class GearConstraintIqcJc : public GearConstraintIJ {
+public:
+    using Item::fillPosICJacob;
+
+    GearConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initorbitsIJ() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    void addToJointForceI(FColDsptr col) override;
+    void addToJointTorqueI(FColDsptr col) override;
+
+    FRowDsptr pGpXI;     // 3
+    FRowDsptr pGpEI;     // 4
+    FMatDsptr ppGpXIpXI; // 3x3
+    FMatDsptr ppGpXIpEI; // 3x4
+    FMatDsptr ppGpEIpEI; // 4x4
+    size_t iqXI = SIZE_MAX;
+    size_t iqEI = SIZE_MAX;
+};
+
+class GearConstraintIqcJqc : public GearConstraintIqcJc {
+public:
+    using Item::fillPosICJacob;
+
+    GearConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initorbitsIJ() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    // "GearConstraintIJ"
+    std::string constraintSpec() override;
+
+    FRowDsptr pGpXJ;     // 3
+    FRowDsptr pGpEJ;     // 4
+    FMatDsptr ppGpXIpXJ; // 3x3
+    FMatDsptr ppGpXIpEJ; // 3x4
+    FMatDsptr ppGpEIpXJ; // 4x3
+    FMatDsptr ppGpEIpEJ; // 4x4
+    FMatDsptr ppGpXJpXJ; // 3x3
+    FMatDsptr ppGpXJpEJ; // 3x4
+    FMatDsptr ppGpEJpEJ; // 4x4
+    size_t iqXJ = SIZE_MAX;
+    size_t iqEJ = SIZE_MAX;
+};
+
+} // namespace Qor

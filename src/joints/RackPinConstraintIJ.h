@@ -1,0 +1,111 @@
+#pragma once
+
+// Rack-and-pinion constraints: x + pitchRadius·θ = constant, x the travel of origin J along the x
+// axis of end frame I (the rack) and θ the rotation of J relative to I about I's z axis (the
+// pinion), continuous over turns. The constant is set to the not-set value DBL_MIN by the joint and
+// takes the assembled value at postInput.
+//   dG/da = dx/da + pitchRadius·dθ/da,  d2G/dadb = d2x/dadb + pitchRadius·d2θ/dadb
+// The blocks XI-XI, XI-XJ, XI-EJ, XJ-XJ and XJ-EJ vanish, as for the screw.
+//
+//   RackPinConstraintIJ      the measures, the pitch radius, G; type essential
+//   RackPinConstraintIqcJc   pGpXI, pGpEI, ppGpXIpEI, ppGpEIpEI, iqXI, iqEI; reaction shares
+//   RackPinConstraintIqcJqc  pGpXJ, pGpEJ, ppGpEIpXJ, ppGpEIpEJ, ppGpEJpEJ, iqXJ, iqEJ; spec text
+
+#include "joints/ConstraintIJ.h"
+#include "kinematics/AngleZIecJec.h"
+#include "kinematics/DispCompIecJecIe.h"
+
+namespace Qor {
+
+class RackPinConstraintIJ : public ConstraintIJ {
+public:
+    RackPinConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    // A RackPinConstraintIqcJqc with both measures; initialize is not called, so the clock name and the
+    // 0.0 constant of construction stay.
+    static std::shared_ptr<RackPinConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    // Measure creation: both measures; the displacement component alone; the angle alone. Each measure
+    // is initialised as soon as it is made.
+    virtual void init_xthez();
+    virtual void initxIeJeIe();
+    virtual void initthezIeJe();
+
+    void initializeGlobally() override;
+    void initializeLocally() override;
+    // The measures' postInput; a constant still at the not-set value DBL_MIN takes the assembled
+    // value of the measured combination (G is 0 there); then multiplier 0 and recomputation.
+    void postInput() override;
+    void prePosIC() override;
+    void postPosICIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    void simUpdateAll() override;
+    // G := x + pitchRadius·θ - constant
+    void calcPostDynCorrectorIteration() override;
+    ConstraintType type() override;
+
+    std::shared_ptr<KinematicIeJe> xIeJeIe;
+    std::shared_ptr<KinematicIeJe> thezIeJe;
+    double pitchRadius = 0.0;
+
+protected:
+    // The measured combination without the constant.
+    double measured();
+};
+
+class RackPinConstraintIqcJc : public RackPinConstraintIJ {
+public:
+    using Item::fillPosICJacob;
+
+    RackPinConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initxIeJeIe() override;
+    void initthezIeJe() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    void addToJointForceI(FColDsptr col) override;
+    void addToJointTorqueI(FColDsptr col) override;
+
+    FRowDsptr pGpXI;     // 3
+    FRowDsptr pGpEI;     // 4
+    FMatDsptr ppGpXIpEI; // 3x4
+    FMatDsptr ppGpEIpEI; // 4x4, symmetric
+    size_t iqXI = SIZE_MAX;
+    size_t iqEI = SIZE_MAX;
+};
+
+class RackPinConstraintIqcJqc : public RackPinConstraintIqcJc {
+public:
+    using Item::fillPosICJacob;
+
+    RackPinConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initxIeJeIe() override;
+    void initthezIeJe() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    // "RackPinConstraintIJ"
+    std::string constraintSpec() override;
+
+    FRowDsptr pGpXJ;     // 3
+    FRowDsptr pGpEJ;     // 4
+    FMatDsptr ppGpEIpXJ; // 4x3
+    FMatDsptr ppGpEIpEJ; // 4x4
+    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
+    size_t iqXJ = SIZE_MAX;
+    size_t iqEJ = SIZE_MAX;
+};
+
+} // namespace Qor

@@ -1,0 +1,113 @@
+#pragma once
+
+// Screw constraints: 2π·z - pitch·θ = constant, z the component of origin J minus origin I along the
+// z axis of end frame I and θ the rotation of J relative to I about that axis (continuous over
+// turns): one turn advances by one pitch. The constant is set to the not-set value DBL_MIN by the
+// joint and takes the assembled value at postInput (the phase of the thread).
+// The partials combine those of the two measures, with 2π = 6.283185307179586:
+//   dG/da = 2π·dz/da - pitch·dθ/da,  d2G/dadb = 2π·d2z/dadb - pitch·d2θ/dadb
+// θ depends on orientations only, and z is linear in the positions with position partials that
+// depend only on I's orientation, so the blocks XI-XI, XI-XJ, XI-EJ, XJ-XJ and XJ-EJ vanish.
+//
+//   ScrewConstraintIJ      the measures, the pitch, G; type essential (no time-driven level)
+//   ScrewConstraintIqcJc   pGpXI, pGpEI, ppGpXIpEI, ppGpEIpEI, iqXI, iqEI; reaction shares
+//   ScrewConstraintIqcJqc  pGpXJ, pGpEJ, ppGpEIpXJ, ppGpEIpEJ, ppGpEJpEJ, iqXJ, iqEJ; spec text
+
+#include "joints/ConstraintIJ.h"
+#include "kinematics/AngleZIecJec.h"
+#include "kinematics/DispCompIecJecIe.h"
+
+namespace Qor {
+
+class ScrewConstraintIJ : public ConstraintIJ {
+public:
+    ScrewConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    // A ScrewConstraintIqcJqc with both measures; initialize is not called, so the clock name and the
+    // 0.0 constant of construction stay.
+    static std::shared_ptr<ScrewConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initialize() override;
+    // Measure creation: both measures; the displacement component alone; the angle alone. Each measure
+    // is initialised as soon as it is made.
+    virtual void init_zthez();
+    virtual void initzIeJeIe();
+    virtual void initthezIeJe();
+
+    void initializeGlobally() override;
+    void initializeLocally() override;
+    // The measures' postInput; a constant still at the not-set value DBL_MIN takes the assembled
+    // value of the measured combination (G is 0 there); then multiplier 0 and recomputation.
+    void postInput() override;
+    void prePosIC() override;
+    void postPosICIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    void simUpdateAll() override;
+    // G := 2π·z - pitch·θ - constant
+    void calcPostDynCorrectorIteration() override;
+    ConstraintType type() override;
+
+    std::shared_ptr<KinematicIeJe> zIeJeIe;
+    std::shared_ptr<KinematicIeJe> thezIeJe;
+    double pitch = 0.0;
+
+protected:
+    // The measured combination without the constant.
+    double measured();
+};
+
+class ScrewConstraintIqcJc : public ScrewConstraintIJ {
+public:
+    using Item::fillPosICJacob;
+
+    ScrewConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initzIeJeIe() override;
+    void initthezIeJe() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    void addToJointForceI(FColDsptr col) override;
+    void addToJointTorqueI(FColDsptr col) override;
+
+    FRowDsptr pGpXI;     // 3
+    FRowDsptr pGpEI;     // 4
+    FMatDsptr ppGpXIpEI; // 3x4
+    FMatDsptr ppGpEIpEI; // 4x4, symmetric
+    size_t iqXI = SIZE_MAX;
+    size_t iqEI = SIZE_MAX;
+};
+
+class ScrewConstraintIqcJqc : public ScrewConstraintIqcJc {
+public:
+    using Item::fillPosICJacob;
+
+    ScrewConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+
+    void initzIeJeIe() override;
+    void initthezIeJe() override;
+    void calcPostDynCorrectorIteration() override;
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(FColDsptr col) override;
+    // "ScrewConstraintIJ"
+    std::string constraintSpec() override;
+
+    FRowDsptr pGpXJ;     // 3
+    FRowDsptr pGpEJ;     // 4
+    FMatDsptr ppGpEIpXJ; // 4x3
+    FMatDsptr ppGpEIpEJ; // 4x4
+    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
+    size_t iqXJ = SIZE_MAX;
+    size_t iqEJ = SIZE_MAX;
+};
+
+} // namespace Qor

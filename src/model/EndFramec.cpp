@@ -1,0 +1,83 @@
+#include "model/EndFramec.h"
+
+#include "model/EndFrameqc.h"
+#include "model/MarkerFrame.h"
+#include "numerics/CREATE.h"
+#include "numerics/FullColumn.h"
+#include "numerics/FullMatrix.h"
+
+namespace Qor {
+
+EndFramec::EndFramec() : CartesianFrame() {
+    rOeO = std::make_shared<FullColumn<double>>(3);
+    aAOe = FullMatrix<double>::identitysptr(3);
+}
+
+EndFramec::EndFramec(const std::string& str) : EndFramec() {
+    name = str;
+}
+
+EndFramec::~EndFramec() = default;
+
+System* EndFramec::root() {
+    return markerFrame != nullptr ? markerFrame->root() : nullptr;
+}
+
+void EndFramec::calcPostDynCorrectorIteration() {
+    // A frame not yet on a marker keeps its initial pose.
+    if (markerFrame == nullptr) {
+        return;
+    }
+    rOeO = markerFrame->rOmO;
+    aAOe = markerFrame->aAOm;
+}
+
+void EndFramec::initEndFrameqct() {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void EndFramec::initEndFrameqct2() {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+EndFramec::FColDsptr EndFramec::rmeO() {
+    return rOeO->minusFullColumn(markerFrame->rOmO);
+}
+
+EndFramec::FColDsptr EndFramec::rpep() {
+    return nullptr;
+}
+
+EndFramec::FColFMatDsptr EndFramec::pAOppE() {
+    return nullptr;
+}
+
+EndFramec::FMatDsptr EndFramec::aBOp() {
+    return nullptr;
+}
+
+bool EndFramec::isEndFrameqc() {
+    return false;
+}
+
+EndFramec::FMatDsptr EndFramec::aAeO() {
+    return aAOe->transpose();
+}
+
+EndFramec::FColDsptr EndFramec::aAjOe(size_t j) {
+    return aAOe->column(j);
+}
+
+double EndFramec::riOeO(size_t i) {
+    return rOeO->at(i);
+}
+
+std::shared_ptr<EndFrameqc> EndFramec::newCopyEndFrameqc() {
+    auto frmIeqc = CREATE<EndFrameqc>::With();
+    if (markerFrame != nullptr) {
+        markerFrame->addEndFrame(frmIeqc);
+    }
+    return frmIeqc;
+}
+
+} // namespace Qor

@@ -1,0 +1,136 @@
+#include "model/EndFrameqc.h"
+
+#include "model/EndFrameqct.h"
+#include "model/EndFrameqct2.h"
+#include "model/MarkerFrame.h"
+#include "numerics/CREATE.h"
+#include "numerics/EulerParametersDot.h"
+#include "numerics/FullColumn.h"
+#include "numerics/FullMatrix.h"
+#include "numerics/FullRow.h"
+
+namespace Qor {
+
+EndFrameqc::EndFrameqc() : EndFramec() {}
+
+EndFrameqc::EndFrameqc(const std::string& str) : EndFramec(str) {}
+
+void EndFrameqc::initialize() {
+    prOeOpE = std::make_shared<FullMatrix<double>>(3, 4);
+    pprOeOpEpE = std::make_shared<FullMatrix<std::shared_ptr<FullColumn<double>>>>(4, 4);
+    pAOepE = std::make_shared<FullColumn<std::shared_ptr<FullMatrix<double>>>>(4);
+    ppAOepEpE = std::make_shared<FullMatrix<std::shared_ptr<FullMatrix<double>>>>(4, 4);
+}
+
+void EndFrameqc::initializeGlobally() {
+    if (markerFrame == nullptr) {
+        return;
+    }
+    pprOeOpEpE = markerFrame->pprOmOpEpE;
+    ppAOepEpE = markerFrame->ppAOmpEpE;
+}
+
+void EndFrameqc::calcPostDynCorrectorIteration() {
+    if (markerFrame == nullptr) {
+        return;
+    }
+    EndFramec::calcPostDynCorrectorIteration();
+    prOeOpE = markerFrame->prOmOpE;
+    pAOepE = markerFrame->pAOmpE;
+}
+
+void EndFrameqc::attachTwin(const std::shared_ptr<EndFrameqct>& twin) {
+    endFrameqct = twin;
+    if (markerFrame != nullptr) {
+        markerFrame->addEndFrame(twin);
+    }
+}
+
+void EndFrameqc::initEndFrameqct() {
+    attachTwin(CREATE<EndFrameqct>::With(name));
+}
+
+void EndFrameqc::initEndFrameqct2() {
+    attachTwin(CREATE<EndFrameqct2>::With(name));
+}
+
+EndFrameqc::FColDsptr EndFrameqc::rpep() {
+    return markerFrame->rpmp;
+}
+
+EndFrameqc::FColFMatDsptr EndFrameqc::pAOppE() {
+    return markerFrame->pAOppE();
+}
+
+EndFrameqc::FMatDsptr EndFrameqc::aBOp() {
+    return markerFrame->aBOp();
+}
+
+bool EndFrameqc::isEndFrameqc() {
+    return true;
+}
+
+size_t EndFrameqc::iqX() {
+    return markerFrame->iqX();
+}
+
+size_t EndFrameqc::iqE() {
+    return markerFrame->iqE();
+}
+
+EndFrameqc::FColDsptr EndFrameqc::qXdot() {
+    return markerFrame->qXdot();
+}
+
+std::shared_ptr<EulerParametersDot<double>> EndFrameqc::qEdot() {
+    return markerFrame->qEdot();
+}
+
+EndFrameqc::FColDsptr EndFrameqc::qXddot() {
+    return markerFrame->qXddot();
+}
+
+EndFrameqc::FColDsptr EndFrameqc::qEddot() {
+    return markerFrame->qEddot();
+}
+
+EndFrameqc::FRowDsptr EndFrameqc::priOeOpE(size_t i) {
+    return prOeOpE->at(i);
+}
+
+EndFrameqc::FMatDsptr EndFrameqc::ppriOeOpEpE(size_t i) {
+    auto answer = std::make_shared<FullMatrix<double>>(4, 4);
+    for (size_t k = 0; k < 4; k++) {
+        auto& rowk = pprOeOpEpE->at(k);
+        for (size_t l = 0; l < 4; l++) {
+            answer->atijput(k, l, rowk->at(l)->at(i));
+        }
+    }
+    return answer;
+}
+
+EndFrameqc::FMatDsptr EndFrameqc::pAjOepET(size_t j) {
+    auto answer = std::make_shared<FullMatrix<double>>(4, 3);
+    for (size_t k = 0; k < 4; k++) {
+        auto& pAOepEk = pAOepE->at(k);
+        for (size_t m = 0; m < 3; m++) {
+            answer->atijput(k, m, pAOepEk->at(m)->at(j));
+        }
+    }
+    return answer;
+}
+
+EndFrameqc::FMatFColDsptr EndFrameqc::ppAjOepEpE(size_t j) {
+    auto answer = std::make_shared<FullMatrix<std::shared_ptr<FullColumn<double>>>>(4, 4);
+    for (size_t k = 0; k < 4; k++) {
+        auto& rowk = ppAOepEpE->at(k);
+        for (size_t l = k; l < 4; l++) {
+            auto column = rowk->at(l)->column(j);
+            answer->atijput(k, l, column);
+            answer->atijput(l, k, column);
+        }
+    }
+    return answer;
+}
+
+} // namespace Qor

@@ -1,0 +1,235 @@
+#include "model/MarkerFrame.h"
+
+#include <algorithm>
+
+#include "model/EndFrameqc.h"
+#include "model/EndFrameqct.h"
+#include "model/PartFrame.h"
+#include "numerics/CREATE.h"
+#include "numerics/EulerParameters.h"
+#include "numerics/EulerParametersDot.h"
+#include "numerics/FullColumn.h"
+#include "numerics/FullMatrix.h"
+
+namespace Qor {
+
+MarkerFrame::MarkerFrame() : CartesianFrame() {
+    rpmp = std::make_shared<FullColumn<double>>(3);
+    aApm = FullMatrix<double>::identitysptr(3);
+    rOmO = std::make_shared<FullColumn<double>>(3);
+    aAOm = FullMatrix<double>::identitysptr(3);
+}
+
+MarkerFrame::MarkerFrame(const std::string& str) : MarkerFrame() {
+    name = str;
+}
+
+MarkerFrame::~MarkerFrame() = default;
+
+System* MarkerFrame::root() {
+    return partFrame != nullptr ? partFrame->root() : nullptr;
+}
+
+void MarkerFrame::initialize() {
+    prOmOpE = std::make_shared<FullMatrix<double>>(3, 4);
+    pAOmpE = std::make_shared<FullColumn<std::shared_ptr<FullMatrix<double>>>>(4);
+    endFrames = std::make_shared<std::vector<EndFrmsptr>>();
+    auto endFrm = CREATE<EndFrameqc>::With();
+    addEndFrame(endFrm);
+}
+
+void MarkerFrame::setrpmp(FColDsptr x) {
+    rpmp->copyFrom(x);
+}
+
+void MarkerFrame::setaApm(FMatDsptr mat) {
+    aApm->copyFrom(mat);
+}
+
+void MarkerFrame::addEndFrame(EndFrmsptr endFrm) {
+    endFrm->setMarkerFrame(this);
+    endFrames->push_back(endFrm);
+}
+
+void MarkerFrame::endFramesDo(const std::function<void(EndFrmsptr)>& f) {
+    for (auto& endFrm : *endFrames) {
+        f(endFrm);
+    }
+}
+
+void MarkerFrame::endFramesPass(const std::function<void(EndFramec&)>& f) {
+    // Index loop: an end frame may put a twin on this marker while it is being called.
+    for (size_t i = 0; i < endFrames->size(); i++) {
+        auto endFrm = endFrames->at(i);
+        f(*endFrm);
+    }
+}
+
+// ---- Pass-through to the part frame ----
+
+size_t MarkerFrame::iqX() {
+    return partFrame->iqX;
+}
+
+size_t MarkerFrame::iqE() {
+    return partFrame->iqE;
+}
+
+MarkerFrame::FColDsptr MarkerFrame::qX() {
+    return partFrame->qX;
+}
+
+MarkerFrame::FColDsptr MarkerFrame::qXdot() {
+    return partFrame->qXdot;
+}
+
+std::shared_ptr<EulerParametersDot<double>> MarkerFrame::qEdot() {
+    return partFrame->qEdot;
+}
+
+MarkerFrame::FColDsptr MarkerFrame::qXddot() {
+    return partFrame->qXddot;
+}
+
+MarkerFrame::FColDsptr MarkerFrame::qEddot() {
+    return partFrame->qEddot;
+}
+
+MarkerFrame::FMatDsptr MarkerFrame::aBOp() {
+    return partFrame->aBOp();
+}
+
+MarkerFrame::FColFMatDsptr MarkerFrame::pAOppE() {
+    return partFrame->pAOppE();
+}
+
+// ---- Protocol ----
+
+void MarkerFrame::calcPostDynCorrectorIteration() {
+    // rOmO = qX + A·rpmp, aAOm = A·aApm; d rOmO/dE[i] = dA/dE[i]·rpmp, d aAOm/dE[i] = dA/dE[i]·aApm.
+    auto aAOp = partFrame->aAOp();
+    rOmO = partFrame->qX->plusFullColumn(aAOp->timesFullColumn(rpmp));
+    aAOm = aAOp->timesFullMatrix(aApm);
+    auto pAOppE = partFrame->pAOppE();
+    for (size_t i = 0; i < 4; i++) {
+        auto& pAOppEi = pAOppE->at(i);
+        auto pAOppEirpmp = pAOppEi->timesFullColumn(rpmp);
+        for (size_t k = 0; k < 3; k++) {
+            prOmOpE->atijput(k, i, pAOppEirpmp->at(k));
+        }
+        pAOmpE->at(i) = pAOppEi->timesFullMatrix(aApm);
+    }
+}
+
+void MarkerFrame::initializeLocally() {
+    pprOmOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpmp);
+    ppAOmpEpE = EulerParameters<double>::ppApEpEtimesMatrix(aApm);
+    // A time-driven twin made by a motion is updated by this marker from now on, beside the frame
+    // it twins (which keeps the marker's pose for whoever else holds it).
+    for (size_t i = 0; i < endFrames->size(); i++) {
+        auto efrmqc = std::dynamic_pointer_cast<EndFrameqc>(endFrames->at(i));
+        if (efrmqc == nullptr || efrmqc->endFrameqct == nullptr) {
+            continue;
+        }
+        EndFrmsptr twin = efrmqc->endFrameqct;
+        if (std::find(endFrames->begin(), endFrames->end(), twin) == endFrames->end()) {
+            addEndFrame(twin);
+        }
+    }
+    endFramesPass([](EndFramec& efrm) { efrm.initializeLocally(); });
+}
+
+void MarkerFrame::initializeGlobally() {
+    endFramesPass([](EndFramec& efrm) { efrm.initializeGlobally(); });
+}
+
+void MarkerFrame::postInput() {
+    calcPostDynCorrectorIteration();
+    endFramesPass([](EndFramec& efrm) { efrm.postInput(); });
+}
+
+void MarkerFrame::postPosICIteration() {
+    calcPostDynCorrectorIteration();
+    endFramesPass([](EndFramec& efrm) { efrm.postPosICIteration(); });
+}
+
+void MarkerFrame::prePosIC() {
+    calcPostDynCorrectorIteration();
+    endFramesPass([](EndFramec& efrm) { efrm.prePosIC(); });
+}
+
+void MarkerFrame::preVelIC() {
+    calcPostDynCorrectorIteration();
+    endFramesPass([](EndFramec& efrm) { efrm.preVelIC(); });
+}
+
+void MarkerFrame::preAccIC() {
+    calcPostDynCorrectorIteration();
+    endFramesPass([](EndFramec& efrm) { efrm.preAccIC(); });
+}
+
+void MarkerFrame::postPosIC() {
+    endFramesPass([](EndFramec& efrm) { efrm.postPosIC(); });
+}
+
+void MarkerFrame::postVelIC() {
+    endFramesPass([](EndFramec& efrm) { efrm.postVelIC(); });
+}
+
+void MarkerFrame::preDyn() {
+    endFramesPass([](EndFramec& efrm) { efrm.preDyn(); });
+}
+
+void MarkerFrame::postDynStep() {
+    endFramesPass([](EndFramec& efrm) { efrm.postDynStep(); });
+}
+
+void MarkerFrame::storeDynState() {
+    endFramesPass([](EndFramec& efrm) { efrm.storeDynState(); });
+}
+
+void MarkerFrame::fillqsu(FColDsptr col) {
+    endFramesPass([&](EndFramec& efrm) { efrm.fillqsu(col); });
+}
+
+void MarkerFrame::fillqsudot(FColDsptr col) {
+    endFramesPass([&](EndFramec& efrm) { efrm.fillqsudot(col); });
+}
+
+void MarkerFrame::fillqsulam(FColDsptr col) {
+    endFramesPass([&](EndFramec& efrm) { efrm.fillqsulam(col); });
+}
+
+void MarkerFrame::fillqsuddotlam(FColDsptr col) {
+    endFramesPass([&](EndFramec& efrm) { efrm.fillqsuddotlam(col); });
+}
+
+void MarkerFrame::fillqsuWeights(DiagMatDsptr diagMat) {
+    endFramesPass([&](EndFramec& efrm) { efrm.fillqsuWeights(diagMat); });
+}
+
+void MarkerFrame::fillqsudotWeights(DiagMatDsptr diagMat) {
+    endFramesPass([&](EndFramec& efrm) { efrm.fillqsudotWeights(diagMat); });
+}
+
+void MarkerFrame::setqsu(FColDsptr col) {
+    endFramesPass([&](EndFramec& efrm) { efrm.setqsu(col); });
+}
+
+void MarkerFrame::setqsudot(FColDsptr col) {
+    endFramesPass([&](EndFramec& efrm) { efrm.setqsudot(col); });
+}
+
+void MarkerFrame::setqsulam(FColDsptr col) {
+    endFramesPass([&](EndFramec& efrm) { efrm.setqsulam(col); });
+}
+
+void MarkerFrame::setqsudotlam(FColDsptr col) {
+    endFramesPass([&](EndFramec& efrm) { efrm.setqsudotlam(col); });
+}
+
+void MarkerFrame::setqsuddotlam(FColDsptr col) {
+    endFramesPass([&](EndFramec& efrm) { efrm.setqsuddotlam(col); });
+}
+
+} // namespace Qor

@@ -1,0 +1,471 @@
+#include "model/Part.h"
+
+#include <algorithm>
+
+#include "model/PartFrame.h"
+#include "model/PosVelAccData.h"
+#include "model/System.h"
+#include "numerics/CREATE.h"
+#include "numerics/DiagonalMatrix.h"
+#include "numerics/EulerParameters.h"
+#include "numerics/EulerParametersDot.h"
+#include "numerics/FullColumn.h"
+#include "numerics/FullMatrix.h"
+#include "numerics/SparseMatrix.h"
+
+namespace Qor {
+
+Part::Part() : Item() {
+    aJ = std::make_shared<DiagonalMatrix<double>>(size_t(3), 0.0);
+}
+
+Part::Part(const std::string& str) : Item(str) {
+    aJ = std::make_shared<DiagonalMatrix<double>>(size_t(3), 0.0);
+}
+
+Part::~Part() = default;
+
+void Part::initialize() {
+    partFrame = CREATE<PartFrame>::With();
+    partFrame->setPart(this);
+    pTpE = std::make_shared<FullColumn<double>>(4);
+    ppTpEpE = std::make_shared<FullMatrix<double>>(4, 4);
+    ppTpEpEdot = std::make_shared<FullMatrix<double>>(4, 4);
+}
+
+System* Part::root() {
+    return system;
+}
+
+// ---- Coordinate facade ----
+
+Part::FColDsptr Part::qX() {
+    return partFrame->qX;
+}
+
+void Part::qX(FColDsptr x) {
+    partFrame->qX = x;
+}
+
+Part::EUParsptr Part::qE() {
+    return partFrame->qE;
+}
+
+void Part::qE(EUParsptr x) {
+    partFrame->qE = x;
+    partFrame->linkqEdot();
+}
+
+Part::FColDsptr Part::qXdot() {
+    return partFrame->qXdot;
+}
+
+void Part::qXdot(FColDsptr x) {
+    partFrame->qXdot = x;
+}
+
+Part::EUParDotsptr Part::qEdot() {
+    return partFrame->qEdot;
+}
+
+Part::FColDsptr Part::qXddot() {
+    return partFrame->qXddot;
+}
+
+void Part::qXddot(FColDsptr x) {
+    partFrame->qXddot = x;
+}
+
+Part::FColDsptr Part::qEddot() {
+    return partFrame->qEddot;
+}
+
+void Part::qEddot(FColDsptr x) {
+    partFrame->qEddot = x;
+}
+
+void Part::setqX(FColDsptr x) {
+    partFrame->setqX(x);
+}
+
+void Part::setqE(FColDsptr x) {
+    partFrame->setqE(x);
+}
+
+void Part::setqXdot(FColDsptr x) {
+    partFrame->setqXdot(x);
+}
+
+void Part::setqXddot(FColDsptr x) {
+    partFrame->setqXddot(x);
+}
+
+void Part::setqEddot(FColDsptr x) {
+    partFrame->setqEddot(x);
+}
+
+void Part::setaAap(FMatDsptr mat) {
+    partFrame->setaAap(mat);
+}
+
+void Part::omeOpO(FColDsptr x) {
+    partFrame->setomeOpO(x);
+}
+
+void Part::setomeOpO(FColDsptr x) {
+    partFrame->setomeOpO(x);
+}
+
+Part::FColDsptr Part::omeOpO() {
+    return partFrame->omeOpO();
+}
+
+Part::FColDsptr Part::alpOpO() {
+    return partFrame->alpOpO();
+}
+
+Part::FMatDsptr Part::aAOp() {
+    return partFrame->aAOp();
+}
+
+size_t Part::iqX() {
+    return partFrame->iqX;
+}
+
+void Part::iqX(size_t eqnNo) {
+    partFrame->iqX = eqnNo;
+}
+
+size_t Part::iqE() {
+    return partFrame->iqE;
+}
+
+void Part::iqE(size_t eqnNo) {
+    partFrame->iqE = eqnNo;
+}
+
+void Part::asFixed() {
+    partFrame->asFixed();
+}
+
+// ---- Mass quantities ----
+
+namespace {
+
+// The principal moments as a diagonal; zeros when none were given.
+std::shared_ptr<DiagonalMatrix<double>> principalMoments(const std::shared_ptr<DiagonalMatrix<double>>& aJ) {
+    return aJ != nullptr ? aJ : std::make_shared<DiagonalMatrix<double>>(size_t(3), 0.0);
+}
+
+} // namespace
+
+void Part::calcmE() {
+    // mE = 4·Cᵀ·J·C.
+    auto aC = partFrame->aC();
+    mE = aC->transposeTimesFullMatrix(principalMoments(aJ)->timesFullMatrix(aC))->times(4.0);
+}
+
+void Part::calcmEdot() {
+    // d(4·Cᵀ·J·C)/dt = M + Mᵀ with M = Cᵀ·(4J)·Cdot.
+    auto aC = partFrame->aC();
+    auto aCdot = partFrame->aCdot();
+    auto a4J = principalMoments(aJ)->times(4.0);
+    auto term = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(aCdot));
+    mEdot = term->plusFullMatrix(term->transpose());
+}
+
+void Part::calcpTpE() {
+    // T_E = ½·Ėᵀ·4·Cᵀ·J·C·Ė = 2·(C·Ė)ᵀ·J·(C·Ė), so dT/dE = 4·Pᵀ·J·(C·Ė) with P = d(C·Ė)/dE.
+    auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
+    auto aC = partFrame->aC();
+    auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
+    auto aCtimesqEdot = aC->timesFullColumn(qEdot);
+    auto result =
+        pCpEtimesqEdot->transposeTimesFullColumn(principalMoments(aJ)->timesFullColumn(aCtimesqEdot));
+    auto answer = std::make_shared<FullColumn<double>>(4);
+    for (size_t i = 0; i < 4; i++) {
+        answer->at(i) = 4.0 * result->at(i);
+    }
+    pTpE = answer;
+}
+
+void Part::calcppTpEpE() {
+    auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
+    auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
+    auto a4J = principalMoments(aJ)->times(4.0);
+    ppTpEpE = pCpEtimesqEdot->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
+}
+
+void Part::calcppTpEpEdot() {
+    // dT/dĖ = Cᵀ·u with u = (4J)·(C·Ė); its partial by E is S = d(Cᵀ·u)/dE|u + Cᵀ·(4J)·P.
+    auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
+    auto aC = partFrame->aC();
+    auto a4J = principalMoments(aJ)->times(4.0);
+    auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
+    auto u = a4J->timesFullColumn(aC->timesFullColumn(qEdot));
+    auto term1 = EulerParameters<double>::pCTpEtimesColumn(u);
+    auto term2 = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
+    ppTpEpEdot = term1->plusFullMatrix(term2)->transpose();
+}
+
+void Part::calcp() {
+    auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
+    pX = mX->timesFullColumn(partFrame->qXdot);
+    pE = mE->timesFullColumn(qEdot);
+}
+
+// ---- Protocol ----
+
+void Part::calcPostDynCorrectorIteration() {
+    calcmE();
+    calcmEdot();
+    calcpTpE();
+    calcppTpEpE();
+    calcppTpEpEdot();
+}
+
+void Part::constraintsReport() {
+    partFrame->constraintsReport();
+}
+
+void Part::fillAccICIterError(FColDsptr col) {
+    // The Lagrange equations of the body:
+    //   -mX·Ẍ                                     (rows iqX)
+    //   -mEdot·Ė - mE·Ë + dT/dE                   (rows iqE)
+    // with the constraint reactions added by the frame's constraints.
+    auto iqX = partFrame->iqX;
+    auto iqE = partFrame->iqE;
+    auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
+    col->atiminusFullColumn(iqX, mX->timesFullColumn(partFrame->qXddot));
+    col->atiminusFullColumn(iqE, mEdot->timesFullColumn(qEdot));
+    col->atiminusFullColumn(iqE, mE->timesFullColumn(partFrame->qEddot));
+    col->atiplusFullColumn(iqE, pTpE);
+    partFrame->fillAccICIterError(col);
+}
+
+void Part::fillAccICIterJacob(SpMatDsptr mat) {
+    auto iqX = partFrame->iqX;
+    auto iqE = partFrame->iqE;
+    mat->atijminusDiagonalMatrix(iqX, iqX, mX);
+    mat->atijminusFullMatrix(iqE, iqE, mE);
+    partFrame->fillAccICIterJacob(mat);
+}
+
+void Part::fillConstraints(ConstraintListsptr allConstraints) {
+    partFrame->fillConstraints(allConstraints);
+}
+
+void Part::fillEssenConstraints(ConstraintListsptr essenConstraints) {
+    partFrame->fillEssenConstraints(essenConstraints);
+}
+
+void Part::fillRedundantConstraints(ConstraintListsptr /*redunConstraints*/) {}
+
+void Part::fillPosICError(FColDsptr col) {
+    partFrame->fillPosICError(col);
+}
+
+void Part::fillPosICJacob(SpMatDsptr mat) {
+    partFrame->fillPosICJacob(mat);
+}
+
+void Part::fillPosICJacob(FMatDsptr /*mat*/) {}
+
+void Part::fillPosKineError(FColDsptr col) {
+    partFrame->fillPosKineError(col);
+}
+
+void Part::fillPosKineJacob(SpMatDsptr mat) {
+    partFrame->fillPosKineJacob(mat);
+}
+
+void Part::fillVelICError(FColDsptr col) {
+    partFrame->fillVelICError(col);
+}
+
+void Part::fillVelICJacob(SpMatDsptr mat) {
+    partFrame->fillVelICJacob(mat);
+}
+
+void Part::fillqsu(FColDsptr col) {
+    partFrame->fillqsu(col);
+}
+
+void Part::fillqsudot(FColDsptr col) {
+    partFrame->fillqsudot(col);
+}
+
+void Part::fillqsulam(FColDsptr col) {
+    partFrame->fillqsulam(col);
+}
+
+void Part::fillqsuddotlam(FColDsptr col) {
+    partFrame->fillqsuddotlam(col);
+}
+
+void Part::fillqsuWeights(DiagMatDsptr diagMat) {
+    // Weights scale each coordinate by its share of the largest inertia of the system, so that
+    // heavy bodies move less in a minimum-norm correction.
+    double mMax = 0.0;
+    double aJiMax = 0.0;
+    if (system != nullptr) {
+        system->maximaForWeights(mMax, aJiMax);
+    }
+    if (mMax == 0.0) {
+        mMax = 1.0;
+    }
+    if (aJiMax == 0.0) {
+        aJiMax = 1.0;
+    }
+    auto aJs = principalMoments(aJ);
+    auto wqX = std::make_shared<DiagonalMatrix<double>>(size_t(3), 1.0e6 * m / mMax + 1000.0);
+    auto wqE = std::make_shared<DiagonalMatrix<double>>(size_t(4));
+    for (size_t i = 0; i < 3; i++) {
+        wqE->at(i) = 1.0e6 * aJs->at(i) / aJiMax + 1000.0;
+    }
+    wqE->at(3) = 1000.0;
+    diagMat->atiputDiagonalMatrix(partFrame->iqX, wqX);
+    diagMat->atiputDiagonalMatrix(partFrame->iqE, wqE);
+    partFrame->fillqsuWeights(diagMat);
+}
+
+void Part::fillqsudotWeights(DiagMatDsptr diagMat) {
+    double mMax = 0.0;
+    double aJiMax = 0.0;
+    if (system != nullptr) {
+        system->maximaForWeights(mMax, aJiMax);
+    }
+    double maxInertia = std::max(mMax, aJiMax);
+    if (maxInertia == 0.0) {
+        maxInertia = 1.0;
+    }
+    double eps = 1.0e-12 * maxInertia;
+    auto aJs = principalMoments(aJ);
+    auto wqXdot = std::make_shared<DiagonalMatrix<double>>(size_t(3), m + eps);
+    auto wqEdot = std::make_shared<DiagonalMatrix<double>>(size_t(4));
+    for (size_t i = 0; i < 3; i++) {
+        wqEdot->at(i) = aJs->at(i) + eps;
+    }
+    wqEdot->at(3) = eps;
+    diagMat->atiputDiagonalMatrix(partFrame->iqX, wqXdot);
+    diagMat->atiputDiagonalMatrix(partFrame->iqE, wqEdot);
+    partFrame->fillqsudotWeights(diagMat);
+}
+
+void Part::initializeLocally() {
+    partFrame->initializeLocally();
+    mX = std::make_shared<DiagonalMatrix<double>>(size_t(3), m > 0.0 ? m : 0.0);
+}
+
+void Part::initializeGlobally() {
+    partFrame->initializeGlobally();
+}
+
+void Part::postAccIC() {}
+
+void Part::postAccICIteration() {}
+
+void Part::postDyn() {}
+
+void Part::preDynStep() {}
+
+void Part::postInput() {
+    partFrame->postInput();
+    calcPostDynCorrectorIteration();
+}
+
+void Part::postPosIC() {
+    partFrame->postPosIC();
+    calcmE();
+}
+
+void Part::postPosICIteration() {
+    partFrame->postPosICIteration();
+}
+
+void Part::postVelIC() {
+    partFrame->postVelIC();
+    calcp();
+    calcmEdot();
+    calcpTpE();
+    calcppTpEpE();
+    calcppTpEpEdot();
+}
+
+void Part::preAccIC() {
+    partFrame->preAccIC();
+    calcPostDynCorrectorIteration();
+}
+
+void Part::preDyn() {
+    partFrame->preDyn();
+}
+
+void Part::prePosIC() {
+    partFrame->prePosIC();
+}
+
+void Part::prePosKine() {
+    partFrame->prePosKine();
+}
+
+void Part::preVelIC() {
+    partFrame->preVelIC();
+}
+
+void Part::postDynStep() {
+    partFrame->postDynStep();
+}
+
+void Part::storeDynState() {
+    partFrame->storeDynState();
+}
+
+void Part::useEquationNumbers() {
+    partFrame->useEquationNumbers();
+}
+
+void Part::reactivateRedundantConstraints() {
+    partFrame->reactivateRedundantConstraints();
+}
+
+void Part::removeRedundantConstraints(EqnNosptr redundantEqnNos) {
+    partFrame->removeRedundantConstraints(redundantEqnNos);
+}
+
+void Part::setqsu(FColDsptr col) {
+    partFrame->setqsu(col);
+}
+
+void Part::setqsudot(FColDsptr col) {
+    partFrame->setqsudot(col);
+}
+
+void Part::setqsulam(FColDsptr col) {
+    partFrame->setqsulam(col);
+}
+
+void Part::setqsudotlam(FColDsptr col) {
+    partFrame->setqsudotlam(col);
+}
+
+void Part::setqsuddotlam(FColDsptr col) {
+    partFrame->setqsuddotlam(col);
+}
+
+std::shared_ptr<StateData> Part::stateData() {
+    auto answer = CREATE<PosVelAccData>::With();
+    answer->rFfF = partFrame->qX;
+    answer->vFfF = partFrame->qXdot;
+    answer->omeFfF = partFrame->omeOpO();
+    answer->aFfF = partFrame->qXddot;
+    answer->alpFfF = partFrame->alpOpO();
+    answer->aAFf = partFrame->aAOp();
+    return answer;
+}
+
+double Part::suggestSmallerOrAcceptDynStepSize(double hnew) {
+    return partFrame->suggestSmallerOrAcceptDynStepSize(hnew);
+}
+
+} // namespace Qor

@@ -1,0 +1,310 @@
+#include "solvers/NewtonRaphson.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+
+#include "model/Item.h"
+#include "numerics/CREATE.h"
+#include "numerics/Exceptions.h"
+#include "numerics/FullColumn.h"
+#include "numerics/SparseMatrix.h"
+#if __has_include("solvers/GEFullMat.h")
+#include "solvers/GEFullMat.h"
+#define BRISAL_HAVE_GEFULLMAT 1
+#endif
+#include "solvers/GESpMat.h"
+#include "solvers/MatrixSolver.h"
+#include "solvers/SystemSolver.h"
+
+namespace Qor {
+
+namespace {
+
+constexpr size_t notStarted = std::numeric_limits<size_t>::max();
+// 2^-50, four machine epsilons: a step this small is at the resolution of the unknowns.
+constexpr double fourEpsilons = 8.881784197001252e-16;
+constexpr double machineEpsilon = 2.220446049250313e-16;
+
+[[noreturn]] void toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// NewtonRaphson
+
+NewtonRaphson::NewtonRaphson()
+    : iterNo(notStarted), iterMax(notStarted), divergenceCount(notStarted), backtrackCount(notStarted) {}
+
+void NewtonRaphson::initialize() {
+    dxNormHistory = std::make_shared<std::vector<double>>();
+    yNormHistory = std::make_shared<std::vector<double>>();
+    stepTolerance = fourEpsilons;
+    residualTolerance = 1.0e-30;
+    stepFactor = 0.0002;
+    iterMax = 100;
+}
+
+void NewtonRaphson::initializeLocally() {
+    iterNo = notStarted;
+    divergenceCount = notStarted;
+    backtrackCount = notStarted;
+    dxNormHistory->clear();
+    yNormHistory->clear();
+    previousYNorm = std::numeric_limits<double>::max();
+}
+
+void NewtonRaphson::initializeGlobally() { toBeImplemented(); }
+
+void NewtonRaphson::assignEquationNumbers() { toBeImplemented(); }
+
+void NewtonRaphson::run() { toBeImplemented(); }
+
+void NewtonRaphson::preRun() { toBeImplemented(); }
+
+void NewtonRaphson::finalize() {}
+
+void NewtonRaphson::reportStats() {}
+
+void NewtonRaphson::postRun() {}
+
+void NewtonRaphson::logString(const std::string&) { toBeImplemented(); }
+
+void NewtonRaphson::setSystem(Solver* sys) { system = static_cast<SystemSolver*>(sys); }
+
+void NewtonRaphson::handleSingularMatrix() { toBeImplemented(); }
+
+void NewtonRaphson::incrementIterNo() {
+    iterNo++;
+    if (iterNo > iterMax) {
+        reportNoConvergence();
+    }
+}
+
+void NewtonRaphson::reportNoConvergence() {
+    reportStats();
+    throw MaximumIterationError("");
+}
+
+bool NewtonRaphson::residualsSatisfied() { return true; }
+
+bool NewtonRaphson::isConverged() { return isConvergedToNumericalLimit(); }
+
+void NewtonRaphson::askSystemToUpdate() { toBeImplemented(); }
+
+void NewtonRaphson::iterate() {
+    // iterNo wraps from "not started" to 0 at the first increment.
+    iterNo = notStarted;
+    fillY();
+    calcyNorm();
+    yNormHistory->push_back(yNorm);
+    if (!std::isfinite(yNorm)) {
+        // The start itself is not a number: no iteration can be made from it.
+        iterNo = 0;
+        reportNoConvergence();
+    }
+    do {
+        incrementIterNo();
+        fillPyPx();
+        solveEquations();
+        calcDXNormImproveRootCalcYNorm();
+    } while (!isConverged());
+}
+
+void NewtonRaphson::calcDXNormImproveRootCalcYNorm() {
+    calcdxNorm();
+    dxNormHistory->push_back(dxNorm);
+    // A step that is not a finite number would be handed to every item and then be judged by
+    // comparisons that are all false for NaN; it is a failure to converge, never a root.
+    if (!std::isfinite(dxNorm)) {
+        reportNoConvergence();
+    }
+    updatexold();
+    xEqualxoldPlusdx();
+    passRootToSystem();
+    askSystemToUpdate();
+    fillY();
+    calcyNorm();
+    yNormHistory->push_back(yNorm);
+    previousYNorm = yNorm;
+    if (!std::isfinite(yNorm)) {
+        reportNoConvergence();
+    }
+}
+
+// The step norms d_k = dxNormHistory[k] decide:
+//   at k = 0, converged only when d_0 ≤ eps (the start was already a root);
+//   later, a step above 0.01 is never accepted (farTooLarge);
+//   the accepted step size grows from eps at k < iterMax to 0.01 at k = iterMax:
+//       tol = eps·10^(log10(0.01/eps)·(k div iterMax));
+//   iterating is worth it while d_k > tol and the steps still shrink (d_k < ½·d_(k-1)), or have
+//   grown fewer than four times (divergenceCount counts from "not started", so its first
+//   increment gives 0).
+// When the verdict rests on the steps having stopped shrinking or on the widened tolerance, the
+// constraint residuals must hold as well: otherwise the iteration has stalled away from a root.
+bool NewtonRaphson::isConvergedToNumericalLimit() {
+    const double tooLarge = 0.01;
+    const size_t maxDivergences = 3;
+    double d = dxNormHistory->at(iterNo);
+    if (iterNo == 0) {
+        return d <= machineEpsilon;
+    }
+    bool farTooLarge = d > tooLarge;
+    double exponent = std::log10(tooLarge / machineEpsilon) * static_cast<double>(iterNo / iterMax);
+    double tol = machineEpsilon * std::pow(10.0, exponent);
+    bool worthIterating = d > tol;
+    bool stillConverging;
+    if (d < 0.5 * dxNormHistory->at(iterNo - 1)) {
+        stillConverging = true;
+    } else {
+        if (!farTooLarge) {
+            divergenceCount++;
+        }
+        stillConverging = divergenceCount < maxDivergences;
+    }
+    bool converged = !(farTooLarge || (worthIterating && stillConverging));
+    if (converged && (worthIterating || tol > machineEpsilon) && !residualsSatisfied()) {
+        reportNoConvergence();
+    }
+    return converged;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// VectorNewtonRaphson
+
+void VectorNewtonRaphson::run() {
+    preRun();
+    initializeLocally();
+    initializeGlobally();
+    if (n > 0) {
+        iterate();
+    }
+    postRun();
+}
+
+void VectorNewtonRaphson::calcyNorm() { yNorm = 0.5 * y->sumOfSquares(); }
+
+void VectorNewtonRaphson::calcdxNorm() { dxNorm = dx->rootMeanSquare(); }
+
+void VectorNewtonRaphson::solveEquations() {
+    try {
+        basicSolveEquations();
+    } catch (const SingularMatrixError&) {
+        handleSingularMatrix();
+    }
+}
+
+void VectorNewtonRaphson::updatexold() { xold = x; }
+
+void VectorNewtonRaphson::xEqualxoldPlusdx() { x = xold->plusFullColumn(dx); }
+
+bool VectorNewtonRaphson::isConverged() { return dxNorm < stepTolerance || isConvergedToNumericalLimit(); }
+
+std::shared_ptr<MatrixSolver> VectorNewtonRaphson::matrixSolverClassNew() {
+#ifdef BRISAL_HAVE_GEFULLMAT
+    return CREATE<GEFullMatParPv>::With();
+#else
+    toBeImplemented();
+#endif
+}
+
+void VectorNewtonRaphson::basicSolveEquations() { toBeImplemented(); }
+
+// ---------------------------------------------------------------------------------------------------
+// SystemNewtonRaphson
+
+void SystemNewtonRaphson::initializeGlobally() {
+    assignEquationNumbers();
+    system->partsJointsMotionsLimitsForcesTorquesDo([](std::shared_ptr<Item> item) { item->useEquationNumbers(); });
+    createVectorsAndMatrices();
+    matrixSolver = matrixSolverClassNew();
+}
+
+void SystemNewtonRaphson::createVectorsAndMatrices() {
+    x = std::make_shared<FullColumn<double>>(n);
+    y = std::make_shared<FullColumn<double>>(n);
+    pypx = std::make_shared<SparseMatrix<double>>(n, n);
+}
+
+std::shared_ptr<MatrixSolver> SystemNewtonRaphson::matrixSolverClassNew() {
+    return CREATE<GESpMatParPvMarkoFast>::With();
+}
+
+void SystemNewtonRaphson::basicSolveEquations() {
+    dx = matrixSolver->solvewithsaveOriginal(pypx, y->negated(), false);
+}
+
+void SystemNewtonRaphson::calcdxNorm() {
+    VectorNewtonRaphson::calcdxNorm();
+    std::ostringstream line;
+    line << "Qor: Convergence = " << std::setprecision(17) << dxNorm;
+    system->logString(line.str());
+}
+
+void SystemNewtonRaphson::handleSingularMatrix() {
+    if (std::dynamic_pointer_cast<GESpMatParPvMarkoFast>(matrixSolver)) {
+        // The fast Markowitz rule may pick a poor pivot on a nearly singular matrix; the precise
+        // rule then stays in place for the rest of this solve.
+        matrixSolver = CREATE<GESpMatParPvPrecise>::With();
+        solveEquations();
+    } else if (std::dynamic_pointer_cast<GESpMatParPvPrecise>(matrixSolver)) {
+        system->logString("Qor: Singular Matrix Error. ");
+        matrixSolver->throwSingularMatrixError("SystemNewtonRaphson");
+    } else {
+        toBeImplemented();
+    }
+}
+
+bool SystemNewtonRaphson::residualsSatisfied() {
+    if (!y || !x || firstConstraintRow >= y->size()) {
+        return true;
+    }
+    double scale = std::max(1.0, x->maxMagnitude());
+    double tol = std::max(constraintResidualTolerance, stepTolerance) * scale;
+    for (size_t i = firstConstraintRow; i < y->size(); i++) {
+        if (!(std::abs((*y)[i]) <= tol)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SystemNewtonRaphson::outputSpreadsheet() {
+    std::ofstream file("../../testapp/spreadsheetcpp.csv");
+    if (!file) {
+        return;
+    }
+    file << std::setprecision(17);
+    for (size_t i = 0; i < n; i++) {
+        auto& row = (*pypx)[i];
+        for (size_t j = 0; j < n; j++) {
+            double value = 0.0;
+            auto it = row->find(j);
+            if (it != row->end()) {
+                value = it->second;
+            }
+            file << value << "\t";
+        }
+        file << "\t" << (*y)[i] << "\n";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// ScalarNewtonRaphson
+
+void ScalarNewtonRaphson::initializeGlobally() { toBeImplemented(); }
+
+void ScalarNewtonRaphson::calcyNorm() { yNorm = 0.5 * y * y; }
+
+void ScalarNewtonRaphson::calcdxNorm() { dxNorm = std::abs(dx); }
+
+void ScalarNewtonRaphson::solveEquations() { dx = -y / pypx; }
+
+void ScalarNewtonRaphson::updatexold() { xold = x; }
+
+void ScalarNewtonRaphson::xEqualxoldPlusdx() { x = xold + dx; }
+
+} // namespace Qor

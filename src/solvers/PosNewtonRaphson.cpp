@@ -1,0 +1,375 @@
+#include "solvers/PosNewtonRaphson.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "joints/LimitIJ.h"
+#include "model/Constraint.h"
+#include "model/Item.h"
+#include "model/Part.h"
+#include "numerics/CREATE.h"
+#include "numerics/DiagonalMatrix.h"
+#include "numerics/Exceptions.h"
+#include "numerics/FullColumn.h"
+#include "numerics/SparseMatrix.h"
+#include "solvers/GESpMat.h"
+#if __has_include("solvers/GESpMatFullPv.h")
+#include "solvers/GESpMatFullPv.h"
+#define BRISAL_HAVE_FULLPV 1
+#endif
+#include "solvers/SystemSolver.h"
+
+namespace Qor {
+
+namespace {
+
+using ItemSptr = std::shared_ptr<Item>;
+
+// Numbers each constraint of the list from row, returning the row after the last.
+size_t numberConstraints(const std::vector<std::shared_ptr<Constraint>>& constraints, size_t row) {
+    for (const auto& con : constraints) {
+        con->iG = row++;
+    }
+    return row;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// PosNewtonRaphson
+
+void PosNewtonRaphson::preRun() {
+    system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->prePosIC(); });
+}
+
+void PosNewtonRaphson::postRun() {
+    system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->postPosIC(); });
+}
+
+void PosNewtonRaphson::askSystemToUpdate() {
+    system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->postPosICIteration(); });
+}
+
+void PosNewtonRaphson::incrementIterNo() {
+    iterNo++;
+    if (iterNo > iterMax) {
+        reportNoConvergence();
+    }
+}
+
+void PosNewtonRaphson::reportNoConvergence() {
+    std::ostringstream line;
+    line << "Qor: No convergence after " << iterNo << " iterations.";
+    system->logString(line.str());
+    system->logString("Qor: A geometrically incompatible system has been specified.");
+    system->logString("Qor: Or the system parts are distributed too far apart from the assembled positions.");
+    throw SimulationStoppingError("iterNo > iterMax");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// AnyPosICNewtonRaphson
+
+void AnyPosICNewtonRaphson::initialize() {
+    PosNewtonRaphson::initialize();
+    singularMatrixCount = 0;
+}
+
+void AnyPosICNewtonRaphson::assignPartEquationNumbers() {
+    size_t row = 0;
+    for (const auto& part : *system->parts()) {
+        part->iqX(row);
+        part->iqE(row + 3);
+        row += 7;
+    }
+    coordinateCount = row;
+    firstConstraintRow = row;
+}
+
+void AnyPosICNewtonRaphson::assignEquationNumbers() {
+    assignPartEquationNumbers();
+    n = numberConstraints(*system->allConstraints(), coordinateCount);
+}
+
+void AnyPosICNewtonRaphson::createVectorsAndMatrices() {
+    savedCoordinates = std::make_shared<FullColumn<double>>(coordinateCount);
+    coordinateWeights = std::make_shared<DiagonalMatrix<double>>(coordinateCount);
+    PosNewtonRaphson::createVectorsAndMatrices();
+}
+
+void AnyPosICNewtonRaphson::initializeGlobally() {
+    PosNewtonRaphson::initializeGlobally();
+    auto saved = savedCoordinates;
+    auto weights = coordinateWeights;
+    auto unknowns = x;
+    system->partsJointsMotionsLimitsDo([&](ItemSptr item) {
+        item->fillqsu(saved);
+        item->fillqsuWeights(weights);
+        item->fillqsulam(unknowns);
+    });
+}
+
+void AnyPosICNewtonRaphson::fillY() {
+    y->zeroSelf();
+    auto& yv = *y;
+    const auto& xv = *x;
+    const auto& q0 = *savedCoordinates;
+    const auto& w = *coordinateWeights;
+    for (size_t i = 0; i < coordinateCount; i++) {
+        yv[i] -= w[i] * (xv[i] - q0[i]);
+    }
+    auto col = y;
+    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosICError(col); });
+}
+
+void AnyPosICNewtonRaphson::fillPyPx() {
+    pypx->zeroSelf();
+    const auto& w = *coordinateWeights;
+    for (size_t i = 0; i < coordinateCount; i++) {
+        pypx->atijminusNumber(i, i, w[i]);
+    }
+    auto mat = pypx;
+    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosICJacob(mat); });
+}
+
+void AnyPosICNewtonRaphson::passRootToSystem() {
+    auto col = x;
+    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->setqsulam(col); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// PosICNewtonRaphson
+
+void PosICNewtonRaphson::assignEquationNumbers() {
+    assignPartEquationNumbers();
+    size_t row = numberConstraints(*system->essentialConstraints(), coordinateCount);
+    size_t essentialEnd = row;
+    row = numberConstraints(*system->displacementConstraints(), row);
+    size_t displacementEnd = row;
+    row = numberConstraints(*system->perpendicularConstraints(), row);
+    n = row;
+    blockRowLimits = std::make_shared<std::vector<size_t>>(std::vector<size_t>{essentialEnd, displacementEnd, n});
+}
+
+void PosICNewtonRaphson::preRun() {
+    system->logString("Qor: Assembling system. ");
+    PosNewtonRaphson::preRun();
+}
+
+bool PosICNewtonRaphson::isConverged() { return isConvergedToNumericalLimit(); }
+
+void PosICNewtonRaphson::run() {
+    while (true) {
+        try {
+            preRun();
+            initializeLocally();
+            initializeGlobally();
+            if (n > 0) {
+                iterate();
+            }
+            postRun();
+            return;
+        } catch (const SingularMatrixError& e) {
+            auto eqnos = e.getRedundantEqnNos();
+            // A singular matrix that names no equation cannot be cured by removing constraints.
+            if (!eqnos || eqnos->empty()) {
+                throw;
+            }
+            size_t removedBefore = system->allRedundantConstraints()->size();
+            system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->removeRedundantConstraints(eqnos); });
+            // A pass that removes nothing would meet the same matrix again: raise instead of
+            // repeating it forever (the named rows are coordinates or constraints of no item).
+            if (system->allRedundantConstraints()->size() == removedBefore) {
+                throw;
+            }
+            system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->constraintsReport(); });
+            auto saved = savedCoordinates;
+            system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->setqsu(saved); });
+        }
+    }
+}
+
+void PosICNewtonRaphson::handleSingularMatrix() {
+    size_t countBefore = singularMatrixCount++;
+    if (countBefore == 0) {
+        lookForRedundantConstraints();
+        matrixSolver = CREATE<GESpMatParPvMarkoFast>::With();
+        return;
+    }
+    if (std::dynamic_pointer_cast<GESpMatParPvMarkoFast>(matrixSolver)) {
+        matrixSolver = CREATE<GESpMatParPvPrecise>::With();
+        solveEquations();
+    } else if (std::dynamic_pointer_cast<GESpMatParPvPrecise>(matrixSolver)) {
+        lookForRedundantConstraints();
+        matrixSolver = CREATE<GESpMatParPvMarkoFast>::With();
+    } else {
+        throw SimulationStoppingError("To be implemented.");
+    }
+}
+
+void PosICNewtonRaphson::lookForRedundantConstraints() {
+    system->logString("Qor: Checking for redundant constraints.");
+#ifdef BRISAL_HAVE_FULLPV
+    auto solver = CREATE<GESpMatFullPvPosIC>::With();
+    solver->ownerSolver = this;
+    dx = solver->solvewithsaveOriginal(pypx, y->negated(), false);
+#else
+    throw SimulationStoppingError("To be implemented.");
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------------
+// PosICKineNewtonRaphson
+
+void PosICKineNewtonRaphson::initializeGlobally() {
+    AnyPosICNewtonRaphson::initializeGlobally();
+    iterMax = system->iterMaxPosKine;
+    stepTolerance = system->errorTolPosKine;
+}
+
+void PosICKineNewtonRaphson::preRun() {
+    system->logString("Qor: Solving for quasi kinematic position.");
+    PosNewtonRaphson::preRun();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// PosICDragNewtonRaphson
+
+std::shared_ptr<PosICDragNewtonRaphson> PosICDragNewtonRaphson::With() {
+    return CREATE<PosICDragNewtonRaphson>::With();
+}
+
+void PosICDragNewtonRaphson::setdragParts(std::shared_ptr<std::vector<std::shared_ptr<Part>>> parts) {
+    dragParts = std::move(parts);
+}
+
+void PosICDragNewtonRaphson::initializeGlobally() {
+    AnyPosICNewtonRaphson::initializeGlobally();
+    iterMax = system->iterMaxPosKine;
+    stepTolerance = system->errorTolPosKine;
+    auto& w = *coordinateWeights;
+    for (size_t i = 0; i < coordinateCount; i++) {
+        w[i] = 1000.0;
+    }
+    if (dragParts) {
+        for (const auto& part : *dragParts) {
+            size_t iqX = part->iqX();
+            for (size_t k = 0; k < 3; k++) {
+                w[iqX + k] = 1.0e6;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// PosICDragLimitNewtonRaphson
+
+std::shared_ptr<PosICDragLimitNewtonRaphson> PosICDragLimitNewtonRaphson::With() {
+    return CREATE<PosICDragLimitNewtonRaphson>::With();
+}
+
+void PosICDragLimitNewtonRaphson::setdragParts(std::shared_ptr<std::vector<std::shared_ptr<Part>>>) {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void PosICDragLimitNewtonRaphson::initializeGlobally() {
+    AnyPosICNewtonRaphson::initializeGlobally();
+    iterMax = system->iterMaxPosKine;
+    stepTolerance = system->errorTolPosKine;
+}
+
+void PosICDragLimitNewtonRaphson::preRun() {
+    system->logString("Qor: Assembling system with limits. ");
+    PosNewtonRaphson::preRun();
+}
+
+void PosICDragLimitNewtonRaphson::run() {
+    // Whatever happens below, no limit stays active after this solve: an active limit would
+    // take part as an equation in every later phase.
+    struct DeactivateOnExit {
+        SystemSolver* driver;
+        ~DeactivateOnExit() {
+            try {
+                driver->deactivateLimits();
+            } catch (...) {
+            }
+        }
+    } guard{system};
+
+    preRun();
+    system->deactivateLimits();
+    if (system->limitsSatisfied()) {
+        system->logString("Qor: No limits reached. ");
+        return;
+    }
+    // The limits that do not hold are tried first (the order among them is not kept).
+    auto limits = system->limits();
+    std::partition(limits->begin(), limits->end(),
+                   [](const std::shared_ptr<LimitIJ>& limit) { return !limit->satisfied(); });
+    auto candidates = *limits;
+    for (const auto& limit : candidates) {
+        limit->activate();
+        preRun();
+        initializeLocally();
+        initializeGlobally();
+        if (n > 0) {
+            iterate();
+        }
+        postRun();
+        system->deactivateLimits();
+        if (system->limitsSatisfied()) {
+            return;
+        }
+    }
+    throw SimulationStoppingError("Limits cannot be satisfiled.");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// PosKineNewtonRaphson
+
+void PosKineNewtonRaphson::assignEquationNumbers() {
+    size_t row = 0;
+    for (const auto& part : *system->parts()) {
+        part->iqX(row);
+        part->iqE(row + 3);
+        row += 7;
+    }
+    size_t coordinates = row;
+    n = numberConstraints(*system->allConstraints(), 0);
+    firstConstraintRow = 0;
+    if (coordinates != n) {
+        system->logString("Qor: SYSTEM IS NOT PURE KINEMATIC.");
+        throw NotKinematicError("");
+    }
+}
+
+void PosKineNewtonRaphson::initializeGlobally() {
+    PosNewtonRaphson::initializeGlobally();
+    auto col = x;
+    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillqsu(col); });
+    iterMax = system->iterMaxPosKine;
+    stepTolerance = system->errorTolPosKine;
+}
+
+void PosKineNewtonRaphson::preRun() {
+    system->logString("Qor: Solving for kinematic position.");
+    system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->prePosKine(); });
+}
+
+void PosKineNewtonRaphson::fillY() {
+    y->zeroSelf();
+    auto col = y;
+    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineError(col); });
+}
+
+void PosKineNewtonRaphson::fillPyPx() {
+    pypx->zeroSelf();
+    auto mat = pypx;
+    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineJacob(mat); });
+}
+
+void PosKineNewtonRaphson::passRootToSystem() {
+    auto col = x;
+    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->setqsu(col); });
+}
+
+} // namespace Qor

@@ -1,0 +1,78 @@
+// A pendulum on a revolute joint, driven at constant rate by a rotational motion, under gravity.
+//
+// With the link's centre of mass at distance L from the pivot and the angle θ = θ0 + ω·t:
+//   r = L (cos θ, sin θ, 0),  v = L ω (-sin θ, cos θ, 0),  a = -L ω² (cos θ, sin θ, 0).
+// Newton for the link, m a = m g + F, gives the joint's force on the link F = m (a - g). The
+// angular momentum about the fixed pivot is constant (ω constant, z a principal axis), so the
+// drive balances the moment of gravity about the pivot: τz = -(r × m g)z = m g L cos θ.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "joints/AtPointJoint.h"
+#include "mechanisms/MechanismFixture.h"
+
+namespace Qor::testing {
+namespace {
+
+struct Sample {
+    double t;
+    FColDsptr r, v, a, force, driveTorque, jointTorque;
+};
+
+TEST(Pendulum, FollowsItsDriveWithTheReactionsOfNewton) {
+    const double L = 1.5, m = 2.0, th0 = 0.3, w = 2.0, g = 9.81;
+    Mechanism mech;
+    auto link = mech.addPart("Link", col3(L * std::cos(th0), L * std::sin(th0), 0), FullMatrix<double>::rotatez(th0),
+                             m, 0.5);
+    auto frmPivot = mech.addMarker(mech.ground, "Pivot", col3(0, 0, 0));
+    auto frmEnd = mech.addMarker(link, "End", col3(-L, 0, 0));
+    auto rev = mech.addJoint<RevoluteJoint>("Rev", frmEnd, frmPivot);
+    // The drive turns frame I (on the link) against the ground, so the link turns by -phi.
+    auto drive = mech.addJoint<ZRotation>("Drive", frmEnd, frmPivot);
+    drive->phiBlk = mech.linearInTime(-th0, -w);
+    mech.addGravity(0, -g, 0);
+    // An inactive limit takes part in the run without any equation.
+    auto stop = mech.addLimit<RotationLimitIJ>("Stop", frmPivot, frmEnd, 100.0, "=<", 1e-9);
+
+    std::vector<Sample> samples;
+    mech.addProbe([&] {
+        samples.push_back({mech.system->qorTimeValue(), link->qX(), link->qXdot(), link->qXddot(), rev->aFX(),
+                           drive->aTX(), rev->aTX()});
+    });
+    setRun(mech.solver(), 1.0, 0.1);
+    mech.system->runKINEMATIC(mech.system);
+
+    ASSERT_GE(samples.size(), 11u);
+    EXPECT_GE(samples.back().t, 1.0 - 1e-9);
+    for (const auto& s : samples) {
+        double th = th0 + w * s.t, c = std::cos(th), sn = std::sin(th);
+        SCOPED_TRACE(::testing::Message() << "t = " << s.t);
+        EXPECT_NEAR(s.r->at(0), L * c, 1e-8);
+        EXPECT_NEAR(s.r->at(1), L * sn, 1e-8);
+        EXPECT_NEAR(s.r->at(2), 0.0, 1e-10);
+        EXPECT_NEAR(s.v->at(0), -L * w * sn, 1e-7);
+        EXPECT_NEAR(s.v->at(1), L * w * c, 1e-7);
+        EXPECT_NEAR(s.a->at(0), -L * w * w * c, 1e-6);
+        EXPECT_NEAR(s.a->at(1), -L * w * w * sn, 1e-6);
+        // Force of the joint on the link, m (a - g).
+        EXPECT_NEAR(s.force->at(0), m * (-L * w * w * c), 1e-5);
+        EXPECT_NEAR(s.force->at(1), m * (-L * w * w * sn + g), 1e-5);
+        EXPECT_NEAR(s.force->at(2), 0.0, 1e-8);
+        // Torque of the drive on the link about the pivot.
+        EXPECT_NEAR(s.driveTorque->at(0), 0.0, 1e-8);
+        EXPECT_NEAR(s.driveTorque->at(1), 0.0, 1e-8);
+        EXPECT_NEAR(s.driveTorque->at(2), m * g * L * c, 1e-5);
+        // The revolute carries no moment in a plane motion about a principal axis.
+        for (size_t k = 0; k < 3; k++) {
+            EXPECT_NEAR(s.jointTorque->at(k), 0.0, 1e-6);
+        }
+    }
+    EXPECT_FALSE(stop->active);
+    EXPECT_TRUE(stop->satisfied());
+}
+
+} // namespace
+} // namespace Qor::testing

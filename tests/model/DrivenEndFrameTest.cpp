@@ -1,0 +1,164 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "ModelTestSupport.h"
+#include "model/EndFrameqct.h"
+#include "model/System.h"
+#include "numerics/FullRow.h"
+#include "symbolic/Symbolic.h"
+
+namespace Qor {
+namespace {
+
+using testing_support::column;
+using testing_support::PartWithMarker;
+using testing_support::rotation;
+
+// A marker on a turned and displaced part drives a twin end frame by rmem = (0, 0, v·t) and
+// phi = w·t about the marker's z axis (theta = psi = 0).
+class DrivenEndFrame : public ::testing::Test {
+protected:
+    const double v = 0.7;
+    const double w = 1.3;
+    const double t = 0.4;
+    std::shared_ptr<System> system = std::make_shared<System>();
+    PartWithMarker pm{{1.0, 2.0, -0.5}, {0, 0, 0, 1}, {0.3, -0.2, 0.6}, rotation(0.0, 1.0, 0.0, 0.5)};
+    std::shared_ptr<EndFrameqc> original;
+    std::shared_ptr<EndFrameqct> driven;
+
+    void SetUp() override {
+        pm.part->setaAap(rotation(1.0, 2.0, 2.0, 0.8));
+        pm.part->setomeOpO(column({0.1, -0.2, 0.3}));
+        system->addPart(pm.part);
+        original = std::static_pointer_cast<EndFrameqc>(pm.frame->endFrame("marker"));
+        original->initEndFrameqct();
+        driven = original->endFrameqct;
+        ASSERT_NE(driven, nullptr);
+        auto zero = Symbolic::sptrConstant(0.0);
+        std::shared_ptr<Symbolic> time = system->time;
+        driven->rmemBlks = std::make_shared<FullColumn<std::shared_ptr<Symbolic>>>(
+            std::initializer_list<std::shared_ptr<Symbolic>>{
+                zero, zero, Symbolic::times(Symbolic::sptrConstant(v), time)});
+        driven->phiThePsiBlks = std::make_shared<FullColumn<std::shared_ptr<Symbolic>>>(
+            std::initializer_list<std::shared_ptr<Symbolic>>{Symbolic::times(Symbolic::sptrConstant(w), time),
+                                                             zero, zero});
+        system->initializeAll();
+        system->qorTimeValue(t);
+        pm.part->postInput();
+        pm.part->prePosIC();
+        pm.part->preVelIC();
+        pm.part->postVelIC();
+        pm.part->preAccIC();
+    }
+
+    double aAOm(size_t i, size_t j) { return pm.marker->aAOm->at(i)->at(j); }
+};
+
+TEST_F(DrivenEndFrame, TheTwinStaysOnTheMarkerBesideTheOriginal) {
+    ASSERT_EQ(pm.marker->endFrames->size(), 2u);
+    EXPECT_EQ(pm.marker->endFrames->at(0), original);
+    EXPECT_EQ(pm.marker->endFrames->at(1), driven);
+    EXPECT_EQ(driven->getMarkerFrame(), pm.marker.get());
+    EXPECT_EQ(driven->name, original->name);
+    EXPECT_NE(driven->prOeOpE, original->prOeOpE);
+    // The original keeps showing the marker's current pose.
+    EXPECT_EQ(original->rOeO, pm.marker->rOmO);
+    EXPECT_EQ(original->aAOe, pm.marker->aAOm);
+    EXPECT_DOUBLE_EQ(driven->time, t);
+}
+
+TEST_F(DrivenEndFrame, PoseAndTimePartialsMatchClosedForms) {
+    const double c = std::cos(w * t), s = std::sin(w * t);
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_NEAR(driven->riOeO(i), pm.marker->rOmO->at(i) + aAOm(i, 2) * v * t, 1e-14);
+        EXPECT_NEAR(driven->priOeOpt(i), v * aAOm(i, 2), 1e-14);
+        EXPECT_NEAR(driven->ppriOeOptpt(i), 0.0, 1e-14);
+        // Axis x of e: aAOm·(c, s, 0); its rate aAOm·w·(-s, c, 0); its second rate aAOm·w²·(-c, -s, 0).
+        EXPECT_NEAR(driven->aAjOe(0)->at(i), aAOm(i, 0) * c + aAOm(i, 1) * s, 1e-14);
+        EXPECT_NEAR(driven->pAjOept(0)->at(i), w * (-aAOm(i, 0) * s + aAOm(i, 1) * c), 1e-14);
+        EXPECT_NEAR(driven->ppAjOeptpt(0)->at(i), -w * w * (aAOm(i, 0) * c + aAOm(i, 1) * s), 1e-14);
+        EXPECT_NEAR(driven->pAjOept(2)->at(i), 0.0, 1e-14);
+    }
+    auto rmeO = driven->rmeO();
+    auto rpep = driven->rpep();
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_NEAR(rmeO->at(i), aAOm(i, 2) * v * t, 1e-14);
+        EXPECT_NEAR(rpep->at(i), pm.marker->rpmp->at(i) + pm.marker->aApm->at(i)->at(2) * v * t, 1e-14);
+    }
+    EXPECT_THROW(driven->priOeOpt(3), std::out_of_range);
+    EXPECT_THROW(driven->pAjOept(3), std::out_of_range);
+}
+
+TEST_F(DrivenEndFrame, MixedPartialsAreTheRateOfTheEulerPartials) {
+    // d2 rOeO/dE[k]dt = d aAOm/dE[k]·(0, 0, v);  d2 aAOe/dE[k]dt = d aAOm/dE[k]·d aAme/dt.
+    auto ppAxT = driven->ppAjOepETpt(0);
+    const double c = std::cos(w * t), s = std::sin(w * t);
+    for (size_t k = 0; k < 4; k++) {
+        auto& pAOmpEk = *pm.marker->pAOmpE->at(k);
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_NEAR(driven->ppriOeOpEpt(i)->at(k), v * pAOmpEk.at(i)->at(2), 1e-14);
+            EXPECT_NEAR(ppAxT->at(k)->at(i), w * (-pAOmpEk.at(i)->at(0) * s + pAOmpEk.at(i)->at(1) * c),
+                        1e-14);
+        }
+    }
+}
+
+TEST_F(DrivenEndFrame, EulerPartialsOfTheDrivenPoseMatchCentralDifferences) {
+    const double h = 1e-6;
+    auto prOeOpE = driven->prOeOpE->copy();
+    std::vector<std::shared_ptr<FullMatrix<double>>> pAOepE;
+    for (size_t k = 0; k < 4; k++) {
+        pAOepE.push_back(driven->pAOepE->at(k));
+    }
+    for (size_t k = 0; k < 4; k++) {
+        double e = pm.frame->qE->at(k);
+        pm.setE(k, e + h);
+        driven->calcPostDynCorrectorIteration();
+        auto rPlus = driven->rOeO;
+        auto aPlus = driven->aAOe;
+        pm.setE(k, e - h);
+        driven->calcPostDynCorrectorIteration();
+        auto rMinus = driven->rOeO;
+        auto aMinus = driven->aAOe;
+        pm.setE(k, e);
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_NEAR(prOeOpE->at(i)->at(k), (rPlus->at(i) - rMinus->at(i)) / (2 * h), 1e-8);
+            for (size_t j = 0; j < 3; j++) {
+                EXPECT_NEAR(pAOepE[k]->at(i)->at(j), (aPlus->at(i)->at(j) - aMinus->at(i)->at(j)) / (2 * h),
+                            1e-8);
+            }
+        }
+    }
+}
+
+TEST(DrivenEndFrameDefaults, WithoutExpressionsTheTwinIsTheMarker) {
+    auto system = std::make_shared<System>();
+    PartWithMarker pm({1, 2, 3}, {0, 0, 0, 1}, {0.5, 0, 0}, rotation(0, 0, 1, 0.3));
+    system->addPart(pm.part);
+    auto original = std::static_pointer_cast<EndFrameqc>(pm.frame->endFrame("marker"));
+    original->initEndFrameqct();
+    auto first = original->endFrameqct;
+    original->initEndFrameqct();
+    auto second = original->endFrameqct;
+    EXPECT_NE(first, second);
+    system->initializeAll();
+    pm.part->postInput();
+    pm.part->preVelIC();
+    pm.part->preAccIC();
+    for (auto& twin : {first, second}) {
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_NEAR(twin->riOeO(i), pm.marker->rOmO->at(i), 1e-15);
+            EXPECT_DOUBLE_EQ(twin->priOeOpt(i), 0.0);
+            EXPECT_DOUBLE_EQ(twin->ppriOeOptpt(i), 0.0);
+            for (size_t j = 0; j < 3; j++) {
+                EXPECT_NEAR(twin->aAOe->at(i)->at(j), pm.marker->aAOm->at(i)->at(j), 1e-15);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace Qor

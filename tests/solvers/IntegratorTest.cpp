@@ -1,0 +1,191 @@
+// Kinematic and quasi-kinematic runs: time nodes, output times, step-size bounds and their reports.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "solvers/BasicIntegrator.h"
+#include "solvers/Integrator.h"
+#include "solvers/SolverTestSupport.h"
+
+namespace Qor::test {
+namespace {
+
+// Records the system time at every solved node.
+class NodeRecorder : public ForceTorqueItem {
+public:
+    void postDynStep() override { nodes.push_back(root()->qorTimeValue()); }
+    std::vector<double> nodes;
+};
+
+struct RunModel : Model {
+    std::shared_ptr<NodeRecorder> recorder = std::make_shared<NodeRecorder>();
+    explicit RunModel(bool kinematic = true) {
+        addFixedPart({1.0, 0.0, 0.0});
+        if (!kinematic) {
+            addPart(1.0, {1.0, 1.0, 1.0}, {0.0, 1.0, 0.0}, {0, 0, 0, 1});
+            addGravity({0.0, 0.0, -9.81});
+        }
+        system->addForceTorque(recorder);
+    }
+    void settings(double tstart, double tend, double hout) {
+        solver->tstart = tstart;
+        solver->tend = tend;
+        solver->hout = hout;
+    }
+    std::vector<std::string> run() {
+        prepare();
+        return capturedLines([&] {
+            solver->runAllIC();
+            solver->runBasicKinematic();
+        });
+    }
+    std::shared_ptr<BasicQuasiIntegrator> core() {
+        return std::dynamic_pointer_cast<QuasiIntegrator>(solver->integrator)->integrator;
+    }
+};
+
+struct OutputCase {
+    const char* name;
+    double tstart, tend, hout;
+    size_t outputs;
+    double lastNode;
+};
+
+class KinematicRun : public testing::TestWithParam<OutputCase> {};
+
+// The output times are running sums tout += direction·hout; the run ends at the first node past
+// tend + 0.1·hout, which is solved but not reported.
+TEST_P(KinematicRun, StepsLandOnTheOutputTimes) {
+    const auto& c = GetParam();
+    RunModel model;
+    model.settings(c.tstart, c.tend, c.hout);
+    auto lines = model.run();
+    const auto& out = model.solver->outputTimes;
+    ASSERT_EQ(out.size(), c.outputs);
+    double direction = c.tend > c.tstart ? 1.0 : -1.0;
+    double tout = c.tstart + direction * c.hout;
+    for (size_t k = 0; k < out.size(); k++) {
+        EXPECT_NEAR(out[k], tout, 1e-12) << "output " << k;
+        tout += direction * c.hout;
+    }
+    const auto& nodes = model.recorder->nodes;
+    if (c.outputs > 0) {
+        ASSERT_EQ(nodes.size(), c.outputs + 1);
+        EXPECT_NEAR(nodes.back(), c.lastNode, 1e-12);
+    } else {
+        EXPECT_TRUE(nodes.empty());
+    }
+    EXPECT_EQ(countOf(lines, "Qor: Starting kinematic analysis."), 1u);
+    EXPECT_EQ(countOf(lines, "Qor: Solving for kinematic position."), nodes.size());
+    EXPECT_EQ(countOf(lines, "Qor: Solving for kinematic velocity."), nodes.size());
+    EXPECT_EQ(countOf(lines, "Qor: Solving for kinematic acceleration."), nodes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KinematicRun,
+                         testing::Values(OutputCase{"Forward", 0.0, 1.0, 0.1, 10, 1.1},
+                                         OutputCase{"Backward", 1.0, 0.0, 0.1, 10, -0.1},
+                                         OutputCase{"ThroughZero", -1.0, 1.0, 0.5, 4, 1.5},
+                                         OutputCase{"FirstOutputBeyondEnd", 0.0, 0.05, 0.1, 0, 0.0},
+                                         OutputCase{"OutputStepAtResolution", 0.0, 1.0, 8.881784197001252e-16, 0,
+                                                    0.0}),
+                         [](const testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+
+TEST(KinematicRun, NoTimeRunWhenStartEqualsEnd) {
+    RunModel model;
+    model.settings(0.0, 0.0, 0.1);
+    auto lines = model.run();
+    EXPECT_FALSE(model.solver->integrator);
+    EXPECT_EQ(countOf(lines, "Qor: Starting kinematic analysis."), 0u);
+    EXPECT_EQ(countOf(lines, "Qor: Solving for acceleration initial conditions."), 1u);
+}
+
+TEST(KinematicRun, TheMaximumStepSizeClampsAndSaysSo) {
+    RunModel model;
+    model.settings(0.0, 0.1, 0.1);
+    model.solver->hmax = 0.04;
+    auto lines = model.run();
+    const auto& nodes = model.recorder->nodes;
+    ASSERT_EQ(nodes.size(), 4u);
+    EXPECT_NEAR(nodes[0], 0.04, 1e-15);
+    EXPECT_NEAR(nodes[1], 0.08, 1e-15);
+    EXPECT_NEAR(nodes[2], 0.10, 1e-15);
+    EXPECT_NEAR(nodes[3], 0.14, 1e-15);
+    EXPECT_EQ(countOf(lines, "Zuv: Step size is at user specified maximum."), 3u);
+    ASSERT_EQ(model.solver->outputTimes.size(), 1u);
+}
+
+TEST(KinematicRun, TheOrderFollowsTheHistoryUpToItsLimit) {
+    RunModel model;
+    model.settings(0.0, 1.0, 0.1);
+    model.solver->orderMax = 5;
+    model.run();
+    auto core = model.core();
+    EXPECT_EQ(core->istep, 11u);
+    EXPECT_EQ(core->order, 5u);
+    EXPECT_EQ(core->tpast->size(), 6u);
+    EXPECT_NEAR(core->tprevious(), 1.0, 1e-12);
+}
+
+TEST(KinematicRun, AnOrderLimitOfZeroStillGivesTheOperatorOnePastNode) {
+    RunModel model;
+    model.settings(0.0, 0.3, 0.1);
+    model.run();
+    auto core = model.core();
+    EXPECT_EQ(core->orderMax, 1u);
+    EXPECT_EQ(core->order, 1u);
+    EXPECT_EQ(core->tpast->size(), 2u);
+}
+
+TEST(KinematicRun, AStepBelowTheMinimumStopsTheRun) {
+    RunModel model;
+    model.settings(0.0, 1.0, 0.1);
+    model.system->addForceTorque(std::make_shared<StepProposer>(1e-12));
+    std::vector<std::string> lines;
+    model.prepare();
+    lines = capturedLines([&] {
+        model.solver->runAllIC();
+        EXPECT_THROW_MESSAGE(model.solver->runBasicKinematic(), SimulationStoppingError, "stepSize < stepSizeMin");
+    });
+    std::vector<std::string> expected{"Zuv: Step size 1e-12 < 1e-09 user specified minimum.",
+                                      "Qor: Step size is prevented from going below the user specified minimum.",
+                                      "Qor: Check to see if the system is in a locked position.",
+                                      "Qor: Check to see if a curve-curve is about to have multiple contact points.",
+                                      "Qor: If they are not, lower the permitted minimum step size."};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()), expected);
+}
+
+// With no minimum, a step of 0 would repeat the same node forever.
+TEST(KinematicRun, AStepThatDoesNotAdvanceTimeIsRefused) {
+    RunModel model;
+    model.settings(0.0, 1.0, 0.1);
+    model.solver->hmin = 0.0;
+    model.system->addForceTorque(std::make_shared<StepProposer>(0.0));
+    model.prepare();
+    capturedLines([&] {
+        model.solver->runAllIC();
+        EXPECT_THROW_MESSAGE(model.solver->runBasicKinematic(), SimulationStoppingError, "stepSize < stepSizeMin");
+    });
+}
+
+TEST(QuasiKinematicRun, ASystemThatIsNotPurelyKinematicSwitches) {
+    RunModel model(false);
+    model.settings(0.0, 0.2, 0.1);
+    auto lines = model.run();
+    auto notKinematic = std::find(lines.begin(), lines.end(), "Qor: SYSTEM IS NOT PURE KINEMATIC.");
+    ASSERT_NE(notKinematic, lines.end());
+    ASSERT_NE(notKinematic + 1, lines.end());
+    EXPECT_EQ(*(notKinematic + 1), "Qor: Starting quasi kinematic analysis.");
+    EXPECT_EQ(*(notKinematic + 2), "Qor: Solving for quasi kinematic position.");
+    EXPECT_EQ(countOf(lines, "Qor: Solving for quasi kinematic acceleration."), 3u);
+    ASSERT_EQ(model.solver->outputTimes.size(), 2u);
+    EXPECT_NEAR(model.solver->outputTimes[1], 0.2, 1e-12);
+    // Each node is solved afresh: the free part falls with g and stays where it was put.
+    auto part = model.system->parts->at(1);
+    EXPECT_NEAR(part->qXddot()->at(2), -9.81, 1e-10);
+    EXPECT_NEAR(part->qX()->at(1), 1.0, 1e-10);
+}
+
+} // namespace
+} // namespace Qor::test
