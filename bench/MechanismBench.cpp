@@ -43,7 +43,7 @@ private:
 struct Model {
     std::unique_ptr<Mechanism> mech;
     std::vector<std::shared_ptr<Part>> parts;
-    std::vector<std::vector<double>> start;  // perturbed x, y, angle of each part
+    std::vector<std::vector<double>> start; // perturbed x, y, angle of each part
 };
 
 void placeAt(const std::shared_ptr<Part>& part, double x, double y, double angle) {
@@ -57,7 +57,8 @@ Model chain(int n) {
     auto& mech = *model.mech;
     auto previous = mech.addMarker(mech.ground, "Base", col3(0, 0, 0));
     for (int k = 0; k < n; k++) {
-        auto link = mech.addPart("Link" + std::to_string(k), col3(k + 0.5, 0, 0), FullMatrix<double>::identitysptr(3));
+        auto link = mech.addPart("Link" + std::to_string(k), col3(k + 0.5, 0, 0),
+                                 FullMatrix<double>::identitysptr(3));
         auto left = mech.addMarker(link, "L", col3(-0.5, 0, 0));
         auto right = mech.addMarker(link, "R", col3(0.5, 0, 0));
         mech.addJoint<RevoluteJoint>("Rev" + std::to_string(k), left, previous);
@@ -93,12 +94,13 @@ Model ladder(int n) {
     for (int k = 0; k < n; k++) {
         auto coupler = mech.addPart("Coupler" + std::to_string(k), col3(k + 0.5 + c, s, 0),
                                     FullMatrix<double>::identitysptr(3));
-        mech.addJoint<RevoluteJoint>("Left" + std::to_string(k), mech.addMarker(coupler, "L", col3(-0.5, 0, 0)),
-                                     tips[k]);
-        mech.addJoint<RevoluteJoint>("Right" + std::to_string(k), mech.addMarker(coupler, "R", col3(0.5, 0, 0)),
-                                     tips[k + 1]);
+        mech.addJoint<RevoluteJoint>("Left" + std::to_string(k),
+                                     mech.addMarker(coupler, "L", col3(-0.5, 0, 0)), tips[k]);
+        mech.addJoint<RevoluteJoint>("Right" + std::to_string(k),
+                                     mech.addMarker(coupler, "R", col3(0.5, 0, 0)), tips[k + 1]);
         model.parts.push_back(coupler);
-        model.start.push_back({k + 0.5 + c + 0.01 * std::cos(k), s + 0.01 * std::sin(k), 0.005 * std::sin(k)});
+        model.start.push_back(
+            {k + 0.5 + c + 0.01 * std::cos(k), s + 0.01 * std::sin(k), 0.005 * std::sin(k)});
     }
     return model;
 }
@@ -140,7 +142,8 @@ void assemble(benchmark::State& state, Model (*build)(int)) {
     auto& solver = model.mech->solver();
     for (auto _ : state) {
         resetPose(model);
-        model.mech->system->jointsMotionsDo([](std::shared_ptr<Joint> j) { j->reactivateRedundantConstraints(); });
+        model.mech->system->jointsMotionsDo(
+            [](std::shared_ptr<Joint> j) { j->reactivateRedundantConstraints(); });
         solver.runPosIC();
     }
     fillInCounters(state, model);
@@ -166,10 +169,18 @@ void kinematicStep(benchmark::State& state, Model (*build)(int)) {
     state.SetComplexityN(state.range(0));
 }
 
-void BM_ChainAssembly(benchmark::State& state) { assemble(state, chain); }
-void BM_ChainKinematicStep(benchmark::State& state) { kinematicStep(state, chain); }
-void BM_LadderAssembly(benchmark::State& state) { assemble(state, ladder); }
-void BM_LadderKinematicStep(benchmark::State& state) { kinematicStep(state, ladder); }
+void BM_ChainAssembly(benchmark::State& state) {
+    assemble(state, chain);
+}
+void BM_ChainKinematicStep(benchmark::State& state) {
+    kinematicStep(state, chain);
+}
+void BM_LadderAssembly(benchmark::State& state) {
+    assemble(state, ladder);
+}
+void BM_LadderKinematicStep(benchmark::State& state) {
+    kinematicStep(state, ladder);
+}
 
 BENCHMARK(BM_ChainAssembly)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ChainKinematicStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the expression parser. A text either parses to an expression, which is
-// then evaluated, simplified and printed, or raises SimulationStoppingError; anything else (a crash,
+// then evaluated, simplified, differentiated and printed, or raises SimulationStoppingError; anything else (a crash,
 // another exception out of the parser, a sanitizer report, a leak) is a finding.
 
 #include <cstddef>
@@ -49,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto simple = expression->simplified(expression);
         (void)simple->getValue();
         simple->printOn(out);
+        // Motions differentiate their expressions with respect to time.
+        auto rate = simple->differentiateWRT(time);
+        (void)rate->getValue();
+        rate->printOn(out);
     } catch (const std::exception&) {
     }
     return 0;

@@ -38,7 +38,9 @@ void UniversalJoint::initializeGlobally() {
     });
 }
 
-void ConstantVelocityJoint::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) { connectsItoJWithCopies(frmi, frmj); }
+void ConstantVelocityJoint::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+    connectsItoJWithCopies(frmi, frmj);
+}
 
 void ConstantVelocityJoint::initializeGlobally() {
     initializeGloballyWith([this] {

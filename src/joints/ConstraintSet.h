@@ -32,6 +32,9 @@ public:
 
     // The set becomes the constraint's owner and holds it at the end of its list.
     void addConstraint(std::shared_ptr<Constraint> con) {
+        if (!constraints) {
+            constraints = std::make_shared<ConstraintList>();
+        }
         con->owner = this;
         constraints->push_back(std::move(con));
     }

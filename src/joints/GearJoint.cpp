@@ -22,7 +22,9 @@ void GearJoint::initializeGlobally() {
     });
 }
 
-void RackPinJoint::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) { connectsItoJWithCopies(frmi, frmj); }
+void RackPinJoint::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+    connectsItoJWithCopies(frmi, frmj);
+}
 
 void RackPinJoint::initializeGlobally() {
     initializeGloballyWith([this] {
@@ -33,7 +35,9 @@ void RackPinJoint::initializeGlobally() {
     });
 }
 
-void ScrewJoint::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) { connectsItoJWithCopies(frmi, frmj); }
+void ScrewJoint::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+    connectsItoJWithCopies(frmi, frmj);
+}
 
 void ScrewJoint::initializeGlobally() {
     initializeGloballyWith([this] {

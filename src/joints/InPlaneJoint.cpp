@@ -2,7 +2,9 @@
 
 namespace Qor {
 
-void InPlaneJoint::createInPlaneConstraint() { addTranslationConstraint(2, offset); }
+void InPlaneJoint::createInPlaneConstraint() {
+    addTranslationConstraint(2, offset);
+}
 
 void PlanarJoint::initializeGlobally() {
     initializeGloballyWith([this] {

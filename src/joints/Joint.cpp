@@ -10,6 +10,7 @@
 #include "model/RedundantConstraint.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
+#include "numerics/Exceptions.h"
 #include "numerics/FullMatrix.h"
 
 namespace Qor {
@@ -26,14 +27,22 @@ void Joint::initializeLocally() {
 }
 
 void Joint::initializeGloballyWith(const std::function<void()>& create) {
+    if (!constraints) {
+        ConstraintSet::initialize();
+    }
     if (!constraints->empty()) {
         ConstraintSet::initializeGlobally();
         return;
     }
+    if (!frmI || !frmJ) {
+        throw SimulationStoppingError(classname() + " " + name + " is not connected to two end frames.");
+    }
     create();
     // The new constraints initialise on the system's next pass, not on this one.
     if (!constraints->empty()) {
-        root()->structureChanged = true;
+        if (auto sys = root()) {
+            sys->structureChanged = true;
+        }
     }
 }
 
@@ -70,9 +79,13 @@ Joint::FColDsptr Joint::aTX() const {
     return col;
 }
 
-Joint::FColDsptr Joint::aFIeJtIe() const { return frmI->aAeO()->timesFullColumn(aFX()); }
+Joint::FColDsptr Joint::aFIeJtIe() const {
+    return frmI->aAeO()->timesFullColumn(aFX());
+}
 
-Joint::FColDsptr Joint::aTIeJtIe() const { return frmI->aAeO()->timesFullColumn(aTX()); }
+Joint::FColDsptr Joint::aTIeJtIe() const {
+    return frmI->aAeO()->timesFullColumn(aTX());
+}
 
 std::shared_ptr<StateData> Joint::stateData() {
     // The torque about the marker's origin: the torque about frame I's origin plus rmeO x F.
@@ -90,6 +103,9 @@ void Joint::fillRedundantConstraints(ConstraintListsptr list) {
 }
 
 void Joint::removeRedundantConstraints(EqnNosptr redundantEqnNos) {
+    if (!constraints || !redundantEqnNos) {
+        return;
+    }
     for (auto& con : *constraints) {
         if (std::find(redundantEqnNos->begin(), redundantEqnNos->end(), con->iG) != redundantEqnNos->end()) {
             auto redunCon = CREATE<RedundantConstraint>::With();
@@ -101,6 +117,9 @@ void Joint::removeRedundantConstraints(EqnNosptr redundantEqnNos) {
 }
 
 void Joint::reactivateRedundantConstraints() {
+    if (!constraints) {
+        return;
+    }
     for (auto& con : *constraints) {
         if (con->isRedundant()) {
             con = std::static_pointer_cast<RedundantConstraint>(con)->constraint;

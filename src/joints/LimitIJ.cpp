@@ -4,28 +4,41 @@
 #include "joints/TranslationConstraintIJ.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
+#include "numerics/Exceptions.h"
 
 namespace Qor {
 
 void LimitIJ::initializeGloballyWith(const std::function<std::shared_ptr<Constraint>()>& makeConstraint) {
+    if (!constraints) {
+        ConstraintSet::initialize();
+    }
     if (!constraints->empty()) {
         ConstraintSet::initializeGlobally();
         return;
+    }
+    if (!frmI || !frmJ) {
+        throw SimulationStoppingError(classname() + " " + name + " is not connected to two end frames.");
     }
     // Made whether or not the limit is active; the constant is the limit at this moment.
     auto con = makeConstraint();
     con->setConstant(limit);
     addConstraint(con);
-    root()->structureChanged = true;
+    if (auto sys = root()) {
+        sys->structureChanged = true;
+    }
 }
 
-std::shared_ptr<RotationLimitIJ> RotationLimitIJ::With() { return CREATE<RotationLimitIJ>::With(); }
+std::shared_ptr<RotationLimitIJ> RotationLimitIJ::With() {
+    return CREATE<RotationLimitIJ>::With();
+}
 
 void RotationLimitIJ::initializeGlobally() {
     initializeGloballyWith([this] { return AngleZConstraintIJ::With(frmI, frmJ); });
 }
 
-std::shared_ptr<TranslationLimitIJ> TranslationLimitIJ::With() { return CREATE<TranslationLimitIJ>::With(); }
+std::shared_ptr<TranslationLimitIJ> TranslationLimitIJ::With() {
+    return CREATE<TranslationLimitIJ>::With();
+}
 
 void TranslationLimitIJ::initializeGlobally() {
     initializeGloballyWith([this] { return TranslationConstraintIJ::With(frmI, frmJ, 2); });

@@ -27,7 +27,9 @@ void PrescribedMotion::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
     makeTimeDrivenFrameI();
 }
 
-void PrescribedMotion::makeTimeDrivenFrameI() { frmI->initEndFrameqct(); }
+void PrescribedMotion::makeTimeDrivenFrameI() {
+    frmI->initEndFrameqct();
+}
 
 void PrescribedMotion::initMotions() {
     auto efrmqct = std::dynamic_pointer_cast<EndFrameqct>(frmI);
@@ -77,9 +79,13 @@ void Orientation::initializeGlobally() {
     });
 }
 
-void FullMotion::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) { PrescribedMotion::connectsItoJ(frmi, frmj); }
+void FullMotion::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+    PrescribedMotion::connectsItoJ(frmi, frmj);
+}
 
-void FullMotion::makeTimeDrivenFrameI() { frmI->initEndFrameqct2(); }
+void FullMotion::makeTimeDrivenFrameI() {
+    frmI->initEndFrameqct2();
+}
 
 void FullMotion::initMotions() {
     auto efrmqct = std::dynamic_pointer_cast<EndFrameqct>(frmI);
@@ -101,10 +107,13 @@ void FullMotion::initializeGlobally() {
     });
 }
 
-std::shared_ptr<AllowZRotation> AllowZRotation::With() { return CREATE<AllowZRotation>::With(); }
+std::shared_ptr<AllowZRotation> AllowZRotation::With() {
+    return CREATE<AllowZRotation>::With();
+}
 
 void AllowZRotation::initializeGlobally() {
-    initializeGloballyMotion([this] { addConstraint(AllowZRotationConstraintIqctJqc::With(frmI, frmJ, 1, 0)); });
+    initializeGloballyMotion(
+        [this] { addConstraint(AllowZRotationConstraintIqctJqc::With(frmI, frmJ, 1, 0)); });
 }
 
 void AllowZRotation::postPosIC() {

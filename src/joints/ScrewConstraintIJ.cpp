@@ -114,7 +114,7 @@ void ScrewConstraintIqcJc::initthezIeJe() {
 
 void ScrewConstraintIqcJc::calcPostDynCorrectorIteration() {
     ScrewConstraintIJ::calcPostDynCorrectorIteration();
-    double cz = 6.283185307179586;
+    double cz = 6.283185307179586;  // 2π
     double ct = -pitch;
     pGpXI = combineRows({{cz, zIeJeIe->pvaluepXI()}});
     pGpEI = combineRows({{cz, zIeJeIe->pvaluepEI()}, {ct, thezIeJe->pvaluepEI()}});
@@ -184,7 +184,7 @@ void ScrewConstraintIqcJqc::initthezIeJe() {
 
 void ScrewConstraintIqcJqc::calcPostDynCorrectorIteration() {
     ScrewConstraintIqcJc::calcPostDynCorrectorIteration();
-    double cz = 6.283185307179586;
+    double cz = 6.283185307179586;  // 2π
     double ct = -pitch;
     pGpXJ = combineRows({{cz, zIeJeIe->pvaluepXJ()}});
     pGpEJ = combineRows({{cz, zIeJeIe->pvaluepEJ()}, {ct, thezIeJe->pvaluepEJ()}});

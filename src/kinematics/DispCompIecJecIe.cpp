@@ -7,7 +7,6 @@ namespace Qor {
 
 using kine::dot3;
 using kine::dotColumn;
-using kine::dotColumns;
 
 // ---- DispCompIecJecIe ------------------------------------------------------
 

@@ -201,34 +201,4 @@ double KinematicIeJe::value() {
     toBeImplemented();
 }
 
-namespace kine {
-
-std::shared_ptr<FullColumn<double>> column3(const std::shared_ptr<FullMatrix<double>>& m, size_t k) {
-    auto col = std::make_shared<FullColumn<double>>(3);
-    for (size_t i = 0; i < 3; i++) {
-        col->at(i) = m->at(i)->at(k);
-    }
-    return col;
-}
-
-std::shared_ptr<FullRow<double>> rowsDot(const std::shared_ptr<FullMatrix<double>>& a4x3,
-                                         const std::shared_ptr<FullColumn<double>>& b) {
-    auto row = std::make_shared<FullRow<double>>(4);
-    for (size_t k = 0; k < 4; k++) {
-        row->at(k) = dot3(a4x3->at(k), b);
-    }
-    return row;
-}
-
-void mirrorUpper(const std::shared_ptr<FullMatrix<double>>& m) {
-    auto n = m->size();
-    for (size_t i = 0; i < n; i++) {
-        for (size_t j = i + 1; j < n; j++) {
-            m->at(j)->at(i) = m->at(i)->at(j);
-        }
-    }
-}
-
-} // namespace kine
-
 } // namespace Qor

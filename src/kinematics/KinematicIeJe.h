@@ -45,8 +45,6 @@
 
 namespace Qor {
 
-class EndFramec;
-
 class KinematicIeJe : public ItemIJ {
 public:
     using FRowDsptr = std::shared_ptr<FullRow<double>>;
@@ -148,28 +146,11 @@ inline std::shared_ptr<FullMatrix<double>> zeroMatrix(size_t m, size_t n) {
     return std::make_shared<FullMatrix<double>>(m, n);
 }
 
-// Column k of a 3 x n matrix as a new 3-column.
-std::shared_ptr<FullColumn<double>> column3(const std::shared_ptr<FullMatrix<double>>& m, size_t k);
-
 // v · (column k of a 3 x n matrix), without forming the column.
 template <typename V>
 inline double dotColumn(const V& v, const std::shared_ptr<FullMatrix<double>>& m, size_t k) {
     return v->at(0) * m->at(0)->at(k) + v->at(1) * m->at(1)->at(k) + v->at(2) * m->at(2)->at(k);
 }
-
-// (column k of a) · (column l of b) for two 3 x n matrices.
-inline double dotColumns(const std::shared_ptr<FullMatrix<double>>& a, size_t k,
-                         const std::shared_ptr<FullMatrix<double>>& b, size_t l) {
-    return a->at(0)->at(k) * b->at(0)->at(l) + a->at(1)->at(k) * b->at(1)->at(l) +
-           a->at(2)->at(k) * b->at(2)->at(l);
-}
-
-// (a_k · b) for the rows a_k of a 4x3 matrix: a new row of 4.
-std::shared_ptr<FullRow<double>> rowsDot(const std::shared_ptr<FullMatrix<double>>& a4x3,
-                                         const std::shared_ptr<FullColumn<double>>& b);
-
-// Copies the upper triangle of a square matrix onto its lower triangle.
-void mirrorUpper(const std::shared_ptr<FullMatrix<double>>& m);
 
 } // namespace kine
 

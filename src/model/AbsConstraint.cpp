@@ -1,7 +1,5 @@
 #include "model/AbsConstraint.h"
 
-#include <cassert>
-
 #include "model/PartFrame.h"
 #include "numerics/EulerParameters.h"
 #include "numerics/FullColumn.h"
@@ -13,7 +11,10 @@ namespace Qor {
 AbsConstraint::AbsConstraint(size_t axs) : Constraint(), axis(axs) {}
 
 PartFrame* AbsConstraint::partFrame() const {
-    assert(owner != nullptr);
+    // The owner is the part frame that made this constraint.
+    if (owner == nullptr) {
+        throw SimulationStoppingError("AbsConstraint " + name + " belongs to no part frame.");
+    }
     return static_cast<PartFrame*>(owner);
 }
 

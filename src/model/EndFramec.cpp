@@ -19,6 +19,13 @@ EndFramec::EndFramec(const std::string& str) : EndFramec() {
 
 EndFramec::~EndFramec() = default;
 
+MarkerFrame& EndFramec::marker() const {
+    if (markerFrame == nullptr) {
+        throw SimulationStoppingError("End frame " + name + " is on no marker frame.");
+    }
+    return *markerFrame;
+}
+
 System* EndFramec::root() {
     return markerFrame != nullptr ? markerFrame->root() : nullptr;
 }
@@ -41,7 +48,7 @@ void EndFramec::initEndFrameqct2() {
 }
 
 EndFramec::FColDsptr EndFramec::rmeO() {
-    return rOeO->minusFullColumn(markerFrame->rOmO);
+    return rOeO->minusFullColumn(marker().rOmO);
 }
 
 EndFramec::FColDsptr EndFramec::rpep() {

@@ -70,6 +70,10 @@ public:
     FColDsptr rOeO;
     // Columns: the end frame's axes in global components.
     FMatDsptr aAOe;
+
+protected:
+    // The marker frame; raises SimulationStoppingError naming this frame when it is on none.
+    MarkerFrame& marker() const;
 };
 
 } // namespace Qor

@@ -26,8 +26,8 @@ void EndFrameqc::initializeGlobally() {
     if (markerFrame == nullptr) {
         return;
     }
-    pprOeOpEpE = markerFrame->pprOmOpEpE;
-    ppAOepEpE = markerFrame->ppAOmpEpE;
+    pprOeOpEpE = marker().pprOmOpEpE;
+    ppAOepEpE = marker().ppAOmpEpE;
 }
 
 void EndFrameqc::calcPostDynCorrectorIteration() {
@@ -35,14 +35,14 @@ void EndFrameqc::calcPostDynCorrectorIteration() {
         return;
     }
     EndFramec::calcPostDynCorrectorIteration();
-    prOeOpE = markerFrame->prOmOpE;
-    pAOepE = markerFrame->pAOmpE;
+    prOeOpE = marker().prOmOpE;
+    pAOepE = marker().pAOmpE;
 }
 
 void EndFrameqc::attachTwin(const std::shared_ptr<EndFrameqct>& twin) {
     endFrameqct = twin;
     if (markerFrame != nullptr) {
-        markerFrame->addEndFrame(twin);
+        marker().addEndFrame(twin);
     }
 }
 
@@ -55,15 +55,15 @@ void EndFrameqc::initEndFrameqct2() {
 }
 
 EndFrameqc::FColDsptr EndFrameqc::rpep() {
-    return markerFrame->rpmp;
+    return marker().rpmp;
 }
 
 EndFrameqc::FColFMatDsptr EndFrameqc::pAOppE() {
-    return markerFrame->pAOppE();
+    return marker().pAOppE();
 }
 
 EndFrameqc::FMatDsptr EndFrameqc::aBOp() {
-    return markerFrame->aBOp();
+    return marker().aBOp();
 }
 
 bool EndFrameqc::isEndFrameqc() {
@@ -71,27 +71,27 @@ bool EndFrameqc::isEndFrameqc() {
 }
 
 size_t EndFrameqc::iqX() {
-    return markerFrame->iqX();
+    return marker().iqX();
 }
 
 size_t EndFrameqc::iqE() {
-    return markerFrame->iqE();
+    return marker().iqE();
 }
 
 EndFrameqc::FColDsptr EndFrameqc::qXdot() {
-    return markerFrame->qXdot();
+    return marker().qXdot();
 }
 
 std::shared_ptr<EulerParametersDot<double>> EndFrameqc::qEdot() {
-    return markerFrame->qEdot();
+    return marker().qEdot();
 }
 
 EndFrameqc::FColDsptr EndFrameqc::qXddot() {
-    return markerFrame->qXddot();
+    return marker().qXddot();
 }
 
 EndFrameqc::FColDsptr EndFrameqc::qEddot() {
-    return markerFrame->qEddot();
+    return marker().qEddot();
 }
 
 EndFrameqc::FRowDsptr EndFrameqc::priOeOpE(size_t i) {

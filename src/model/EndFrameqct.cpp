@@ -161,7 +161,7 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
     if (markerFrame == nullptr) {
         return;
     }
-    auto& mkr = *markerFrame;
+    auto& mkr = marker();
     auto& rOmO = mkr.rOmO;
     auto& aAOm = mkr.aAOm;
     auto& prOmOpE = mkr.prOmOpE;
@@ -204,7 +204,7 @@ void EndFrameqct::preVelIC() {
     EndFrameqct::prePosIC();
     evalprmempt();
     evalpAmept();
-    auto& aAOm = markerFrame->aAOm;
+    auto& aAOm = marker().aAOm;
     prOeOpt = aAOm->timesFullColumn(prmempt);
     pAOept = aAOm->timesFullMatrix(pAmept);
 }
@@ -214,13 +214,13 @@ void EndFrameqct::preAccIC() {
     calcPostDynCorrectorIteration();
     evalpprmemptpt();
     evalppAmeptpt();
-    auto& aAOm = markerFrame->aAOm;
+    auto& aAOm = marker().aAOm;
     pprOeOptpt = aAOm->timesFullColumn(pprmemptpt);
     ppAOeptpt = aAOm->timesFullMatrix(ppAmeptpt);
 }
 
 void EndFrameqct::postVelIC() {
-    auto& pAOmpE = markerFrame->pAOmpE;
+    auto& pAOmpE = marker().pAOmpE;
     // d2 rOeO/dE[k]dt = d aAOm/dE[k]·d rmem/dt; d2 aAOe/dE[k]dt = d aAOm/dE[k]·d aAme/dt.
     for (size_t k = 0; k < 4; k++) {
         auto pAOmpEkprmempt = pAOmpE->at(k)->timesFullColumn(prmempt);
@@ -232,11 +232,11 @@ void EndFrameqct::postVelIC() {
 }
 
 EndFrameqct::FColDsptr EndFrameqct::rmeO() {
-    return markerFrame->aAOm->timesFullColumn(rmem);
+    return marker().aAOm->timesFullColumn(rmem);
 }
 
 EndFrameqct::FColDsptr EndFrameqct::rpep() {
-    auto& mkr = *markerFrame;
+    auto& mkr = marker();
     return mkr.rpmp->plusFullColumn(mkr.aApm->timesFullColumn(rmem));
 }
 

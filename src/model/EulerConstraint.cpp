@@ -1,7 +1,5 @@
 #include "model/EulerConstraint.h"
 
-#include <cassert>
-
 #include "model/PartFrame.h"
 #include "numerics/EulerParameters.h"
 #include "numerics/EulerParametersDot.h"
@@ -16,7 +14,10 @@ EulerConstraint::EulerConstraint() : Constraint() {}
 EulerConstraint::EulerConstraint(const std::string& str) : Constraint(str) {}
 
 PartFrame* EulerConstraint::partFrame() const {
-    assert(owner != nullptr);
+    // The owner is the part frame that made this constraint.
+    if (owner == nullptr) {
+        throw SimulationStoppingError("EulerConstraint " + name + " belongs to no part frame.");
+    }
     return static_cast<PartFrame*>(owner);
 }
 

@@ -27,7 +27,14 @@ MarkerFrame::MarkerFrame(const std::string& str) : MarkerFrame() {
 MarkerFrame::~MarkerFrame() = default;
 
 System* MarkerFrame::root() {
-    return partFrame != nullptr ? partFrame->root() : nullptr;
+    return partFrame != nullptr ? part().root() : nullptr;
+}
+
+PartFrame& MarkerFrame::part() const {
+    if (partFrame == nullptr) {
+        throw SimulationStoppingError("Marker frame " + name + " is on no part frame.");
+    }
+    return *partFrame;
 }
 
 void MarkerFrame::initialize() {
@@ -68,49 +75,49 @@ void MarkerFrame::endFramesPass(const std::function<void(EndFramec&)>& f) {
 // ---- Pass-through to the part frame ----
 
 size_t MarkerFrame::iqX() {
-    return partFrame->iqX;
+    return part().iqX;
 }
 
 size_t MarkerFrame::iqE() {
-    return partFrame->iqE;
+    return part().iqE;
 }
 
 MarkerFrame::FColDsptr MarkerFrame::qX() {
-    return partFrame->qX;
+    return part().qX;
 }
 
 MarkerFrame::FColDsptr MarkerFrame::qXdot() {
-    return partFrame->qXdot;
+    return part().qXdot;
 }
 
 std::shared_ptr<EulerParametersDot<double>> MarkerFrame::qEdot() {
-    return partFrame->qEdot;
+    return part().qEdot;
 }
 
 MarkerFrame::FColDsptr MarkerFrame::qXddot() {
-    return partFrame->qXddot;
+    return part().qXddot;
 }
 
 MarkerFrame::FColDsptr MarkerFrame::qEddot() {
-    return partFrame->qEddot;
+    return part().qEddot;
 }
 
 MarkerFrame::FMatDsptr MarkerFrame::aBOp() {
-    return partFrame->aBOp();
+    return part().aBOp();
 }
 
 MarkerFrame::FColFMatDsptr MarkerFrame::pAOppE() {
-    return partFrame->pAOppE();
+    return part().pAOppE();
 }
 
 // ---- Protocol ----
 
 void MarkerFrame::calcPostDynCorrectorIteration() {
     // rOmO = qX + A·rpmp, aAOm = A·aApm; d rOmO/dE[i] = dA/dE[i]·rpmp, d aAOm/dE[i] = dA/dE[i]·aApm.
-    auto aAOp = partFrame->aAOp();
-    rOmO = partFrame->qX->plusFullColumn(aAOp->timesFullColumn(rpmp));
+    auto aAOp = part().aAOp();
+    rOmO = part().qX->plusFullColumn(aAOp->timesFullColumn(rpmp));
     aAOm = aAOp->timesFullMatrix(aApm);
-    auto pAOppE = partFrame->pAOppE();
+    auto pAOppE = part().pAOppE();
     for (size_t i = 0; i < 4; i++) {
         auto& pAOppEi = pAOppE->at(i);
         auto pAOppEirpmp = pAOppEi->timesFullColumn(rpmp);

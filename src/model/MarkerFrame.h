@@ -100,6 +100,8 @@ public:
     std::shared_ptr<std::vector<EndFrmsptr>> endFrames;
 
 private:
+    // The part frame; raises SimulationStoppingError naming this marker when it is on none.
+    PartFrame& part() const;
     void endFramesPass(const std::function<void(EndFramec&)>& f);
 };
 

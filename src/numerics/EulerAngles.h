@@ -77,7 +77,8 @@ inline std::shared_ptr<FullMatrix<double>> rotationDot(size_t axis, double angle
     }
 }
 
-inline std::shared_ptr<FullMatrix<double>> rotationDDot(size_t axis, double angle, double rate, double accel) {
+inline std::shared_ptr<FullMatrix<double>> rotationDDot(size_t axis, double angle, double rate,
+                                                        double accel) {
     switch (axis) {
     case 1:
         return FullMatrix<double>::rotatexrotDotrotDDot(angle, rate, accel);
@@ -205,9 +206,9 @@ template <typename T> void EulerAnglesDDot<T>::calc() {
     EulerAngles<T>& angles = *rates.aEulerAngles;
     cAddot = std::make_shared<euler_detail::MatrixColumn>(3);
     for (size_t i = 0; i < 3; i++) {
-        cAddot->at(i) =
-            euler_detail::rotationDDot(angles.rotOrder->at(i), euler_detail::valueOf(angles.at(i)),
-                                       euler_detail::valueOf(rates.at(i)), euler_detail::valueOf(this->at(i)));
+        cAddot->at(i) = euler_detail::rotationDDot(
+            angles.rotOrder->at(i), euler_detail::valueOf(angles.at(i)), euler_detail::valueOf(rates.at(i)),
+            euler_detail::valueOf(this->at(i)));
     }
     auto& a = angles.cA->at(0);
     auto& b = angles.cA->at(1);

@@ -18,8 +18,7 @@ namespace Qor {
 // angles through `phiThePsi`, a second-rates object reads rates and angles through
 // `phiThePsiDot`; the owner fills the values, links the objects and calls `calc()` on the
 // angles first, then the rates, then the second rates.
-template <typename T>
-class EulerAngleszxz : public EulerArray<T> {
+template <typename T> class EulerAngleszxz : public EulerArray<T> {
 public:
     EulerAngleszxz() : EulerArray<T>(3) {}
     void initialize() override;
@@ -28,8 +27,7 @@ public:
     std::shared_ptr<FullMatrix<double>> phiA, theA, psiA, aA;
 };
 
-template <typename T>
-class EulerAngleszxzDot : public EulerArray<T> {
+template <typename T> class EulerAngleszxzDot : public EulerArray<T> {
 public:
     EulerAngleszxzDot() : EulerArray<T>(3) {}
     void initialize() override;
@@ -39,8 +37,7 @@ public:
     std::shared_ptr<FullMatrix<double>> phiAdot, theAdot, psiAdot, aAdot;
 };
 
-template <typename T>
-class EulerAngleszxzDDot : public EulerArray<T> {
+template <typename T> class EulerAngleszxzDDot : public EulerArray<T> {
 public:
     EulerAngleszxzDDot() : EulerArray<T>(3) {}
     void initialize() override;
@@ -52,8 +49,7 @@ public:
 
 namespace zxz_detail {
 // Writes the 2x2 block [[a, -b], [b, a]] of m at rows and columns (i, i+1).
-inline void putBlock(FullMatrix<double>& m, size_t i, double a, double b)
-{
+inline void putBlock(FullMatrix<double>& m, size_t i, double a, double b) {
     m.atijput(i, i, a);
     m.atijput(i, i + 1, -b);
     m.atijput(i + 1, i, b);
@@ -61,17 +57,13 @@ inline void putBlock(FullMatrix<double>& m, size_t i, double a, double b)
 }
 } // namespace zxz_detail
 
-template <typename T>
-void EulerAngleszxz<T>::initialize()
-{
+template <typename T> void EulerAngleszxz<T>::initialize() {
     phiA = FullMatrix<double>::identitysptr(3);
     theA = FullMatrix<double>::identitysptr(3);
     psiA = FullMatrix<double>::identitysptr(3);
 }
 
-template <typename T>
-void EulerAngleszxz<T>::calc()
-{
+template <typename T> void EulerAngleszxz<T>::calc() {
     // Rz fills the block at (0,0), Rx the block at (1,1): [[c, -s], [s, c]].
     double phi = this->at(0), the = this->at(1), psi = this->at(2);
     zxz_detail::putBlock(*phiA, 0, std::cos(phi), std::sin(phi));
@@ -80,17 +72,13 @@ void EulerAngleszxz<T>::calc()
     aA = phiA->timesFullMatrix(theA->timesFullMatrix(psiA));
 }
 
-template <typename T>
-void EulerAngleszxzDot<T>::initialize()
-{
+template <typename T> void EulerAngleszxzDot<T>::initialize() {
     phiAdot = std::make_shared<FullMatrix<double>>(3, 3);
     theAdot = std::make_shared<FullMatrix<double>>(3, 3);
     psiAdot = std::make_shared<FullMatrix<double>>(3, 3);
 }
 
-template <typename T>
-void EulerAngleszxzDot<T>::calc()
-{
+template <typename T> void EulerAngleszxzDot<T>::calc() {
     // d/dt [[c, -s], [s, c]] = w·[[-s, -c], [c, -s]].
     double phi = phiThePsi->at(0), the = phiThePsi->at(1), psi = phiThePsi->at(2);
     double phidot = this->at(0), thedot = this->at(1), psidot = this->at(2);
@@ -106,17 +94,13 @@ void EulerAngleszxzDot<T>::calc()
     aAdot = term1->plusFullMatrix(term2)->plusFullMatrix(term3);
 }
 
-template <typename T>
-void EulerAngleszxzDDot<T>::initialize()
-{
+template <typename T> void EulerAngleszxzDDot<T>::initialize() {
     phiAddot = std::make_shared<FullMatrix<double>>(3, 3);
     theAddot = std::make_shared<FullMatrix<double>>(3, 3);
     psiAddot = std::make_shared<FullMatrix<double>>(3, 3);
 }
 
-template <typename T>
-void EulerAngleszxzDDot<T>::calc()
-{
+template <typename T> void EulerAngleszxzDDot<T>::calc() {
     // d2/dt2 [[c, -s], [s, c]] = [[m, -n], [n, m]] with
     // m = -a·s - w²·c and n = a·c - w²·s (w the rate, a the second rate).
     auto& dot = *phiThePsiDot;

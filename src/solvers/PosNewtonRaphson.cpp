@@ -174,11 +174,14 @@ void PosICNewtonRaphson::run() {
             if (!eqnos || eqnos->empty()) {
                 throw;
             }
-            size_t removedBefore = system->allRedundantConstraints()->size();
+            // A removed constraint leaves the list of all constraints (its stand-in adds itself
+            // to no list but the redundant one).
+            size_t constraintsBefore = system->allConstraints()->size();
             system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->removeRedundantConstraints(eqnos); });
             // A pass that removes nothing would meet the same matrix again: raise instead of
-            // repeating it forever (the named rows are coordinates or constraints of no item).
-            if (system->allRedundantConstraints()->size() == removedBefore) {
+            // repeating it forever (the named rows are coordinates, or constraints that no item
+            // gives up).
+            if (system->allConstraints()->size() == constraintsBefore) {
                 throw;
             }
             system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->constraintsReport(); });

@@ -5,12 +5,15 @@
 namespace Qor {
 
 namespace {
-[[noreturn]] void toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void toBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 } // namespace
 
 // ExpressionX
 
-ExpressionX::ExpressionX() : FunctionX(std::make_shared<Symbolic>()), expression(std::make_shared<Symbolic>()) {}
+ExpressionX::ExpressionX()
+    : FunctionX(std::make_shared<Symbolic>()), expression(std::make_shared<Symbolic>()) {}
 
 ExpressionX::ExpressionX(std::shared_ptr<Symbolic> arg)
     : FunctionX(std::make_shared<Symbolic>()), expression(std::make_shared<Symbolic>()) {
@@ -47,7 +50,8 @@ std::shared_ptr<Symbolic> ExpressionX::rebound(std::shared_ptr<Symbolic> nx) {
     return c;
 }
 
-std::shared_ptr<Symbolic> ExpressionX::expandUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+std::shared_ptr<Symbolic> ExpressionX::expandUntil(std::shared_ptr<Symbolic>,
+                                                   std::shared_ptr<SymbolicSet> set) {
     return rebound(arg().expandUntil(x, set));
 }
 
@@ -56,7 +60,9 @@ std::shared_ptr<Symbolic> ExpressionX::simplifyUntil(std::shared_ptr<Symbolic>,
     return rebound(arg().simplifyUntil(x, set));
 }
 
-double ExpressionX::getValue() { return expr().getValue(); }
+double ExpressionX::getValue() {
+    return expr().getValue();
+}
 
 std::shared_ptr<Symbolic> ExpressionX::copyWith(std::shared_ptr<Symbolic> arg) {
     auto answer = std::make_shared<ExpressionX>();
@@ -64,15 +70,20 @@ std::shared_ptr<Symbolic> ExpressionX::copyWith(std::shared_ptr<Symbolic> arg) {
     return answer;
 }
 
-std::shared_ptr<Symbolic> ExpressionX::differentiateWRTx() { return expr().differentiateWRT(x); }
+std::shared_ptr<Symbolic> ExpressionX::differentiateWRTx() {
+    return expr().differentiateWRT(x);
+}
 
 // Integral
 
 Integral::Integral() : integrationConstant(sptrConstant(0.0)) {}
 
-Integral::Integral(std::shared_ptr<Symbolic> arg) : ExpressionX(std::move(arg)), integrationConstant(sptrConstant(0.0)) {}
+Integral::Integral(std::shared_ptr<Symbolic> arg)
+    : ExpressionX(std::move(arg)), integrationConstant(sptrConstant(0.0)) {}
 
-Integral::Integral(std::shared_ptr<Symbolic>, std::shared_ptr<Symbolic>) { toBeImplemented(); }
+Integral::Integral(std::shared_ptr<Symbolic>, std::shared_ptr<Symbolic>) {
+    toBeImplemented();
+}
 
 std::shared_ptr<Symbolic> Integral::expandUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
     auto answer = std::make_shared<Integral>(x);
@@ -82,7 +93,8 @@ std::shared_ptr<Symbolic> Integral::expandUntil(std::shared_ptr<Symbolic>, std::
     return answer;
 }
 
-std::shared_ptr<Symbolic> Integral::simplifyUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+std::shared_ptr<Symbolic> Integral::simplifyUntil(std::shared_ptr<Symbolic>,
+                                                  std::shared_ptr<SymbolicSet> set) {
     auto answer = std::make_shared<Integral>(x);
     answer->integrand = integrand;
     answer->integrationConstant = integrationConstant;
@@ -90,9 +102,13 @@ std::shared_ptr<Symbolic> Integral::simplifyUntil(std::shared_ptr<Symbolic>, std
     return answer;
 }
 
-double Integral::getValue() { return expr().getValue() + integrationConstant->getValue(); }
+double Integral::getValue() {
+    return expr().getValue() + integrationConstant->getValue();
+}
 
-void Integral::setIntegrationConstant(double c) { integrationConstant = sptrConstant(c); }
+void Integral::setIntegrationConstant(double c) {
+    integrationConstant = sptrConstant(c);
+}
 
 std::ostream& Integral::printOn(std::ostream& s) const {
     return s << expr() << " + " << *integrationConstant;
@@ -105,6 +121,8 @@ void Integral::arguments(std::shared_ptr<Symbolic> args) {
     expression = integrand->integrateWRT(x);
 }
 
-std::shared_ptr<Symbolic> Integral::copyWith(std::shared_ptr<Symbolic> arg) { return std::make_shared<Integral>(arg); }
+std::shared_ptr<Symbolic> Integral::copyWith(std::shared_ptr<Symbolic> arg) {
+    return std::make_shared<Integral>(arg);
+}
 
 } // namespace Qor

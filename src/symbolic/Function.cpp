@@ -9,10 +9,14 @@ namespace Qor {
 
 namespace {
 
-[[noreturn]] void toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void toBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 // True for a node that is constant and exactly zero, such as the derivative of a constant.
-bool isExactZero(const std::shared_ptr<Symbolic>& node) { return node->isConstant() && node->getValue() == 0.0; }
+bool isExactZero(const std::shared_ptr<Symbolic>& node) {
+    return node->isConstant() && node->getValue() == 0.0;
+}
 
 // Puts a variable's value back when the scope ends, however it ends.
 class ValueRestorer {
@@ -46,7 +50,8 @@ std::shared_ptr<Symbolic> FunctionX::differentiateWRT(std::shared_ptr<Symbolic> 
     return times(differentiateWRTx(), dx);
 }
 
-std::shared_ptr<Symbolic> FunctionX::expandUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+std::shared_ptr<Symbolic> FunctionX::expandUntil(std::shared_ptr<Symbolic>,
+                                                 std::shared_ptr<SymbolicSet> set) {
     auto nx = arg().expandUntil(x, set);
     auto c = copyWith(nx);
     if (nx->isConstant()) {
@@ -55,7 +60,8 @@ std::shared_ptr<Symbolic> FunctionX::expandUntil(std::shared_ptr<Symbolic>, std:
     return c;
 }
 
-std::shared_ptr<Symbolic> FunctionX::simplifyUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+std::shared_ptr<Symbolic> FunctionX::simplifyUntil(std::shared_ptr<Symbolic>,
+                                                   std::shared_ptr<SymbolicSet> set) {
     auto nx = arg().simplifyUntil(x, set);
     auto c = copyWith(nx);
     if (nx->isConstant()) {
@@ -64,7 +70,9 @@ std::shared_ptr<Symbolic> FunctionX::simplifyUntil(std::shared_ptr<Symbolic>, st
     return c;
 }
 
-bool FunctionX::isConstant() { return arg().isConstant(); }
+bool FunctionX::isConstant() {
+    return arg().isConstant();
+}
 
 double FunctionX::getValue(double a) {
     Symbolic& var = arg();
@@ -80,9 +88,13 @@ void FunctionX::createQor(std::shared_ptr<System> system, std::shared_ptr<Units>
     arg().createQor(system, units);
 }
 
-void FunctionX::arguments(std::shared_ptr<Symbolic> args) { x = checkedAt(*args->getTerms(), 0); }
+void FunctionX::arguments(std::shared_ptr<Symbolic> args) {
+    x = checkedAt(*args->getTerms(), 0);
+}
 
-std::shared_ptr<Symbolic> FunctionX::differentiateWRTx() { toBeImplemented(); }
+std::shared_ptr<Symbolic> FunctionX::differentiateWRTx() {
+    toBeImplemented();
+}
 
 // FunctionXY
 
@@ -97,7 +109,8 @@ std::shared_ptr<Symbolic> FunctionXY::differentiateWRT(std::shared_ptr<Symbolic>
     return sum(xterm, yterm);
 }
 
-std::shared_ptr<Symbolic> FunctionXY::expandUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+std::shared_ptr<Symbolic> FunctionXY::expandUntil(std::shared_ptr<Symbolic>,
+                                                  std::shared_ptr<SymbolicSet> set) {
     return copyWith(x->expandUntil(x, set), y->expandUntil(y, set));
 }
 
@@ -106,9 +119,13 @@ std::shared_ptr<Symbolic> FunctionXY::simplifyUntil(std::shared_ptr<Symbolic>,
     return copyWith(x->simplifyUntil(x, set), y->simplifyUntil(y, set));
 }
 
-bool FunctionXY::isConstant() { return x->isConstant() && y->isConstant(); }
+bool FunctionXY::isConstant() {
+    return x->isConstant() && y->isConstant();
+}
 
-double FunctionXY::getValue(double) { toBeImplemented(); }
+double FunctionXY::getValue(double) {
+    toBeImplemented();
+}
 
 void FunctionXY::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
     x->createQor(system, units);
@@ -123,13 +140,25 @@ void FunctionXY::arguments(std::shared_ptr<Symbolic> args) {
 
 // The one-argument leaves
 
-double Abs::getValue() { return std::fabs(arg().getValue()); }
-std::ostream& Abs::printOn(std::ostream& s) const { return s << "abs(" << arg() << ")"; }
-std::shared_ptr<Symbolic> Abs::copyWith(std::shared_ptr<Symbolic> a) { return std::make_shared<Abs>(a); }
-std::shared_ptr<Symbolic> Abs::differentiateWRTx() { toBeImplemented(); }
+double Abs::getValue() {
+    return std::fabs(arg().getValue());
+}
+std::ostream& Abs::printOn(std::ostream& s) const {
+    return s << "abs(" << arg() << ")";
+}
+std::shared_ptr<Symbolic> Abs::copyWith(std::shared_ptr<Symbolic> a) {
+    return std::make_shared<Abs>(a);
+}
+std::shared_ptr<Symbolic> Abs::differentiateWRTx() {
+    toBeImplemented();
+}
 
-double Reciprocal::getValue() { return 1.0 / arg().getValue(); }
-std::ostream& Reciprocal::printOn(std::ostream& s) const { return s << "/(" << arg() << ")"; }
+double Reciprocal::getValue() {
+    return 1.0 / arg().getValue();
+}
+std::ostream& Reciprocal::printOn(std::ostream& s) const {
+    return s << "/(" << arg() << ")";
+}
 std::shared_ptr<Symbolic> Reciprocal::copyWith(std::shared_ptr<Symbolic> a) {
     return std::make_shared<Reciprocal>(a);
 }
@@ -139,62 +168,131 @@ std::shared_ptr<Symbolic> Reciprocal::differentiateWRTx() {
     return std::make_shared<Negative>(std::make_shared<Reciprocal>(square));
 }
 
-double Sine::getValue() { return std::sin(arg().getValue()); }
-std::ostream& Sine::printOn(std::ostream& s) const { return s << "sin(" << arg() << ")"; }
-std::shared_ptr<Symbolic> Sine::copyWith(std::shared_ptr<Symbolic> a) { return std::make_shared<Sine>(a); }
-std::shared_ptr<Symbolic> Sine::differentiateWRTx() { return std::make_shared<Cosine>(x); }
+double Sine::getValue() {
+    return std::sin(arg().getValue());
+}
+std::ostream& Sine::printOn(std::ostream& s) const {
+    return s << "sin(" << arg() << ")";
+}
+std::shared_ptr<Symbolic> Sine::copyWith(std::shared_ptr<Symbolic> a) {
+    return std::make_shared<Sine>(a);
+}
+std::shared_ptr<Symbolic> Sine::differentiateWRTx() {
+    return std::make_shared<Cosine>(x);
+}
 
-double Cosine::getValue() { return std::cos(arg().getValue()); }
-std::ostream& Cosine::printOn(std::ostream& s) const { return s << "cos(" << arg() << ")"; }
-std::shared_ptr<Symbolic> Cosine::copyWith(std::shared_ptr<Symbolic> a) { return std::make_shared<Cosine>(a); }
+double Cosine::getValue() {
+    return std::cos(arg().getValue());
+}
+std::ostream& Cosine::printOn(std::ostream& s) const {
+    return s << "cos(" << arg() << ")";
+}
+std::shared_ptr<Symbolic> Cosine::copyWith(std::shared_ptr<Symbolic> a) {
+    return std::make_shared<Cosine>(a);
+}
 std::shared_ptr<Symbolic> Cosine::differentiateWRTx() {
     return std::make_shared<Negative>(std::make_shared<Sine>(x));
 }
 
-double ArcSine::getValue() { return std::asin(arg().getValue()); }
-std::ostream& ArcSine::printOn(std::ostream& s) const { return s << "arcsin(" << arg() << ")"; }
-std::shared_ptr<Symbolic> ArcSine::copyWith(std::shared_ptr<Symbolic> a) { return std::make_shared<ArcSine>(a); }
-std::shared_ptr<Symbolic> ArcSine::differentiateWRTx() { toBeImplemented(); }
+double ArcSine::getValue() {
+    return std::asin(arg().getValue());
+}
+std::ostream& ArcSine::printOn(std::ostream& s) const {
+    return s << "arcsin(" << arg() << ")";
+}
+std::shared_ptr<Symbolic> ArcSine::copyWith(std::shared_ptr<Symbolic> a) {
+    return std::make_shared<ArcSine>(a);
+}
+std::shared_ptr<Symbolic> ArcSine::differentiateWRTx() {
+    toBeImplemented();
+}
 
-double ArcTan::getValue() { return std::atan(arg().getValue()); }
-std::ostream& ArcTan::printOn(std::ostream& s) const { return s << "arctan(" << arg() << ")"; }
-std::shared_ptr<Symbolic> ArcTan::copyWith(std::shared_ptr<Symbolic> a) { return std::make_shared<ArcTan>(a); }
-std::shared_ptr<Symbolic> ArcTan::differentiateWRTx() { toBeImplemented(); }
+double ArcTan::getValue() {
+    return std::atan(arg().getValue());
+}
+std::ostream& ArcTan::printOn(std::ostream& s) const {
+    return s << "arctan(" << arg() << ")";
+}
+std::shared_ptr<Symbolic> ArcTan::copyWith(std::shared_ptr<Symbolic> a) {
+    return std::make_shared<ArcTan>(a);
+}
+std::shared_ptr<Symbolic> ArcTan::differentiateWRTx() {
+    toBeImplemented();
+}
 
-double Exponential::getValue() { return std::exp(arg().getValue()); }
-std::ostream& Exponential::printOn(std::ostream& s) const { return s << "exp(" << arg() << ")"; }
+double Exponential::getValue() {
+    return std::exp(arg().getValue());
+}
+std::ostream& Exponential::printOn(std::ostream& s) const {
+    return s << "exp(" << arg() << ")";
+}
 std::shared_ptr<Symbolic> Exponential::copyWith(std::shared_ptr<Symbolic> a) {
     return std::make_shared<Exponential>(a);
 }
-std::shared_ptr<Symbolic> Exponential::differentiateWRTx() { toBeImplemented(); }
+std::shared_ptr<Symbolic> Exponential::differentiateWRTx() {
+    toBeImplemented();
+}
 
-double Ln::getValue() { return std::log(arg().getValue()); }
-std::ostream& Ln::printOn(std::ostream& s) const { return Symbolic::printOn(s); }
-std::shared_ptr<Symbolic> Ln::copyWith(std::shared_ptr<Symbolic> a) { return std::make_shared<Ln>(a); }
-std::shared_ptr<Symbolic> Ln::differentiateWRTx() { toBeImplemented(); }
+double Ln::getValue() {
+    return std::log(arg().getValue());
+}
+std::ostream& Ln::printOn(std::ostream& s) const {
+    return Symbolic::printOn(s);
+}
+std::shared_ptr<Symbolic> Ln::copyWith(std::shared_ptr<Symbolic> a) {
+    return std::make_shared<Ln>(a);
+}
+std::shared_ptr<Symbolic> Ln::differentiateWRTx() {
+    toBeImplemented();
+}
 
-double Log10::getValue() { return std::log10(arg().getValue()); }
-std::ostream& Log10::printOn(std::ostream& s) const { return s << "lg(" << arg() << ")"; }
-std::shared_ptr<Symbolic> Log10::copyWith(std::shared_ptr<Symbolic> a) { return std::make_shared<Log10>(a); }
-std::shared_ptr<Symbolic> Log10::differentiateWRTx() { toBeImplemented(); }
+double Log10::getValue() {
+    return std::log10(arg().getValue());
+}
+std::ostream& Log10::printOn(std::ostream& s) const {
+    return s << "lg(" << arg() << ")";
+}
+std::shared_ptr<Symbolic> Log10::copyWith(std::shared_ptr<Symbolic> a) {
+    return std::make_shared<Log10>(a);
+}
+std::shared_ptr<Symbolic> Log10::differentiateWRTx() {
+    toBeImplemented();
+}
 
-double LogN::getValue() { return std::log(arg().getValue()); }
-std::ostream& LogN::printOn(std::ostream& s) const { return s << "ln(" << arg() << ")"; }
-std::shared_ptr<Symbolic> LogN::copyWith(std::shared_ptr<Symbolic> a) { return std::make_shared<LogN>(a); }
-std::shared_ptr<Symbolic> LogN::differentiateWRTx() { toBeImplemented(); }
+double LogN::getValue() {
+    return std::log(arg().getValue());
+}
+std::ostream& LogN::printOn(std::ostream& s) const {
+    return s << "ln(" << arg() << ")";
+}
+std::shared_ptr<Symbolic> LogN::copyWith(std::shared_ptr<Symbolic> a) {
+    return std::make_shared<LogN>(a);
+}
+std::shared_ptr<Symbolic> LogN::differentiateWRTx() {
+    toBeImplemented();
+}
 
 // Negative
 
-double Negative::getValue() { return -arg().getValue(); }
-std::ostream& Negative::printOn(std::ostream& s) const { return s << "-(" << arg() << ")"; }
-std::shared_ptr<Symbolic> Negative::copyWith(std::shared_ptr<Symbolic> a) { return std::make_shared<Negative>(a); }
-std::shared_ptr<Symbolic> Negative::differentiateWRTx() { return sptrConstant(-1.0); }
+double Negative::getValue() {
+    return -arg().getValue();
+}
+std::ostream& Negative::printOn(std::ostream& s) const {
+    return s << "-(" << arg() << ")";
+}
+std::shared_ptr<Symbolic> Negative::copyWith(std::shared_ptr<Symbolic> a) {
+    return std::make_shared<Negative>(a);
+}
+std::shared_ptr<Symbolic> Negative::differentiateWRTx() {
+    return sptrConstant(-1.0);
+}
 
 std::shared_ptr<Symbolic> Negative::expandUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
     return std::make_shared<Negative>(arg().expandUntil(x, set));
 }
 
-std::shared_ptr<Symbolic> Negative::simplifyUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+std::shared_ptr<Symbolic> Negative::simplifyUntil(std::shared_ptr<Symbolic>,
+                                                  std::shared_ptr<SymbolicSet> set) {
     auto nx = arg().simplifyUntil(x, set);
     if (nx->isConstant()) {
         return sptrConstant(-nx->getValue());
@@ -215,13 +313,20 @@ std::shared_ptr<Symbolic> Power::simplifyUntil(std::shared_ptr<Symbolic>, std::s
     return copyWith(nx, ny);
 }
 
-double Power::getValue() { return std::pow(x->getValue(), y->getValue()); }
+double Power::getValue() {
+    return std::pow(x->getValue(), y->getValue());
+}
 
-std::shared_ptr<Symbolic> Power::clonesptr() { return std::make_shared<Power>(x, y); }
+std::shared_ptr<Symbolic> Power::clonesptr() {
+    return std::make_shared<Power>(x, y);
+}
 
-std::ostream& Power::printOn(std::ostream& s) const { return s << "pow(" << x << "," << y << ")"; }
+std::ostream& Power::printOn(std::ostream& s) const {
+    return s << "pow(" << x << "," << y << ")";
+}
 
-std::shared_ptr<Symbolic> Power::copyWith(std::shared_ptr<Symbolic> base, std::shared_ptr<Symbolic> exponent) {
+std::shared_ptr<Symbolic> Power::copyWith(std::shared_ptr<Symbolic> base,
+                                          std::shared_ptr<Symbolic> exponent) {
     return std::make_shared<Power>(base, exponent);
 }
 
@@ -238,6 +343,8 @@ std::shared_ptr<Symbolic> Power::differentiateWRTy() {
 
 // ArcTan2
 
-double ArcTan2::getValue() { return std::atan2(y->getValue(), x->getValue()); }
+double ArcTan2::getValue() {
+    return std::atan2(y->getValue(), x->getValue());
+}
 
 } // namespace Qor

@@ -85,16 +85,16 @@ protected:
 };
 
 // The one-argument leaves. Each has a default constructor and one from its argument.
-#define QOR_FUNCTIONX_LEAF(Name)                                                                          \
-    class Name : public FunctionX {                                                                      \
-    public:                                                                                              \
-        Name() = default;                                                                                \
-        explicit Name(std::shared_ptr<Symbolic> arg) : FunctionX(std::move(arg)) {}                      \
-        using Symbolic::getValue;                                                                        \
-        double getValue() override;                                                                      \
-        std::ostream& printOn(std::ostream& s) const override;                                          \
-        std::shared_ptr<Symbolic> copyWith(std::shared_ptr<Symbolic> arg) override;                     \
-        std::shared_ptr<Symbolic> differentiateWRTx() override;                                          \
+#define QOR_FUNCTIONX_LEAF(Name)                                                                             \
+    class Name : public FunctionX {                                                                          \
+    public:                                                                                                  \
+        Name() = default;                                                                                    \
+        explicit Name(std::shared_ptr<Symbolic> arg) : FunctionX(std::move(arg)) {}                          \
+        using Symbolic::getValue;                                                                            \
+        double getValue() override;                                                                          \
+        std::ostream& printOn(std::ostream& s) const override;                                               \
+        std::shared_ptr<Symbolic> copyWith(std::shared_ptr<Symbolic> arg) override;                          \
+        std::shared_ptr<Symbolic> differentiateWRTx() override;                                              \
     }
 
 QOR_FUNCTIONX_LEAF(Abs);         // |x|; not differentiable

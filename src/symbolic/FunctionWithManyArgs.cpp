@@ -9,7 +9,9 @@
 namespace Qor {
 
 namespace {
-[[noreturn]] void toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void toBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 } // namespace
 
 // FunctionWithManyArgs
@@ -27,7 +29,8 @@ FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<Symbolic> term, std::
 
 FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<Symbolic> term, std::shared_ptr<Symbolic> term1,
                                            std::shared_ptr<Symbolic> term2)
-    : terms(std::make_shared<SymbolicList>(SymbolicList{std::move(term), std::move(term1), std::move(term2)})) {
+    : terms(
+          std::make_shared<SymbolicList>(SymbolicList{std::move(term), std::move(term1), std::move(term2)})) {
 }
 
 bool FunctionWithManyArgs::isConstant() {
@@ -39,7 +42,9 @@ bool FunctionWithManyArgs::isConstant() {
     return true;
 }
 
-std::shared_ptr<SymbolicList> FunctionWithManyArgs::getTerms() { return terms; }
+std::shared_ptr<SymbolicList> FunctionWithManyArgs::getTerms() {
+    return terms;
+}
 
 void FunctionWithManyArgs::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
     for (auto& term : *terms) {
@@ -47,7 +52,9 @@ void FunctionWithManyArgs::createQor(std::shared_ptr<System> system, std::shared
     }
 }
 
-void FunctionWithManyArgs::arguments(std::shared_ptr<Symbolic>) { toBeImplemented(); }
+void FunctionWithManyArgs::arguments(std::shared_ptr<Symbolic>) {
+    toBeImplemented();
+}
 
 // Sum
 
@@ -122,7 +129,9 @@ std::shared_ptr<Symbolic> Sum::simplifyUntil(std::shared_ptr<Symbolic>, std::sha
     return std::make_shared<Sum>(list);
 }
 
-bool Sum::isSum() { return true; }
+bool Sum::isSum() {
+    return true;
+}
 
 double Sum::getValue() {
     double answer = 0.0;
@@ -132,7 +141,9 @@ double Sum::getValue() {
     return answer;
 }
 
-std::shared_ptr<Symbolic> Sum::clonesptr() { return std::make_shared<Sum>(*this); }
+std::shared_ptr<Symbolic> Sum::clonesptr() {
+    return std::make_shared<Sum>(*this);
+}
 
 std::ostream& Sum::printOn(std::ostream& s) const {
     s << "(" << checkedAt(*terms, 0);
@@ -224,7 +235,8 @@ std::shared_ptr<Symbolic> Product::expandUntil(std::shared_ptr<Symbolic>, std::s
     return times(std::make_shared<Product>(otherFactors), accumulator);
 }
 
-std::shared_ptr<Symbolic> Product::simplifyUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+std::shared_ptr<Symbolic> Product::simplifyUntil(std::shared_ptr<Symbolic>,
+                                                 std::shared_ptr<SymbolicSet> set) {
     double constant = 1.0;
     auto list = std::make_shared<SymbolicList>();
     for (auto& factor : *terms) {
@@ -250,7 +262,9 @@ std::shared_ptr<Symbolic> Product::simplifyUntil(std::shared_ptr<Symbolic>, std:
     return std::make_shared<Product>(list);
 }
 
-bool Product::isProduct() { return true; }
+bool Product::isProduct() {
+    return true;
+}
 
 double Product::getValue() {
     double answer = 1.0;
@@ -264,7 +278,9 @@ double Product::getValue() {
     return answer;
 }
 
-std::shared_ptr<Symbolic> Product::clonesptr() { return std::make_shared<Product>(*this); }
+std::shared_ptr<Symbolic> Product::clonesptr() {
+    return std::make_shared<Product>(*this);
+}
 
 std::ostream& Product::printOn(std::ostream& s) const {
     s << "(" << checkedAt(*terms, 0);
@@ -276,6 +292,8 @@ std::ostream& Product::printOn(std::ostream& s) const {
 
 // Arguments
 
-void Arguments::arguments(std::shared_ptr<Symbolic> args) { terms = args->getTerms(); }
+void Arguments::arguments(std::shared_ptr<Symbolic> args) {
+    terms = args->getTerms();
+}
 
 } // namespace Qor

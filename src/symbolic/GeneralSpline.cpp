@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "numerics/CREATE.h"
+#include "numerics/Exceptions.h"
 #include "numerics/FullColumn.h"
 #include "numerics/SparseMatrix.h"
 #include "solvers/GESpMat.h"
@@ -16,9 +17,13 @@ const char* const degreeMessage = "Spline degree must be a whole number from 1 t
 
 // GeneralSpline
 
-double GeneralSpline::getValue() { return y(arg().getValue()); }
+double GeneralSpline::getValue() {
+    return y(arg().getValue());
+}
 
-std::shared_ptr<Symbolic> GeneralSpline::clonesptr() { return std::make_shared<GeneralSpline>(*this); }
+std::shared_ptr<Symbolic> GeneralSpline::clonesptr() {
+    return std::make_shared<GeneralSpline>(*this);
+}
 
 std::ostream& GeneralSpline::printOn(std::ostream& s) const {
     s << "Spline(" << arg() << ", " << degree << ", " << std::endl << "xs{";
@@ -114,6 +119,10 @@ void GeneralSpline::computeDerivatives() {
         checkedAt(widths, l) = checkedAt(*xs, l + 1) - checkedAt(*xs, l);
         s = std::max(s, std::fabs(checkedAt(widths, l)));
     }
+    if (!std::isfinite(s)) {
+        // Knots so far apart that their distance overflows.
+        throw std::runtime_error("Spline data must be finite.");
+    }
     auto matrix = std::make_shared<SparseMatrix<double>>(N, N);
     auto rhs = std::make_shared<FullColumn<double>>(N);
     std::vector<double> coeff(d);
@@ -178,7 +187,9 @@ void GeneralSpline::computeDerivatives() {
     }
 }
 
-bool GeneralSpline::isCyclic() const { return ys && ys->size() >= 4 && ys->front() == ys->back(); }
+bool GeneralSpline::isCyclic() const {
+    return ys && ys->size() >= 4 && ys->front() == ys->back();
+}
 
 double GeneralSpline::y(double xx) {
     calcIndexAndDeltaFor(xx);
@@ -208,6 +219,10 @@ double GeneralSpline::derivativeAt(size_t n, double xx) {
 }
 
 void GeneralSpline::calcIndexAndDeltaFor(double xx) {
+    if (!xs || xs->empty() || !derivs) {
+        // A spline that was never given its data.
+        throw SimulationStoppingError("To be implemented.");
+    }
     const double x0 = xs->front();
     const double xlast = xs->back();
     xvalue = xx;
@@ -252,10 +267,13 @@ void GeneralSpline::calcIndexAndDelta() {
 // DifferentiatedGeneralSpline
 
 DifferentiatedGeneralSpline::DifferentiatedGeneralSpline(std::shared_ptr<Symbolic> arg,
-                                                         std::shared_ptr<GeneralSpline> spline, size_t derivOrder)
+                                                         std::shared_ptr<GeneralSpline> spline,
+                                                         size_t derivOrder)
     : AnyGeneralSpline(std::move(arg)), generalSpline(std::move(spline)), order(derivOrder) {}
 
-double DifferentiatedGeneralSpline::getValue() { return generalSpline->derivativeAt(order, arg().getValue()); }
+double DifferentiatedGeneralSpline::getValue() {
+    return generalSpline->derivativeAt(order, arg().getValue());
+}
 
 std::shared_ptr<Symbolic> DifferentiatedGeneralSpline::clonesptr() {
     return std::make_shared<DifferentiatedGeneralSpline>(*this);

@@ -60,7 +60,8 @@ public:
 
     // Stores the data and fits the knot derivatives. xs must be finite and strictly increasing, with
     // as many ordinates; the degree a whole number from 1 to maxDegree.
-    void initxdegreexsys(std::shared_ptr<Symbolic> arg, size_t deg, std::shared_ptr<std::vector<double>> xvalues,
+    void initxdegreexsys(std::shared_ptr<Symbolic> arg, size_t deg,
+                         std::shared_ptr<std::vector<double>> xvalues,
                          std::shared_ptr<std::vector<double>> yvalues);
     void computeDerivatives();
     bool isCyclic() const;

@@ -8,9 +8,13 @@ namespace Qor {
 
 namespace {
 
-[[noreturn]] void toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void toBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-[[noreturn]] void outOfRange() { throw std::out_of_range("invalid vector subscript"); }
+[[noreturn]] void outOfRange() {
+    throw std::out_of_range("invalid vector subscript");
+}
 
 std::shared_ptr<Symbolic>& lastOf(SymbolicList& list) {
     if (list.empty()) {
@@ -48,7 +52,8 @@ std::shared_ptr<Symbolic> Polynomial::integrateWRT(std::shared_ptr<Symbolic> var
     return std::make_shared<Polynomial>(var, answer);
 }
 
-std::shared_ptr<Symbolic> Polynomial::expandUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+std::shared_ptr<Symbolic> Polynomial::expandUntil(std::shared_ptr<Symbolic>,
+                                                  std::shared_ptr<SymbolicSet> set) {
     auto answer = std::make_shared<SymbolicList>();
     answer->reserve(coeffs->size());
     for (auto& c : *coeffs) {
@@ -57,7 +62,8 @@ std::shared_ptr<Symbolic> Polynomial::expandUntil(std::shared_ptr<Symbolic>, std
     return std::make_shared<Polynomial>(x, answer);
 }
 
-std::shared_ptr<Symbolic> Polynomial::simplifyUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+std::shared_ptr<Symbolic> Polynomial::simplifyUntil(std::shared_ptr<Symbolic>,
+                                                    std::shared_ptr<SymbolicSet> set) {
     auto answer = std::make_shared<SymbolicList>();
     answer->reserve(coeffs->size());
     for (auto& c : *coeffs) {
@@ -217,17 +223,18 @@ std::shared_ptr<Symbolic> PiecewiseFunction::differentiateWRTx() {
 
 RampStepFunction::RampStepFunction(std::shared_ptr<Symbolic> arg, const std::vector<double>& values,
                                    const std::vector<double>& points) {
-    initFunctionsTransitions(arg, checkedAt(points, 0), checkedAt(values, 0), checkedAt(points, 1), checkedAt(values, 1));
+    initFunctionsTransitions(arg, checkedAt(points, 0), checkedAt(values, 0), checkedAt(points, 1),
+                             checkedAt(values, 1));
 }
 
-void RampStepFunction::initFunctionsTransitions(std::shared_ptr<Symbolic> arg, double x0, double y0, double x1,
-                                                double y1) {
+void RampStepFunction::initFunctionsTransitions(std::shared_ptr<Symbolic> arg, double x0, double y0,
+                                                double x1, double y1) {
     initFunctionsTransitions(arg, x0, y0, x1, y1, sptrConstant(x0), sptrConstant(y0), sptrConstant(x1),
                              sptrConstant(y1));
 }
 
-void RampStepFunction::initFunctionsTransitions(std::shared_ptr<Symbolic> arg, double x0, double y0, double x1,
-                                                double y1, std::shared_ptr<Symbolic> sx0,
+void RampStepFunction::initFunctionsTransitions(std::shared_ptr<Symbolic> arg, double x0, double y0,
+                                                double x1, double y1, std::shared_ptr<Symbolic> sx0,
                                                 std::shared_ptr<Symbolic> sy0, std::shared_ptr<Symbolic> sx1,
                                                 std::shared_ptr<Symbolic> sy1) {
     // The line through (x0, y0) and (x1, y1): y = intercept + slope·x. Equal x0 and x1 leave the
@@ -250,8 +257,8 @@ void RampStepFunction::arguments(std::shared_ptr<Symbolic> args) {
     auto sy0 = checkedAt(*terms, 2);
     auto sx1 = checkedAt(*terms, 3);
     auto sy1 = checkedAt(*terms, 4);
-    initFunctionsTransitions(arg0, sx0->getValue(), sy0->getValue(), sx1->getValue(), sy1->getValue(), sx0, sy0,
-                             sx1, sy1);
+    initFunctionsTransitions(arg0, sx0->getValue(), sy0->getValue(), sx1->getValue(), sy1->getValue(), sx0,
+                             sy0, sx1, sy1);
 }
 
 std::shared_ptr<Symbolic> RampStepFunction::copyWith(std::shared_ptr<Symbolic> arg) {

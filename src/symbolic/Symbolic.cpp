@@ -11,14 +11,20 @@
 namespace Qor {
 
 namespace {
-[[noreturn]] void toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void toBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 } // namespace
 
 void Symbolic::initialize() {}
 
-std::shared_ptr<Symbolic> Symbolic::differentiateWRT(std::shared_ptr<Symbolic>) { toBeImplemented(); }
+std::shared_ptr<Symbolic> Symbolic::differentiateWRT(std::shared_ptr<Symbolic>) {
+    toBeImplemented();
+}
 
-std::shared_ptr<Symbolic> Symbolic::integrateWRT(std::shared_ptr<Symbolic>) { toBeImplemented(); }
+std::shared_ptr<Symbolic> Symbolic::integrateWRT(std::shared_ptr<Symbolic>) {
+    toBeImplemented();
+}
 
 std::shared_ptr<Symbolic> Symbolic::simplified(std::shared_ptr<Symbolic> self) {
     auto set1 = std::make_shared<SymbolicSet>();
@@ -47,29 +53,59 @@ std::shared_ptr<Symbolic> Symbolic::simplifyUntil(std::shared_ptr<Symbolic>, std
     toBeImplemented();
 }
 
-bool Symbolic::isZero() { return false; }
-bool Symbolic::isOne() { return false; }
-bool Symbolic::isSum() { return false; }
-bool Symbolic::isProduct() { return false; }
-bool Symbolic::isConstant() { return false; }
+bool Symbolic::isZero() {
+    return false;
+}
+bool Symbolic::isOne() {
+    return false;
+}
+bool Symbolic::isSum() {
+    return false;
+}
+bool Symbolic::isProduct() {
+    return false;
+}
+bool Symbolic::isConstant() {
+    return false;
+}
 
-std::shared_ptr<std::vector<std::shared_ptr<Symbolic>>> Symbolic::getTerms() { toBeImplemented(); }
+std::shared_ptr<std::vector<std::shared_ptr<Symbolic>>> Symbolic::getTerms() {
+    toBeImplemented();
+}
 
-void Symbolic::addTerm(std::shared_ptr<Symbolic> term) { getTerms()->push_back(std::move(term)); }
+void Symbolic::addTerm(std::shared_ptr<Symbolic> term) {
+    getTerms()->push_back(std::move(term));
+}
 
-double Symbolic::getValue(double) { toBeImplemented(); }
-double Symbolic::getValue() { toBeImplemented(); }
-void Symbolic::setValue(double) { toBeImplemented(); }
-void Symbolic::createQor(std::shared_ptr<System>, std::shared_ptr<Units>) { toBeImplemented(); }
-std::shared_ptr<Symbolic> Symbolic::clonesptr() { toBeImplemented(); }
-bool Symbolic::isVariable() { return false; }
-void Symbolic::setIntegrationConstant(double) { toBeImplemented(); }
+double Symbolic::getValue(double) {
+    toBeImplemented();
+}
+double Symbolic::getValue() {
+    toBeImplemented();
+}
+void Symbolic::setValue(double) {
+    toBeImplemented();
+}
+void Symbolic::createQor(std::shared_ptr<System>, std::shared_ptr<Units>) {
+    toBeImplemented();
+}
+std::shared_ptr<Symbolic> Symbolic::clonesptr() {
+    toBeImplemented();
+}
+bool Symbolic::isVariable() {
+    return false;
+}
+void Symbolic::setIntegrationConstant(double) {
+    toBeImplemented();
+}
 
 std::ostream& Symbolic::printOn(std::ostream& s) const {
     return s << array_detail::plainClassName(typeid(*this));
 }
 
-std::shared_ptr<Symbolic> Symbolic::sptrConstant(double value) { return std::make_shared<Constant>(value); }
+std::shared_ptr<Symbolic> Symbolic::sptrConstant(double value) {
+    return std::make_shared<Constant>(value);
+}
 
 std::shared_ptr<Symbolic> Symbolic::sum(std::shared_ptr<Symbolic> a, std::shared_ptr<Symbolic> b) {
     if (a->isSum()) {
@@ -117,9 +153,13 @@ std::shared_ptr<Symbolic> Symbolic::raisedTo(std::shared_ptr<Symbolic> x, std::s
     return std::make_shared<Power>(x, y);
 }
 
-std::ostream& operator<<(std::ostream& s, const Symbolic& node) { return node.printOn(s); }
+std::ostream& operator<<(std::ostream& s, const Symbolic& node) {
+    return node.printOn(s);
+}
 
-std::ostream& operator<<(std::ostream& s, const std::shared_ptr<Symbolic>& node) { return node->printOn(s); }
+std::ostream& operator<<(std::ostream& s, const std::shared_ptr<Symbolic>& node) {
+    return node->printOn(s);
+}
 
 // Variable
 
@@ -127,7 +167,8 @@ Variable::Variable(const std::string& str) : name(str) {}
 
 Variable::Variable(double v) : value(v) {}
 
-std::shared_ptr<Symbolic> Variable::expandUntil(std::shared_ptr<Symbolic> self, std::shared_ptr<SymbolicSet>) {
+std::shared_ptr<Symbolic> Variable::expandUntil(std::shared_ptr<Symbolic> self,
+                                                std::shared_ptr<SymbolicSet>) {
     return self;
 }
 
@@ -136,13 +177,21 @@ std::shared_ptr<Symbolic> Variable::simplifyUntil(std::shared_ptr<Symbolic> self
     return self;
 }
 
-double Variable::getValue() { return value; }
+double Variable::getValue() {
+    return value;
+}
 
-void Variable::setValue(double v) { value = v; }
+void Variable::setValue(double v) {
+    value = v;
+}
 
-bool Variable::isVariable() { return true; }
+bool Variable::isVariable() {
+    return true;
+}
 
-std::ostream& Variable::printOn(std::ostream& s) const { return s << name; }
+std::ostream& Variable::printOn(std::ostream& s) const {
+    return s << name;
+}
 
 // Constant
 
@@ -162,13 +211,25 @@ std::shared_ptr<Symbolic> Constant::integrateWRT(std::shared_ptr<Symbolic> var) 
     return std::make_shared<Polynomial>(var, coeffs);
 }
 
-bool Constant::isZero() { return value == 0.0; }
-bool Constant::isOne() { return value == 1.0; }
-bool Constant::isConstant() { return true; }
-double Constant::getValue(double) { return value; }
+bool Constant::isZero() {
+    return value == 0.0;
+}
+bool Constant::isOne() {
+    return value == 1.0;
+}
+bool Constant::isConstant() {
+    return true;
+}
+double Constant::getValue(double) {
+    return value;
+}
 void Constant::createQor(std::shared_ptr<System>, std::shared_ptr<Units>) {}
-std::shared_ptr<Symbolic> Constant::clonesptr() { return std::make_shared<Constant>(*this); }
-std::ostream& Constant::printOn(std::ostream& s) const { return s << value; }
+std::shared_ptr<Symbolic> Constant::clonesptr() {
+    return std::make_shared<Constant>(*this);
+}
+std::ostream& Constant::printOn(std::ostream& s) const {
+    return s << value;
+}
 
 // IndependentVariable, Time
 

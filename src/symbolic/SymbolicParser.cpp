@@ -18,9 +18,15 @@ namespace Qor {
 namespace {
 
 // Character classes of single bytes, independent of the locale; bytes above 127 are in none.
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool isLetter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The text in one printable line: bytes outside printable ASCII as \xNN.
 std::string printable(const std::string& text) {
@@ -59,7 +65,11 @@ SymbolicParser::SymbolicParser()
       stack(std::make_shared<std::stack<std::shared_ptr<Symbolic>>>()) {}
 
 std::shared_ptr<Symbolic> SymbolicParser::parseString(const std::string& text) {
-    stack = std::make_shared<std::stack<std::shared_ptr<Symbolic>>>();
+    if (stack) {
+        *stack = std::stack<std::shared_ptr<Symbolic>>();
+    } else {
+        stack = std::make_shared<std::stack<std::shared_ptr<Symbolic>>>();
+    }
     source = text;
     nextIndex = 0;
     hereChar = -1;
@@ -83,8 +93,8 @@ std::shared_ptr<Symbolic> SymbolicParser::parseString(const std::string& text) {
     } catch (const SimulationStoppingError& error) {
         if (!errorReported) {
             // Raised by a node while it took its arguments (an integral without a rule, ...).
-            log(std::string("Qor: ") + error.what() + " at position " + std::to_string(tokenStart) + " in \"" +
-                printable(source) + "\"");
+            log(std::string("Qor: ") + error.what() + " at position " + std::to_string(tokenStart) +
+                " in \"" + printable(source) + "\"");
         }
         throw;
     } catch (const std::exception& error) {
@@ -106,7 +116,9 @@ void SymbolicParser::parseUserFunction(std::shared_ptr<Symbolic> userFunction) {
     stack->push(Symbolic::times(result, Symbolic::sptrConstant(function->myUnit)));
 }
 
-void SymbolicParser::notify(const std::string& message) { notifyat(message, tokenStart); }
+void SymbolicParser::notify(const std::string& message) {
+    notifyat(message, tokenStart);
+}
 
 void SymbolicParser::notifyat(const std::string& message, size_t position) {
     errorPosition = position;
@@ -128,11 +140,13 @@ void SymbolicParser::log(const std::string& line) {
     }
 }
 
-bool SymbolicParser::expected(const std::string&) { return false; }
+bool SymbolicParser::expected(const std::string&) {
+    return false;
+}
 
 bool SymbolicParser::isNextLineTag(int c) {
-    if (c == '<' && nextIndex + 1 < source.size() + 1 && nextIndex < source.size() && source[nextIndex] == 'n' &&
-        nextIndex + 1 < source.size() && source[nextIndex + 1] == '>') {
+    if (c == '<' && nextIndex + 1 < source.size() && source[nextIndex] == 'n' &&
+        source[nextIndex + 1] == '>') {
         nextIndex += 2;
         return true;
     }
@@ -186,8 +200,8 @@ void SymbolicParser::scanToken() {
     }
     if (isLetter(hereChar)) {
         scanWord();
-    } else if (isDigit(hereChar) ||
-               (hereChar == '.' && nextIndex < source.size() && isDigit(static_cast<unsigned char>(source[nextIndex])))) {
+    } else if (isDigit(hereChar) || (hereChar == '.' && nextIndex < source.size() &&
+                                     isDigit(static_cast<unsigned char>(source[nextIndex])))) {
         scanNumber();
     } else if (hereChar == '"') {
         scanComment();

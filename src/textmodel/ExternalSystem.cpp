@@ -14,38 +14,55 @@ namespace {
 
 } // namespace
 
-// A CAD host builds its model in code before the run and takes nothing back through this channel;
-// a text assembly is not linked in this form of the channel.
-void ExternalSystem::preQorrun(std::shared_ptr<System> /*system*/) {
+void ExternalSystem::hostCallback() {
     if (cadSystem != nullptr) {
         return;
     }
+    if (krdlAssembly != nullptr) {
+        // The text assembly's model building and result series are not part of this build.
+        throwToBeImplemented();
+    }
+    if (thirdLink != nullptr) {
+        return;
+    }
     throwToBeImplemented();
+}
+
+void ExternalSystem::preQorrun(std::shared_ptr<System> /*system*/) {
+    hostCallback();
 }
 
 void ExternalSystem::preQorrunDragStep(std::shared_ptr<System> /*system*/,
                                        std::shared_ptr<PartList> /*dragParts*/) {
-    throwToBeImplemented();
+    if (krdlAssembly != nullptr) {
+        throwToBeImplemented();
+    }
 }
 
 void ExternalSystem::updateFromQor() {
-    if (cadSystem != nullptr) {
-        return;
-    }
-    throwToBeImplemented();
+    hostCallback();
 }
 
 void ExternalSystem::outputFor(AnalysisType /*type*/) {
-    if (cadSystem != nullptr) {
-        return;
-    }
-    throwToBeImplemented();
+    hostCallback();
 }
 
 void ExternalSystem::logString(const std::string& str) {
     std::cout << str << std::endl;
 }
 
+void ExternalSystem::logString(double /*value*/) {
+    throwToBeImplemented();
+}
+
 void ExternalSystem::postQorrun() {}
+
+void ExternalSystem::runPiston() {
+    throwToBeImplemented();
+}
+
+void ExternalSystem::runBrisalPiston() {
+    throwToBeImplemented();
+}
 
 } // namespace Qor

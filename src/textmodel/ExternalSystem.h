@@ -13,28 +13,42 @@ class Part;
 class CADSystem;
 class KRDLAssembly;
 
-// The solver system's channel back to whoever built its model. A host links itself before a run;
-// with no link set, the operations that need a host raise "To be implemented.".
+// The solver system's channel back to whoever built its model. Each operation goes to the first
+// link that is set, in the order CAD system, text assembly. A linked CAD system built the model in
+// code and takes nothing back. With no link set the operations that need a host raise
+// SimulationStoppingError("To be implemented."), unless the third link is set, which silences them
+// (a model built in code and run without a host).
 class ExternalSystem {
 public:
     using PartList = std::vector<std::shared_ptr<Part>>;
 
-    // The host (re)builds its model into the system and sets the solver settings.
+    // Before a run: the host (re)builds its model into the system and sets the solver settings.
     void preQorrun(std::shared_ptr<System> system);
-    // The host moves the dragged parts to their new positions.
+    // Before a drag step: the host moves the dragged parts to their new positions. Without a text
+    // assembly there is nothing to forward to, and nothing happens.
     void preQorrunDragStep(std::shared_ptr<System> system, std::shared_ptr<PartList> dragParts);
-    // The host takes the solver results.
+    // After a solve: the host takes the solver results.
     void updateFromQor();
     // The host records one output of the given kind.
     void outputFor(AnalysisType type);
-    // Writes the text and a line end (flushed) to standard output.
+    // Writes the text and a line end (flushed) to standard output, whatever is linked.
     void logString(const std::string& str);
+    // Raises "To be implemented.".
+    void logString(double value);
     void postQorrun();
+    // Raise "To be implemented.".
+    void runPiston();
+    void runBrisalPiston();
 
     // Non-owning links; all empty when the system makes its channel.
     CADSystem* cadSystem = nullptr;
     KRDLAssembly* krdlAssembly = nullptr;
     void* thirdLink = nullptr;
+
+private:
+    // The host-side callbacks: nothing with a CAD system, the text assembly's (not reachable in this
+    // build of the channel), else an error unless the third link is set.
+    void hostCallback();
 };
 
 } // namespace Qor

@@ -320,7 +320,8 @@ TEST_P(ConstraintKinds, ClassTypeAndSpec) {
     I.apply();
     J.apply();
     auto con = c.make(I.pose.frame, J.pose.frame);
-    EXPECT_TRUE(c.isClass(*con)) << typeid(*con).name();
+    Constraint& made = *con;
+    EXPECT_TRUE(c.isClass(made)) << made.classname();
     EXPECT_EQ(con->type(), c.type);
     EXPECT_EQ(con->constraintSpec(), c.spec);
     // Each list collects exactly the constraints of its type.
@@ -429,7 +430,6 @@ TEST(AssembledConstants, GearTakesThePhaseOfTheAssembly) {
         c->radiusI = 2.0;
         c->radiusJ = 1.0;
         c->setConstant(DBL_MIN);
-        c->postInput();
         return c;
     });
     auto gear = std::dynamic_pointer_cast<GearConstraintIJ>(p.con);
@@ -476,7 +476,6 @@ TEST(AssembledConstants, ScrewAdvancesOnePitchPerTurn) {
         auto c = ScrewConstraintIJ::With(i, j);
         c->pitch = 0.05;
         c->setConstant(DBL_MIN);
-        c->postInput();
         return c;
     });
     EXPECT_NEAR(p.con->aConstant, 2 * pi * 0.4 - 0.05 * 0.3, 1e-12);
@@ -497,7 +496,6 @@ TEST(AssembledConstants, RackPinMovesBackByThePitchRadiusPerRadian) {
         auto c = RackPinConstraintIJ::With(i, j);
         c->pitchRadius = 0.3;
         c->setConstant(DBL_MIN);
-        c->postInput();
         return c;
     });
     EXPECT_NEAR(p.con->aConstant, 0.6 + 0.3 * 0.1, 1e-12);

@@ -54,7 +54,10 @@ const std::string kZx = "DirectionCosineConstraintIzJx", kZy = "DirectionCosineC
 
 std::vector<CatalogueCase> catalogue() {
     return {
-        {"RevoluteJoint", maker<RevoluteJoint>(), {kX, kY, kZ, kZx, kZy}, {kDisp, kDisp, kDisp, kPerpen, kPerpen},
+        {"RevoluteJoint",
+         maker<RevoluteJoint>(),
+         {kX, kY, kZ, kZx, kZy},
+         {kDisp, kDisp, kDisp, kPerpen, kPerpen},
          {0, 0, 0, 0, 0}},
         {"SphericalJoint", maker<SphericalJoint>(), {kX, kY, kZ}, {kDisp, kDisp, kDisp}, {0, 0, 0}},
         {"FixedJoint",
@@ -62,13 +65,20 @@ std::vector<CatalogueCase> catalogue() {
          {kX, kY, kZ, kYx, kZx, kZy},
          {kDisp, kDisp, kDisp, kPerpen, kPerpen, kPerpen},
          {0, 0, 0, 0, 0, 0}},
-        {"UniversalJoint", maker<UniversalJoint>(), {kX, kY, kZ, kZz}, {kDisp, kDisp, kDisp, kPerpen}, {0, 0, 0, 0}},
+        {"UniversalJoint",
+         maker<UniversalJoint>(),
+         {kX, kY, kZ, kZz},
+         {kDisp, kDisp, kDisp, kPerpen},
+         {0, 0, 0, 0}},
         {"ConstantVelocityJoint",
          maker<ConstantVelocityJoint>(),
          {kX, kY, kZ, "ConstVelConstraintIJ"},
          {kDisp, kDisp, kDisp, kEssential},
          {0, 0, 0, 0}},
-        {"CylindricalJoint", maker<CylindricalJoint>(), {kTx, kTy, kZx, kZy}, {kDisp, kDisp, kPerpen, kPerpen},
+        {"CylindricalJoint",
+         maker<CylindricalJoint>(),
+         {kTx, kTy, kZx, kZy},
+         {kDisp, kDisp, kPerpen, kPerpen},
          {0, 0, 0, 0}},
         {"TranslationalJoint",
          maker<TranslationalJoint>(),
@@ -76,28 +86,53 @@ std::vector<CatalogueCase> catalogue() {
          {kDisp, kDisp, kPerpen, kPerpen, kPerpen},
          {0, 0, 0, 0, 0}},
         {"PointInLineJoint", maker<PointInLineJoint>(), {kTx, kTy}, {kDisp, kDisp}, {0, 0}},
-        {"PlanarJoint", maker<PlanarJoint>([](PlanarJoint& j) { j.offset = 0.25; }), {kTz, kZx, kZy},
-         {kDisp, kPerpen, kPerpen}, {0.25, 0, 0}},
-        {"PointInPlaneJoint", maker<PointInPlaneJoint>([](PointInPlaneJoint& j) { j.offset = -1.5; }), {kTz},
-         {kDisp}, {-1.5}},
-        {"LineInPlaneJoint", maker<LineInPlaneJoint>([](LineInPlaneJoint& j) { j.offset = 2.0; }), {kTz, kZz},
-         {kDisp, kPerpen}, {2.0, 0}},
+        {"PlanarJoint",
+         maker<PlanarJoint>([](PlanarJoint& j) { j.offset = 0.25; }),
+         {kTz, kZx, kZy},
+         {kDisp, kPerpen, kPerpen},
+         {0.25, 0, 0}},
+        {"PointInPlaneJoint",
+         maker<PointInPlaneJoint>([](PointInPlaneJoint& j) { j.offset = -1.5; }),
+         {kTz},
+         {kDisp},
+         {-1.5}},
+        {"LineInPlaneJoint",
+         maker<LineInPlaneJoint>([](LineInPlaneJoint& j) { j.offset = 2.0; }),
+         {kTz, kZz},
+         {kDisp, kPerpen},
+         {2.0, 0}},
         {"ParallelAxesJoint", maker<ParallelAxesJoint>(), {kZx, kZy}, {kPerpen, kPerpen}, {0, 0}},
         {"PerpendicularJoint", maker<PerpendicularJoint>(), {kZz}, {kPerpen}, {0}},
-        {"NoRotationJoint", maker<NoRotationJoint>(), {kYx, kZx, kZy}, {kPerpen, kPerpen, kPerpen}, {0, 0, 0}},
-        {"AngleJoint", maker<AngleJoint>([](AngleJoint& j) { j.theIzJz = std::numbers::pi / 3.0; }), {kZz}, {kPerpen},
+        {"NoRotationJoint",
+         maker<NoRotationJoint>(),
+         {kYx, kZx, kZy},
+         {kPerpen, kPerpen, kPerpen},
+         {0, 0, 0}},
+        {"AngleJoint",
+         maker<AngleJoint>([](AngleJoint& j) { j.theIzJz = std::numbers::pi / 3.0; }),
+         {kZz},
+         {kPerpen},
          {std::cos(std::numbers::pi / 3.0)}},
-        {"RevCylJoint", maker<RevCylJoint>([](RevCylJoint& j) { j.distanceIJ = 0.75; }),
-         {"DistancexyConstraintIJ", kZx, kZy}, {kDisp, kPerpen, kPerpen}, {0.75, 0, 0}},
+        {"RevCylJoint",
+         maker<RevCylJoint>([](RevCylJoint& j) { j.distanceIJ = 0.75; }),
+         {"DistancexyConstraintIJ", kZx, kZy},
+         {kDisp, kPerpen, kPerpen},
+         {0.75, 0, 0}},
         {"RevRevJoint",
          maker<RevRevJoint>([](RevRevJoint& j) { j.distanceIJ = 0.5; }),
          {"DistancexyConstraintIJ", kTz, kZx, kZy},
          {kDisp, kDisp, kPerpen, kPerpen},
          {0.5, 0, 0, 0}},
-        {"CylSphJoint", maker<CylSphJoint>([](CylSphJoint& j) { j.distanceIJ = 1.25; }),
-         {"DistancexyConstraintIJ"}, {kDisp}, {1.25}},
-        {"SphSphJoint", maker<SphSphJoint>([](SphSphJoint& j) { j.distanceIJ = 3.5; }), {"DistanceConstraintIJ"},
-         {kDisp}, {3.5}},
+        {"CylSphJoint",
+         maker<CylSphJoint>([](CylSphJoint& j) { j.distanceIJ = 1.25; }),
+         {"DistancexyConstraintIJ"},
+         {kDisp},
+         {1.25}},
+        {"SphSphJoint",
+         maker<SphSphJoint>([](SphSphJoint& j) { j.distanceIJ = 3.5; }),
+         {"DistanceConstraintIJ"},
+         {kDisp},
+         {3.5}},
         {"GearJoint",
          maker<GearJoint>([](GearJoint& j) {
              j.radiusI = 2.0;
@@ -215,6 +250,18 @@ TEST(GearJointTest, RadiiReachTheConstraint) {
     ASSERT_TRUE(con);
     EXPECT_EQ(con->radiusI, 2.0);
     EXPECT_EQ(con->radiusJ, 1.0);
+}
+
+TEST(JointFrames, UnconnectedJointRaisesNamingItself) {
+    Mechanism mech;
+    auto joint = CREATE<RevoluteJoint>::With("Loose");
+    mech.system->addJoint(joint);
+    try {
+        mech.system->initializeAll();
+        FAIL() << "no error";
+    } catch (const SimulationStoppingError& e) {
+        EXPECT_STREQ(e.what(), "RevoluteJoint Loose is not connected to two end frames.");
+    }
 }
 
 // Screw, rack-and-pinion and constant-velocity joints work on fresh end frames of the same

@@ -33,7 +33,8 @@ struct RevolutePair {
 TEST(JointRedundancy, RemovesReportsAndReactivatesInPlace) {
     RevolutePair rp;
     auto original = *rp.joint->constraints;
-    rp.joint->removeRedundantConstraints(std::make_shared<std::vector<size_t>>(std::vector<size_t>{24, 23, 99}));
+    rp.joint->removeRedundantConstraints(
+        std::make_shared<std::vector<size_t>>(std::vector<size_t>{24, 23, 99}));
 
     ASSERT_EQ(rp.joint->constraints->size(), 5u);
     for (size_t i = 0; i < 3; i++) {
@@ -95,7 +96,8 @@ TEST(JointReaction, ForceInFrameIAxes) {
     Mechanism mech;
     auto part = mech.addPart("Ball", col3(0, 0, 0), FullMatrix<double>::identitysptr(3));
     auto joint = mech.addJoint<SphericalJoint>(
-        "Sph", mech.addMarker(mech.ground, "G", col3(0, 0, 0), FullMatrix<double>::rotatez(std::numbers::pi / 2)),
+        "Sph",
+        mech.addMarker(mech.ground, "G", col3(0, 0, 0), FullMatrix<double>::rotatez(std::numbers::pi / 2)),
         mech.addMarker(part, "P", col3(0, 0, 0)));
     mech.initializeModel();
     joint->constraints->at(0)->lam = 3.0;

@@ -23,7 +23,7 @@ struct TranslationLimitFixture {
     TranslationLimitFixture(double z, double lim, const std::string& type, double tol) {
         part = mech.addPart("Slider", col3(0.3, -0.2, z), FullMatrix<double>::identitysptr(3));
         limit = mech.addLimit<TranslationLimitIJ>("Stop", mech.addMarker(mech.ground, "G", col3(0, 0, 0)),
-                                                 mech.addMarker(part, "P", col3(0, 0, 0)), lim, type, tol);
+                                                  mech.addMarker(part, "P", col3(0, 0, 0)), lim, type, tol);
         mech.initializeModel();
     }
 };
@@ -60,14 +60,14 @@ TEST_P(LimitSatisfied, ComparesTheResidualWithTheTolerance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, LimitSatisfied,
-                         ::testing::Values(SatisfiedCase{"=<", 0.0, 0.0, true},     // at the bound
-                                           SatisfiedCase{"=<", 0.0, 1e-9, false},   // G equal to tol
-                                           SatisfiedCase{"=<", 0.5, 0.2, true},     // well below
-                                           SatisfiedCase{"=<", 0.5, 0.75, false},   // well above
-                                           SatisfiedCase{"=>", 0.0, 0.0, true},     // at the bound
-                                           SatisfiedCase{"=>", 0.0, -1e-9, false},  // G equal to -tol
-                                           SatisfiedCase{"=>", 0.5, 0.75, true},    // well above
-                                           SatisfiedCase{"=>", 0.5, 0.2, false}));  // well below
+                         ::testing::Values(SatisfiedCase{"=<", 0.0, 0.0, true},    // at the bound
+                                           SatisfiedCase{"=<", 0.0, 1e-9, false},  // G equal to tol
+                                           SatisfiedCase{"=<", 0.5, 0.2, true},    // well below
+                                           SatisfiedCase{"=<", 0.5, 0.75, false},  // well above
+                                           SatisfiedCase{"=>", 0.0, 0.0, true},    // at the bound
+                                           SatisfiedCase{"=>", 0.0, -1e-9, false}, // G equal to -tol
+                                           SatisfiedCase{"=>", 0.5, 0.75, true},   // well above
+                                           SatisfiedCase{"=>", 0.5, 0.2, false})); // well below
 
 TEST(LimitSatisfiedErrors, UnknownSenseAndMissingConstraintRaise) {
     for (std::string type : {"<=", "=", ""}) {
@@ -123,7 +123,7 @@ TEST(LimitEquations, ExistOnlyWhileActive) {
 
     // Active: an ordinary equation at the row the solver gives it.
     lim.activate();
-    EXPECT_EQ(gather(), 2u);  // all constraints, and its own kind (displacement)
+    EXPECT_EQ(gather(), 2u); // all constraints, and its own kind (displacement)
     f.mech.ground->iqX(0);
     f.mech.ground->iqE(3);
     f.part->iqX(7);
@@ -157,7 +157,7 @@ TEST(LimitConstraint, RotationLimitHoldsTheAngleAboutZ) {
     Mechanism mech;
     auto part = mech.addPart("Link", col3(0, 0, 0), FullMatrix<double>::rotatez(0.2));
     auto lim = mech.addLimit<RotationLimitIJ>("Stop", mech.addMarker(mech.ground, "G", col3(0, 0, 0)),
-                                             mech.addMarker(part, "P", col3(0, 0, 0)), 0.5, "=<", 1e-9);
+                                              mech.addMarker(part, "P", col3(0, 0, 0)), 0.5, "=<", 1e-9);
     mech.initializeModel();
     ASSERT_EQ(lim->constraints->size(), 1u);
     auto con = lim->constraints->at(0);

@@ -54,7 +54,8 @@ std::vector<MotionCase> motionCases() {
          fullMotion,
          {"TranslationConstraintIxJ", "TranslationConstraintIyJ", "TranslationConstraintIzJ",
           "DirectionCosineConstraintIyJx", "DirectionCosineConstraintIzJx", "DirectionCosineConstraintIzJy"}},
-        {"AllowZRotation", [] { return std::static_pointer_cast<PrescribedMotion>(AllowZRotation::With()); },
+        {"AllowZRotation",
+         [] { return std::static_pointer_cast<PrescribedMotion>(AllowZRotation::With()); },
          {"AllowZRotationConstraintIJ"}},
     };
 }

@@ -143,3 +143,49 @@ TEST(MeasuresInModel, AgreeWithFramesSetFromFirstPrinciples) {
 }
 
 } // namespace
+
+namespace {
+
+// Second partials of a time-driven frame exist only after its first pose update, and vary with
+// time: the time-driven levels must not read them at global initialisation.
+TEST(MeasuresInModel, TimeDrivenLevelsInitialiseBeforeTheFramesFirstPoseUpdate) {
+    ModelFrame I({0.4, -1.0, 0.3}, {0.2, 0.5, -0.4, 1.1}, {0.3, 0.2, -0.1}, {0.1, -0.2, 0.3, 0.9});
+    ModelFrame J({1.7, 0.6, -0.8}, {-0.3, 0.1, 0.6, 0.7}, {-0.2, 0.4, 0.5}, {0.3, 0.1, 0.2, -0.8});
+    auto plainI = std::static_pointer_cast<EndFrameqc>(I.frame());
+    plainI->initEndFrameqct();
+    std::shared_ptr<EndFramec> drivenI = plainI->endFrameqct;
+    auto fj = J.frame();
+    std::vector<Pair> pairs = {
+        {CREATE<DispCompIeqctJeqcO>::With(drivenI, fj, 0), CREATE<DispCompIeqcJeqcO>::With(I.frame(), fj, 0)},
+        {CREATE<DispCompIeqctJeqcIe>::With(drivenI, fj, 1),
+         CREATE<DispCompIeqcJeqcIe>::With(I.frame(), fj, 1)},
+        {CREATE<DispCompIeqctJeqcKeqct>::With(drivenI, fj, drivenI, 2),
+         CREATE<DispCompIeqcJeqcKeqc>::With(I.frame(), fj, I.frame(), 2)},
+        {CREATE<DirectionCosineIeqctJeqc>::With(drivenI, fj, 0, 2),
+         CREATE<DirectionCosineIeqcJeqc>::With(I.frame(), fj, 0, 2)},
+    };
+    std::vector<std::shared_ptr<Part>> parts = {I.part, J.part};
+    for (auto& p : parts)
+        p->initializeLocally();
+    for (auto& p : parts)
+        p->initializeGlobally();
+    for (auto& [driven, plain] : pairs) {
+        ASSERT_NO_THROW(driven->initializeLocally());
+        ASSERT_NO_THROW(driven->initializeGlobally());
+        plain->initializeLocally();
+        plain->initializeGlobally();
+    }
+    for (auto& p : parts)
+        p->postInput();
+    // Without expressions the driven frame sits on its marker: both measures agree.
+    for (auto& [driven, plain] : pairs) {
+        SCOPED_TRACE(driven->classname());
+        driven->postInput();
+        plain->postInput();
+        EXPECT_NEAR(driven->value(), plain->value(), 1e-12);
+        expectSame(driven->ppvaluepEIpEI(), plain->ppvaluepEIpEI());
+        expectSame(driven->ppvaluepEJpEJ(), plain->ppvaluepEJpEJ());
+    }
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "joints/AtPointJoint.h"
 #include "joints/GearJoint.h"
 #include "joints/InLineJoint.h"
+#include "mechanisms/CaptureLog.h"
 #include "mechanisms/MechanismFixture.h"
 
 namespace Qor::testing {
@@ -30,9 +31,7 @@ std::vector<Sample> runOneTurn(Mechanism& mech, const std::function<double()>& d
     std::vector<Sample> samples;
     mech.addProbe([&] { samples.push_back({mech.system->qorTimeValue(), driver(), follower()}); });
     setRun(mech.solver(), 1.0, 0.05);
-    ::testing::internal::CaptureStdout();
-    mech.system->runKINEMATIC(mech.system);
-    ::testing::internal::GetCapturedStdout();
+    capturedLog([&] { mech.system->runKINEMATIC(mech.system); });
     return samples;
 }
 
@@ -54,14 +53,15 @@ TEST(CoupledJoints, GearPairTurnsInTheRatioOfTheRadii) {
     drive->phiBlk = mech.linearInTime(th0, w);
 
     double turnsJ = 0.0, lastJ = 0.0;
-    auto samples = runOneTurn(mech, [&] { return angleAboutZ(gearI); },
-                              [&] {
-                                  // Unwrap the follower's angle over its several turns.
-                                  double aJ = angleAboutZ(gearJ);
-                                  turnsJ += std::remainder(aJ - lastJ, kTwoPi);
-                                  lastJ = aJ;
-                                  return turnsJ;
-                              });
+    auto samples = runOneTurn(
+        mech, [&] { return angleAboutZ(gearI); },
+        [&] {
+            // Unwrap the follower's angle over its several turns.
+            double aJ = angleAboutZ(gearJ);
+            turnsJ += std::remainder(aJ - lastJ, kTwoPi);
+            lastJ = aJ;
+            return turnsJ;
+        });
     ASSERT_GE(samples.size(), 21u);
     for (const auto& s : samples) {
         double thI = th0 + w * s.t;
@@ -88,14 +88,15 @@ TEST(CoupledJoints, RackAdvancesByThePitchRadiusPerRadian) {
     drive->phiBlk = mech.linearInTime(th0, w);
 
     double lastP = 0.0, turnsP = 0.0;
-    auto samples = runOneTurn(mech,
-                              [&] {
-                                  double aP = angleAboutZ(pinion);
-                                  turnsP += std::remainder(aP - lastP, kTwoPi);
-                                  lastP = aP;
-                                  return turnsP;
-                              },
-                              [&] { return rack->qX()->at(0); });
+    auto samples = runOneTurn(
+        mech,
+        [&] {
+            double aP = angleAboutZ(pinion);
+            turnsP += std::remainder(aP - lastP, kTwoPi);
+            lastP = aP;
+            return turnsP;
+        },
+        [&] { return rack->qX()->at(0); });
     ASSERT_GE(samples.size(), 21u);
     for (const auto& s : samples) {
         double th = w * s.t;
@@ -119,14 +120,15 @@ TEST(CoupledJoints, ScrewAdvancesOnePitchPerTurn) {
     drive->phiBlk = mech.linearInTime(0.0, w);
 
     double lastN = 0.0, turnsN = 0.0;
-    auto samples = runOneTurn(mech,
-                              [&] {
-                                  double aN = angleAboutZ(nut);
-                                  turnsN += std::remainder(aN - lastN, kTwoPi);
-                                  lastN = aN;
-                                  return turnsN;
-                              },
-                              [&] { return nut->qX()->at(2); });
+    auto samples = runOneTurn(
+        mech,
+        [&] {
+            double aN = angleAboutZ(nut);
+            turnsN += std::remainder(aN - lastN, kTwoPi);
+            lastN = aN;
+            return turnsN;
+        },
+        [&] { return nut->qX()->at(2); });
     ASSERT_GE(samples.size(), 21u);
     for (const auto& s : samples) {
         double th = w * s.t;

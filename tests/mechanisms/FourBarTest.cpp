@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "joints/AtPointJoint.h"
+#include "mechanisms/CaptureLog.h"
 #include "mechanisms/MechanismFixture.h"
 
 namespace Qor::testing {
@@ -61,12 +62,11 @@ TEST(FourBar, RockerFollowsFreudensteinOverATurn) {
         double t, th2, th4;
     };
     std::vector<Sample> samples;
-    mech.addProbe(
-        [&] { samples.push_back({mech.system->qorTimeValue(), angleAboutZ(crank), angleAboutZ(rocker)}); });
+    mech.addProbe([&] {
+        samples.push_back({mech.system->qorTimeValue(), angleAboutZ(crank), angleAboutZ(rocker)});
+    });
     setRun(mech.solver(), 1.0, 0.02);
-    ::testing::internal::CaptureStdout();
-    mech.system->runKINEMATIC(mech.system);
-    ::testing::internal::GetCapturedStdout();
+    capturedLog([&] { mech.system->runKINEMATIC(mech.system); });
 
     ASSERT_GE(samples.size(), 51u);
     for (const auto& s : samples) {

@@ -37,6 +37,11 @@ inline FColDsptr col3(double x, double y, double z) {
     return std::make_shared<FullColumn<double>>(std::initializer_list<double>{x, y, z});
 }
 
+// A copy of a column: the solver updates state columns in place.
+inline FColDsptr copyOf(const FColDsptr& col) {
+    return std::make_shared<FullColumn<double>>(*col);
+}
+
 // A joint without constraints whose acceleration hook calls a function: it sees the state after
 // every acceleration solve (initial conditions and each kinematic step).
 class ProbeJoint : public Joint {
@@ -90,7 +95,8 @@ public:
         return marker->endFrames->at(0);
     }
 
-    template <typename J> std::shared_ptr<J> addJoint(const std::string& name, EndFrmsptr frmI, EndFrmsptr frmJ) {
+    template <typename J>
+    std::shared_ptr<J> addJoint(const std::string& name, EndFrmsptr frmI, EndFrmsptr frmJ) {
         auto joint = CREATE<J>::With(name);
         joint->connectsItoJ(frmI, frmJ);
         system->addJoint(joint);
@@ -132,7 +138,8 @@ public:
     // The model as a run prepares it: the initialisation loop, then postInput on every item.
     void initializeModel() {
         system->initializeAll();
-        system->partsJointsMotionsLimitsForcesTorquesDo([](std::shared_ptr<Item> item) { item->postInput(); });
+        system->partsJointsMotionsLimitsForcesTorquesDo(
+            [](std::shared_ptr<Item> item) { item->postInput(); });
     }
 
     std::shared_ptr<System> system;

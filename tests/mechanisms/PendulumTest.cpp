@@ -25,8 +25,8 @@ struct Sample {
 TEST(Pendulum, FollowsItsDriveWithTheReactionsOfNewton) {
     const double L = 1.5, m = 2.0, th0 = 0.3, w = 2.0, g = 9.81;
     Mechanism mech;
-    auto link = mech.addPart("Link", col3(L * std::cos(th0), L * std::sin(th0), 0), FullMatrix<double>::rotatez(th0),
-                             m, 0.5);
+    auto link = mech.addPart("Link", col3(L * std::cos(th0), L * std::sin(th0), 0),
+                             FullMatrix<double>::rotatez(th0), m, 0.5);
     auto frmPivot = mech.addMarker(mech.ground, "Pivot", col3(0, 0, 0));
     auto frmEnd = mech.addMarker(link, "End", col3(-L, 0, 0));
     auto rev = mech.addJoint<RevoluteJoint>("Rev", frmEnd, frmPivot);
@@ -39,8 +39,8 @@ TEST(Pendulum, FollowsItsDriveWithTheReactionsOfNewton) {
 
     std::vector<Sample> samples;
     mech.addProbe([&] {
-        samples.push_back({mech.system->qorTimeValue(), link->qX(), link->qXdot(), link->qXddot(), rev->aFX(),
-                           drive->aTX(), rev->aTX()});
+        samples.push_back({mech.system->qorTimeValue(), copyOf(link->qX()), copyOf(link->qXdot()),
+                           copyOf(link->qXddot()), rev->aFX(), drive->aTX(), rev->aTX()});
     });
     setRun(mech.solver(), 1.0, 0.1);
     mech.system->runKINEMATIC(mech.system);

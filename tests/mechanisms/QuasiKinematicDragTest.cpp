@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "joints/AtPointJoint.h"
+#include "mechanisms/CaptureLog.h"
 #include "mechanisms/MechanismFixture.h"
 
 namespace Qor::testing {
@@ -40,13 +41,11 @@ TEST(QuasiKinematic, SphericallyJointedPartSwitchesAndStaysConstrained) {
     mech.addProbe([&] {
         auto aA = bob->aAOp();
         auto x = col3(aA->at(0)->at(0), aA->at(1)->at(0), aA->at(2)->at(0));
-        auto socketO = bob->qX()->plusFullColumn(aA->timesFullColumn(col3(-L, 0, 0)));
+        auto socketO = copyOf(bob->qX())->plusFullColumn(aA->timesFullColumn(col3(-L, 0, 0)));
         samples.push_back({mech.system->qorTimeValue(), socketO, x});
     });
     setRun(mech.solver(), 1.0, 0.1);
-    ::testing::internal::CaptureStdout();
-    mech.system->runKINEMATIC(mech.system);
-    auto lines = linesOf(::testing::internal::GetCapturedStdout());
+    auto lines = linesOf(capturedLog([&] { mech.system->runKINEMATIC(mech.system); }));
 
     EXPECT_TRUE(contains(lines, "Qor: SYSTEM IS NOT PURE KINEMATIC."));
     EXPECT_TRUE(contains(lines, "Qor: Solving for quasi kinematic position."));
@@ -67,22 +66,21 @@ TEST(QuasiKinematic, SphericallyJointedPartSwitchesAndStaysConstrained) {
 TEST(DragWithLimit, StopsAtTheRotationLimit) {
     const double L = 1.0, bound = std::numbers::pi / 6;
     Mechanism mech;
-    auto link = mech.addPart("Link", col3(L * std::cos(0.2), L * std::sin(0.2), 0), FullMatrix<double>::rotatez(0.2));
+    auto link =
+        mech.addPart("Link", col3(L * std::cos(0.2), L * std::sin(0.2), 0), FullMatrix<double>::rotatez(0.2));
     auto pivot = mech.addMarker(mech.ground, "Pivot", col3(0, 0, 0));
     auto end = mech.addMarker(link, "End", col3(-L, 0, 0));
     mech.addJoint<RevoluteJoint>("Hinge", end, pivot);
     auto stop = mech.addLimit<RotationLimitIJ>("Stop", pivot, end, bound, "=<", 1e-9);
 
-    ::testing::internal::CaptureStdout();
-    mech.system->runPreDrag(mech.system);
+    capturedLog([&] { mech.system->runPreDrag(mech.system); });
     EXPECT_NEAR(angleAboutZ(link), 0.2, 1e-9);
 
     const double dragged = std::numbers::pi / 3;
     link->setqX(col3(L * std::cos(dragged), L * std::sin(dragged), 0));
     link->setaAap(FullMatrix<double>::rotatez(dragged));
     auto dragParts = std::make_shared<std::vector<std::shared_ptr<Part>>>(1, link);
-    mech.system->runDragStep(mech.system, dragParts);
-    auto lines = linesOf(::testing::internal::GetCapturedStdout());
+    auto lines = linesOf(capturedLog([&] { mech.system->runDragStep(mech.system, dragParts); }));
 
     EXPECT_TRUE(contains(lines, "Qor: Assembling system with limits. "));
     EXPECT_FALSE(contains(lines, "Qor: No limits reached. "));
@@ -97,9 +95,7 @@ TEST(DragWithLimit, StopsAtTheRotationLimit) {
     const double inside = 0.3;
     link->setqX(col3(L * std::cos(inside), L * std::sin(inside), 0));
     link->setaAap(FullMatrix<double>::rotatez(inside));
-    ::testing::internal::CaptureStdout();
-    mech.system->runDragStep(mech.system, dragParts);
-    lines = linesOf(::testing::internal::GetCapturedStdout());
+    lines = linesOf(capturedLog([&] { mech.system->runDragStep(mech.system, dragParts); }));
     EXPECT_TRUE(contains(lines, "Qor: No limits reached. "));
     EXPECT_NEAR(angleAboutZ(link), inside, 1e-8);
 }

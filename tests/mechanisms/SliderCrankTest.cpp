@@ -17,6 +17,7 @@
 
 #include "joints/AtPointJoint.h"
 #include "joints/InLineJoint.h"
+#include "mechanisms/CaptureLog.h"
 #include "mechanisms/MechanismFixture.h"
 
 namespace Qor::testing {
@@ -37,7 +38,8 @@ struct SliderCrank {
         double c = std::cos(th0), s = std::sin(th0), x = sliderX(th0);
         double beta = std::atan2(-r * s, x - r * c);
         crank = mech.addPart("Crank", col3(0.5 * r * c, 0.5 * r * s, 0), FullMatrix<double>::rotatez(th0));
-        coupler = mech.addPart("Coupler", col3(0.5 * (r * c + x), 0.5 * r * s, 0), FullMatrix<double>::rotatez(beta));
+        coupler = mech.addPart("Coupler", col3(0.5 * (r * c + x), 0.5 * r * s, 0),
+                               FullMatrix<double>::rotatez(beta));
         slider = mech.addPart("Slider", col3(x, 0, 0), FullMatrix<double>::identitysptr(3));
         auto frmO = mech.addMarker(mech.ground, "O", col3(0, 0, 0));
         // The slide runs along global x: the translational joint's z axes point along x.
@@ -70,9 +72,7 @@ TEST(SliderCrankTest, SliderFollowsTheClosedFormOverATurn) {
                            sc.slider->qXddot()->at(0), angleAboutZ(sc.crank)});
     });
     setRun(sc.mech.solver(), 1.0, 0.025);
-    ::testing::internal::CaptureStdout();
-    sc.mech.system->runKINEMATIC(sc.mech.system);
-    auto lines = linesOf(::testing::internal::GetCapturedStdout());
+    auto lines = linesOf(capturedLog([&] { sc.mech.system->runKINEMATIC(sc.mech.system); }));
 
     ASSERT_GE(samples.size(), 41u);
     const double r = SliderCrank::r, l = SliderCrank::l, w = SliderCrank::w;
@@ -80,7 +80,8 @@ TEST(SliderCrankTest, SliderFollowsTheClosedFormOverATurn) {
         double th = SliderCrank::th0 + w * s.t, sn = std::sin(th), c = std::cos(th);
         double D = std::sqrt(l * l - r * r * sn * sn);
         double dx = -r * sn - r * r * sn * c / D;
-        double ddx = -r * c - r * r * (c * c - sn * sn) / D - std::pow(r, 4) * sn * sn * c * c / std::pow(D, 3);
+        double ddx =
+            -r * c - r * r * (c * c - sn * sn) / D - std::pow(r, 4) * sn * sn * c * c / std::pow(D, 3);
         SCOPED_TRACE(::testing::Message() << "t = " << s.t);
         EXPECT_NEAR(std::remainder(s.crankAngle - th, 2 * std::numbers::pi), 0.0, 1e-8);
         EXPECT_NEAR(s.x, SliderCrank::sliderX(th), 1e-8);

@@ -6,7 +6,9 @@
 
 #include "ModelTestSupport.h"
 #include "model/EndFrameqct.h"
+#include "model/EndFrameqct2.h"
 #include "model/System.h"
+#include "numerics/EulerAngles.h"
 #include "numerics/FullRow.h"
 #include "symbolic/Symbolic.h"
 
@@ -158,6 +160,45 @@ TEST(DrivenEndFrameDefaults, WithoutExpressionsTheTwinIsTheMarker) {
             }
         }
     }
+}
+
+} // namespace
+} // namespace Qor
+
+namespace Qor {
+namespace {
+
+TEST(DrivenEndFrame2, GeneralAnglesDriveTheRotation) {
+    // Angles (w·t, 0, 0) in the order x, y, z: aAme = rotatex(w·t); a marker at rest on a part at rest.
+    const double w = 0.9, t = 0.6;
+    auto system = std::make_shared<System>();
+    PartWithMarker pm({0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0}, FullMatrix<double>::identitysptr(3));
+    system->addPart(pm.part);
+    auto original = std::static_pointer_cast<EndFrameqc>(pm.frame->endFrame("marker"));
+    original->initEndFrameqct2();
+    auto driven = original->endFrameqct;
+    auto zero = Symbolic::sptrConstant(0.0);
+    std::shared_ptr<Symbolic> time = system->time;
+    auto angles = std::make_shared<EulerAngles<std::shared_ptr<Symbolic>>>(
+        std::initializer_list<std::shared_ptr<Symbolic>>{Symbolic::times(Symbolic::sptrConstant(w), time),
+                                                         zero, zero});
+    angles->setRotOrder(1, 2, 3);
+    driven->phiThePsiBlks = angles;
+    system->initializeAll();
+    system->qorTimeValue(t);
+    pm.part->postInput();
+    pm.part->preAccIC();
+    const double c = std::cos(w * t), s = std::sin(w * t);
+    // Axis y of e is (0, c, s); its rate w·(0, -s, c); its second rate -w²·(0, c, s).
+    EXPECT_THAT(*driven->aAjOe(1), ::testing::ElementsAre(0.0, ::testing::DoubleNear(c, 1e-14),
+                                                          ::testing::DoubleNear(s, 1e-14)));
+    EXPECT_THAT(*driven->pAjOept(1), ::testing::ElementsAre(::testing::DoubleNear(0.0, 1e-14),
+                                                            ::testing::DoubleNear(-w * s, 1e-14),
+                                                            ::testing::DoubleNear(w * c, 1e-14)));
+    EXPECT_THAT(*driven->ppAjOeptpt(1), ::testing::ElementsAre(::testing::DoubleNear(0.0, 1e-14),
+                                                               ::testing::DoubleNear(-w * w * c, 1e-14),
+                                                               ::testing::DoubleNear(-w * w * s, 1e-14)));
+    EXPECT_FALSE(driven->isEndFrameqc());
 }
 
 } // namespace

@@ -42,6 +42,9 @@ protected:
 };
 
 TEST_F(RotatedPartMarker, GlobalPoseIsOriginPlusRotatedOffset) {
+    // The marker's constants are copies of what it was given.
+    EXPECT_DOUBLE_EQ(pm.marker->aApm->at(1)->at(2), -std::sin(0.6));
+    EXPECT_THAT(*pm.marker->rpmp, ::testing::ElementsAre(0.4, 0.7, -1.1));
     auto& A = *pm.frame->aAOp();
     for (size_t i = 0; i < 3; i++) {
         double expected = pm.frame->qX->at(i);
@@ -156,6 +159,9 @@ TEST(EndFrames, KindsAndIndexErrors) {
     EXPECT_FALSE(CREATE<EndFrameqct>::With()->isEndFrameqc());
     EXPECT_TRUE(CREATE<EndFrameqc>::With()->isEndFrameqc());
     EXPECT_THROW(CREATE<EndFrameqc>::With()->priOeOpE(3), std::out_of_range);
+    // A frame on no marker reports it instead of reading through an empty link.
+    EXPECT_THROW(CREATE<EndFrameqc>::With()->iqX(), SimulationStoppingError);
+    EXPECT_THROW(CREATE<MarkerFrame>::With()->qXdot(), SimulationStoppingError);
 }
 
 TEST(MarkerFrames, AnUnusedMarkerHoldsOneEndFrameAndCopiesAreAppended) {

@@ -106,6 +106,11 @@ TEST(AbsConstraint, SpecsNameTheAxis) {
     }
 }
 
+TEST(AbsConstraint, AConstraintOutsideAPartFrameReportsIt) {
+    EXPECT_THROW(CREATE<AbsConstraint>::With(0)->calcPostDynCorrectorIteration(), SimulationStoppingError);
+    EXPECT_THROW(CREATE<EulerConstraint>::With()->calcPostDynCorrectorIteration(), SimulationStoppingError);
+}
+
 TEST(AbsConstraint, AFixedPartStaysWhereItIs) {
     NumberedPart np;
     np.part->setqX(column({1.0, -2.0, 3.0}));

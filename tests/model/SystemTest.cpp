@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "solvers/SystemSolver.h"
 #include "symbolic/Symbolic.h"
 #include "textmodel/ExternalSystem.h"
+#include <cmath>
 
 namespace Qor {
 namespace {
@@ -144,6 +146,52 @@ TEST(System, RunsNeedAHostLink) {
         EXPECT_STREQ(e.what(), "To be implemented.");
     }
     EXPECT_THROW(system->outputFor(AnalysisType::input), SimulationStoppingError);
+}
+
+TEST(ExternalSystem, TheThirdLinkSilencesTheHostCallbacks) {
+    ExternalSystem channel;
+    auto system = std::make_shared<System>();
+    for (auto call : std::vector<std::function<void()>>{
+             [&] { channel.preQorrun(system); }, [&] { channel.updateFromQor(); },
+             [&] { channel.outputFor(AnalysisType::kinematicStep); }}) {
+        EXPECT_THROW(call(), SimulationStoppingError);
+        int host = 0;
+        channel.thirdLink = &host;
+        EXPECT_NO_THROW(call());
+        channel.thirdLink = nullptr;
+    }
+    EXPECT_NO_THROW(channel.preQorrunDragStep(system, nullptr));
+    EXPECT_NO_THROW(channel.postQorrun());
+    EXPECT_THROW(channel.logString(1.0), SimulationStoppingError);
+    EXPECT_THROW(channel.runPiston(), SimulationStoppingError);
+    ::testing::internal::CaptureStdout();
+    channel.logString("Qor: line");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Qor: line\n");
+}
+
+TEST(System, AFixedPartAwayFromTheOriginStaysPutThroughARun) {
+    auto system = std::make_shared<System>();
+    int host = 0;
+    system->externalSystem->thirdLink = &host;
+    system->systemSolver->tstart = 0.0;
+    system->systemSolver->tend = 0.2;
+    system->systemSolver->hout = 0.1;
+    auto part = CREATE<Part>::With("ground");
+    part->m = 1.0;
+    part->setqX(column({1.0, 2.0, 3.0}));
+    part->setaAap(testing_support::rotation(0.0, 0.0, 1.0, 0.5));
+    part->asFixed();
+    system->addPart(part);
+    ::testing::internal::CaptureStdout();
+    system->runKINEMATIC(system);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_THAT(*part->qX(),
+                ::testing::ElementsAre(::testing::DoubleNear(1.0, 1e-12), ::testing::DoubleNear(2.0, 1e-12),
+                                       ::testing::DoubleNear(3.0, 1e-12)));
+    EXPECT_NEAR(part->qE()->at(2), std::sin(0.25), 1e-12);
+    EXPECT_NEAR(part->qE()->at(3), std::cos(0.25), 1e-12);
+    EXPECT_NEAR(part->qXdot()->sumOfSquares(), 0.0, 1e-20);
+    EXPECT_NEAR(part->qXddot()->sumOfSquares(), 0.0, 1e-20);
 }
 
 // A part moving at a given speed and spin, with the translation and rotation limits per step set.

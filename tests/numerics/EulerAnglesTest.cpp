@@ -22,7 +22,9 @@ namespace {
 
 using Mat = std::shared_ptr<FullMatrix<double>>;
 
-double entry(const Mat& m, size_t i, size_t j) { return m->at(i)->at(j); }
+double entry(const Mat& m, size_t i, size_t j) {
+    return m->at(i)->at(j);
+}
 
 void expectMatrixNear(const Mat& a, const Mat& b, double tol, const std::string& what = "") {
     for (size_t i = 0; i < 3; i++) {
@@ -32,7 +34,9 @@ void expectMatrixNear(const Mat& a, const Mat& b, double tol, const std::string&
     }
 }
 
-Mat product3(const Mat& a, const Mat& b, const Mat& c) { return a->timesFullMatrix(b->timesFullMatrix(c)); }
+Mat product3(const Mat& a, const Mat& b, const Mat& c) {
+    return a->timesFullMatrix(b->timesFullMatrix(c));
+}
 
 std::shared_ptr<EulerAngles<double>> angles(size_t i, size_t j, size_t k, double a, double b, double c) {
     auto e = std::make_shared<EulerAngles<double>>();

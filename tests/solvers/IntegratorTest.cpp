@@ -151,9 +151,10 @@ TEST(KinematicRun, AStepBelowTheMinimumStopsTheRun) {
                                       "Qor: Step size is prevented from going below the user specified minimum.",
                                       "Qor: Check to see if the system is in a locked position.",
                                       "Qor: Check to see if a curve-curve is about to have multiple contact points.",
-                                      "Qor: If they are not, lower the permitted minimum step size."};
+                                      "Qor: If they are not, lower the permitted minimum step size.",
+                                      ""};
     ASSERT_GE(lines.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()), expected);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()), expected);
 }
 
 // With no minimum, a step of 0 would repeat the same node forever.

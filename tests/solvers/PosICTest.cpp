@@ -113,7 +113,8 @@ TEST(PosIC, ANonFiniteCoordinateIsAFailureNotASolution) {
     EXPECT_EQ(countOf(lines, "Qor: A geometrically incompatible system has been specified."), 1u);
 }
 
-// q² + 1 = 0 has no root: the assembly must fail, however the steps behave.
+// q² + 1 = 0 has no root: the assembly must fail, however the steps behave. (The constraint is
+// held by an active limit, so it takes part in the assembly of the quasi-kinematic run.)
 TEST(PosIC, AnUnsatisfiableConstraintIsReportedAsFailing) {
     Model model;
     auto part = model.addPart(1.0, {1.0, 1.0, 1.0}, {0.5, 0.0, 0.0}, {0, 0, 0, 1});
@@ -121,21 +122,22 @@ TEST(PosIC, AnUnsatisfiableConstraintIsReportedAsFailing) {
     model.system->addLimit(CoordinateLimit::holding({con}));
     model.prepare();
     auto lines = capturedLines(
-        [&] { EXPECT_THROW_MESSAGE(model.solver->runPosIC(), SimulationStoppingError, "iterNo > iterMax"); });
+        [&] { EXPECT_THROW_MESSAGE(model.solver->runPosICKine(), SimulationStoppingError, "iterNo > iterMax"); });
     ASSERT_GE(lines.size(), 3u);
     EXPECT_TRUE(startsWith(lines[lines.size() - 3], "Qor: No convergence after "));
     EXPECT_EQ(lines[lines.size() - 2], "Qor: A geometrically incompatible system has been specified.");
     EXPECT_EQ(lines.back(), "Qor: Or the system parts are distributed too far apart from the assembled positions.");
 }
 
-// A constraint held by a set acts like a joint: q = 0.75 with the rest of the part free.
+// A constraint held by an active limit acts like a joint in the quasi-kinematic assembly:
+// q = 0.75 with the rest of the part free.
 TEST(PosIC, ACoordinateConstraintMovesThePartTheLeast) {
     Model model;
     auto part = model.addPart(2.0, {1.0, 1.0, 1.0}, {0.25, 1.0, 0.0}, {0, 0, 0, 1});
     auto con = std::make_shared<CoordinateConstraint>(part.get(), 0, 0.75);
     model.system->addLimit(CoordinateLimit::holding({con}));
     model.prepare();
-    capturedLines([&] { model.solver->runPosIC(); });
+    capturedLines([&] { model.solver->runPosICKine(); });
     EXPECT_NEAR(part->qX()->at(0), 0.75, 1e-12);
     EXPECT_NEAR(part->qX()->at(1), 1.0, 1e-12);
     // At the solution the multiplier balances the weighted move: lam = w·(q - q0) with w = 1e6 + 1000.

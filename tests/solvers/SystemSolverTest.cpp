@@ -61,72 +61,32 @@ TEST(SystemSolver, ALimitPerStepOfZeroLimitsNothing) {
     EXPECT_EQ(system.rotationLimit(), 0.25);
 }
 
-// A part fixed twice holds six redundant fixing constraints. The first assembly finds and removes
-// them, the driver assembles once more with them restored, meets the same removal again and stops.
-TEST(SystemSolver, RedundantConstraintsAreRemovedReportedAndTheAssemblyRepeatedOnce) {
+// A part fixed twice holds six redundant fixing constraints: the assembly meets a singular matrix,
+// finds them, reports and removes them, and assembles again from where the parts were.
+TEST(SystemSolver, RedundantConstraintsAreRemovedAndReported) {
     Model model;
     auto part = model.addFixedPart({1.0, 2.0, 3.0});
     part->asFixed();
     model.prepare();
+    EXPECT_EQ(model.system->allConstraints()->size(), 13u);
     auto lines = capturedLines([&] { model.solver->runAllIC(); });
-    EXPECT_EQ(countOf(lines, "Qor: Checking for redundant constraints."), 2u);
-    EXPECT_EQ(countOf(lines, "Qor: Assembling system. "), 4u);
+    EXPECT_EQ(countOf(lines, "Qor: Checking for redundant constraints."), 1u);
+    EXPECT_EQ(countOf(lines, "Qor: Assembling system. "), 2u);
     EXPECT_EQ(countOf(lines, "Qor: Solving for velocity initial conditions."), 1u);
     EXPECT_EQ(countOf(lines, "Qor: Solving for acceleration initial conditions."), 1u);
-    EXPECT_EQ(countOf(lines, "Qor: Part " + part->getName() + " has the following constraint(s) removed: "), 2u);
-    // The redundant six stay removed after the run; the part has not moved.
-    EXPECT_EQ(model.system->allRedundantConstraints()->size(), 6u);
+    // One of each pair stays; the removed ones stay removed after the run.
     EXPECT_EQ(model.system->allConstraints()->size(), 7u);
-    EXPECT_EQ(model.solver->setsOfRedundantConstraints->size(), 2u);
     EXPECT_NEAR(part->qX()->at(0), 1.0, 1e-12);
     EXPECT_NEAR(part->qX()->at(2), 3.0, 1e-12);
-    // The report lines follow the heading.
-    auto it = std::find(lines.begin(), lines.end(), "Qor: Checking for redundant constraints.");
-    auto heading = std::find_if(it, lines.end(), [](const std::string& l) { return startsWith(l, "Qor: Part "); });
-    ASSERT_NE(heading, lines.end());
-    EXPECT_TRUE(startsWith(*(heading + 1), "Qor:     "));
+    // The report of the six follows the search and precedes the second pass.
+    auto heading = std::find(lines.begin(), lines.end(),
+                             "Qor: Part " + part->getName() + " has the following constraint(s) removed: ");
+    ASSERT_LT(std::distance(heading, lines.end()), static_cast<long>(lines.size()));
+    ASSERT_GE(std::distance(heading, lines.end()), 8);
+    for (int k = 1; k <= 6; k++) {
+        EXPECT_TRUE(startsWith(*(heading + k), "Qor:     ")) << *(heading + k);
+    }
     EXPECT_EQ(*(heading + 7), "Qor: Assembling system. ");
-}
-
-// The removals are compared by the constraint objects: clock-named constraints may share a name
-// and still be different constraints.
-TEST(SystemSolver, NeedToRedoPosICComparesTheConstraintsThemselves) {
-    Model model;
-    auto part = model.addFixedPart();
-    model.prepare();
-    model.solver->initializeLocally();
-    size_t row = 0;
-    auto conList = model.system->allConstraints();
-    for (const auto& con : *conList) {
-        con->setName("same");
-        con->iG = row++;
-    }
-    auto remove = [&](size_t eqno) {
-        part->removeRedundantConstraints(std::make_shared<std::vector<size_t>>(1, eqno));
-    };
-    EXPECT_FALSE(model.solver->needToRedoPosIC());
-    remove(1);
-    EXPECT_TRUE(model.solver->needToRedoPosIC());
-    EXPECT_TRUE(model.system->allRedundantConstraints()->empty());
-    remove(2);
-    EXPECT_TRUE(model.solver->needToRedoPosIC());
-    remove(2);
-    EXPECT_FALSE(model.solver->needToRedoPosIC());
-    EXPECT_EQ(model.system->allRedundantConstraints()->size(), 1u);
-}
-
-TEST(SystemSolver, ASingularAssemblyThatNamesNoConstraintIsRaised) {
-    // Two equal constraints on one coordinate, held by a set that removes none: the redundancy
-    // search names one of them, nothing is removed, and the error reaches the caller.
-    Model model;
-    auto part = model.addPart(1.0, {1.0, 1.0, 1.0}, {0, 0, 0}, {0, 0, 0, 1});
-    std::vector<std::shared_ptr<Constraint>> same;
-    for (int k = 0; k < 2; k++) {
-        same.push_back(std::make_shared<CoordinateConstraint>(part.get(), 0, 0.0));
-    }
-    model.system->addLimit(CoordinateLimit::holding(same));
-    model.prepare();
-    capturedLines([&] { EXPECT_THROW(model.solver->runPosIC(), SingularMatrixError); });
 }
 
 struct DragModel : Model {

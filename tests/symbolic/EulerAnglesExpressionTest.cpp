@@ -19,7 +19,9 @@ using Sym = std::shared_ptr<Symbolic>;
 using Mat = std::shared_ptr<FullMatrix<double>>;
 using Angles = EulerAngles<Sym>;
 
-double entry(const Mat& m, size_t i, size_t j) { return m->at(i)->at(j); }
+double entry(const Mat& m, size_t i, size_t j) {
+    return m->at(i)->at(j);
+}
 
 class EulerAnglesExpressionTest : public ::testing::Test {
 protected:
@@ -67,9 +69,10 @@ TEST_F(EulerAnglesExpressionTest, RatesMatchFiniteDifferencesForEveryOrder) {
             second->calc();
             for (size_t i = 0; i < 3; i++) {
                 for (size_t j = 0; j < 3; j++) {
-                    EXPECT_NEAR(entry(rates->aAdot, i, j), (entry(plus, i, j) - entry(minus, i, j)) / (2 * h), 1e-7);
-                    EXPECT_NEAR(entry(second->aAddot, i, j), (entry(dplus, i, j) - entry(dminus, i, j)) / (2 * h),
-                                1e-6);
+                    EXPECT_NEAR(entry(rates->aAdot, i, j), (entry(plus, i, j) - entry(minus, i, j)) / (2 * h),
+                                1e-7);
+                    EXPECT_NEAR(entry(second->aAddot, i, j),
+                                (entry(dplus, i, j) - entry(dminus, i, j)) / (2 * h), 1e-6);
                 }
             }
         }
@@ -87,8 +90,9 @@ TEST_F(EulerAnglesExpressionTest, UniformRotationAboutOneAxis) {
         const double t = 0.4;
         time->setValue(t);
         second->calc();
-        Mat single = axis == 1 ? FullMatrix<double>::rotatex(w * t)
-                               : (axis == 2 ? FullMatrix<double>::rotatey(w * t) : FullMatrix<double>::rotatez(w * t));
+        Mat single =
+            axis == 1 ? FullMatrix<double>::rotatex(w * t)
+                      : (axis == 2 ? FullMatrix<double>::rotatey(w * t) : FullMatrix<double>::rotatez(w * t));
         Mat singleDot = axis == 1 ? FullMatrix<double>::rotatexrotDot(w * t, 1.0)
                                   : (axis == 2 ? FullMatrix<double>::rotateyrotDot(w * t, 1.0)
                                                : FullMatrix<double>::rotatezrotDot(w * t, 1.0));

@@ -52,7 +52,8 @@ Vec solveDense(std::vector<Vec> a, Vec b) {
 
 // The textbook cubic spline through (xs, ys) in terms of the knot second derivatives M_i:
 // on [x_i, x_i+1] with h = x_i+1 - x_i,
-//   S(x) = M_i (x_i+1 - x)³/6h + M_i+1 (x - x_i)³/6h + (y_i/h - M_i h/6)(x_i+1 - x) + (y_i+1/h - M_i+1 h/6)(x - x_i),
+//   S(x) = M_i (x_i+1 - x)³/6h + M_i+1 (x - x_i)³/6h + (y_i/h - M_i h/6)(x_i+1 - x) + (y_i+1/h - M_i+1 h/6)(x
+//   - x_i),
 // and continuity of S' at the inner knots. natural: M_0 = M_n = 0; periodic: M_0 = M_n and S' matches at
 // the ends.
 struct CubicSpline {
@@ -251,16 +252,30 @@ TEST_F(GeneralSplineTest, PrintedForms) {
 
 TEST_F(GeneralSplineTest, RejectsDataItCannotFit) {
     EXPECT_EQ(runtimeMessage([&] { fromArguments(t, {1, 0, 0, 2, 1, 1, 2}); }), "x must be increasing.");
-    EXPECT_EQ(runtimeMessage([&] { fromArguments(t, {1, 0, 0, 1, 1, 1, 2}); }),
+    EXPECT_EQ(runtimeMessage([&] {
+                  fromArguments(t, {1, 0, 0, 1, 1, 1, 2});
+              }),
               "x must be strictly increasing: equal neighbouring x values.");
-    EXPECT_EQ(runtimeMessage([&] { fromArguments(t, {2, 1, 0, 1, 1, 1, 2}); }),
+    EXPECT_EQ(runtimeMessage([&] {
+                  fromArguments(t, {2, 1, 0, 1, 1, 1, 2});
+              }),
               "x must be strictly increasing: equal neighbouring x values.");
     EXPECT_EQ(runtimeMessage([&] { fromArguments(t, {0, 0, 0, 1, 1}); }), "ToDo: Use ZeroDegreeSpline");
     for (double degree : {2.5, 21.0, -1.0, std::nan("")}) {
-        EXPECT_EQ(runtimeMessage([&] { fromArguments(t, {degree, 0, 0, 1, 1}); }),
+        EXPECT_EQ(runtimeMessage([&] {
+                      fromArguments(t, {degree, 0, 0, 1, 1});
+                  }),
                   "Spline degree must be a whole number from 1 to 20.");
     }
-    EXPECT_EQ(runtimeMessage([&] { makeSpline(t, 1, {0, INFINITY}, {0, 1}); }), "Spline data must be finite.");
+    EXPECT_EQ(runtimeMessage([&] {
+                  makeSpline(t, 1, {0, INFINITY}, {0, 1});
+              }),
+              "Spline data must be finite.");
+    EXPECT_EQ(runtimeMessage([&] {
+                  makeSpline(t, 1, {-1e308, 1e308}, {0, 1});
+              }),
+              "Spline data must be finite.");
+    EXPECT_THROW(std::make_shared<GeneralSpline>(t)->y(1.0), SimulationStoppingError);
     EXPECT_THROW(fromArguments(t, {1}), std::out_of_range);
     EXPECT_THROW(fromArguments(t, {1, 5}), std::out_of_range);
 }

@@ -19,7 +19,9 @@ namespace {
 
 using Sym = std::shared_ptr<Symbolic>;
 
-Sym c(double v) { return Symbolic::sptrConstant(v); }
+Sym c(double v) {
+    return Symbolic::sptrConstant(v);
+}
 
 std::string text(const Sym& node) {
     std::ostringstream s;
@@ -27,7 +29,9 @@ std::string text(const Sym& node) {
     return s.str();
 }
 
-std::shared_ptr<SymbolicList> list(std::initializer_list<Sym> nodes) { return std::make_shared<SymbolicList>(nodes); }
+std::shared_ptr<SymbolicList> list(std::initializer_list<Sym> nodes) {
+    return std::make_shared<SymbolicList>(nodes);
+}
 
 class PolynomialTest : public ::testing::Test {
 protected:
@@ -89,7 +93,8 @@ TEST_F(PolynomialTest, PiecewiseSelectsTheFirstTransitionAbove) {
     EXPECT_THROW(text(std::make_shared<PiecewiseFunction>(t)), std::out_of_range);
     // The derivative piecewise: d/dt of (t, t², 1).
     auto g = std::make_shared<PiecewiseFunction>(
-        t, list({t, std::make_shared<Polynomial>(t, std::vector<double>{0, 0, 1}), c(1)}), list({c(1), c(2)}));
+        t, list({t, std::make_shared<Polynomial>(t, std::vector<double>{0, 0, 1}), c(1)}),
+        list({c(1), c(2)}));
     auto dg = g->differentiateWRT(t);
     EXPECT_EQ(at(dg, 0.5), 1.0);
     EXPECT_EQ(at(dg, 1.5), 3.0);
@@ -122,12 +127,15 @@ TEST_F(PolynomialTest, RampStep) {
     EXPECT_EQ(at(r, 2), 15.0);
     EXPECT_EQ(at(r, 3), 20.0);
     EXPECT_EQ(at(r, 4), 20.0);
-    EXPECT_EQ(text(r), "PiecewiseFunction(t, \nfunctions{\n10\nPolynomial(t, coeffs{5, 5})\n20\n}, \ntransitions{\n1\n3\n})\n");
-    auto built = std::make_shared<RampStepFunction>(t, std::vector<double>{10, 20}, std::vector<double>{1, 3});
+    EXPECT_EQ(text(r), "PiecewiseFunction(t, \nfunctions{\n10\nPolynomial(t, coeffs{5, 5})\n20\n}, "
+                       "\ntransitions{\n1\n3\n})\n");
+    auto built =
+        std::make_shared<RampStepFunction>(t, std::vector<double>{10, 20}, std::vector<double>{1, 3});
     EXPECT_EQ(text(built), text(r));
     EXPECT_THROW(std::make_shared<RampStepFunction>(t, std::vector<double>{10}, std::vector<double>{1, 3}),
                  std::out_of_range);
-    auto copy = std::dynamic_pointer_cast<RampStepFunction>(std::make_shared<RampStepFunction>(t)->copyWith(t));
+    auto copy =
+        std::dynamic_pointer_cast<RampStepFunction>(std::make_shared<RampStepFunction>(t)->copyWith(t));
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->getFunctions()->empty());
 }

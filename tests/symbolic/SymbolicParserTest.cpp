@@ -6,9 +6,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/Item.h"
 #include "numerics/Exceptions.h"
 #include "symbolic/ExpressionX.h"
 #include "symbolic/FunctionWithManyArgs.h"
@@ -183,6 +185,20 @@ const ErrorCase kErrorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Parser, ParseError, ::testing::ValuesIn(kErrorCases));
 
+TEST_F(SymbolicParserTest, ErrorsGoToTheOwnersLog) {
+    struct RecordingItem : Item {
+        RecordingItem() : Item("motion") {}
+        void logString(const std::string& line) override { lines.push_back(line); }
+        std::vector<std::string> lines;
+    } item;
+    parser.owner = &item;
+    CoutCapture out;
+    EXPECT_THROW(parser.parseString("1 + bar"), SimulationStoppingError);
+    ASSERT_EQ(item.lines.size(), 1u);
+    EXPECT_EQ(item.lines[0], "Qor: Unrecognized symbol -> \"bar\" at position 4 in \"1 + bar\"");
+    EXPECT_EQ(out.str(), "");
+}
+
 TEST_F(SymbolicParserTest, NestingIsBounded) {
     std::string shallow = std::string(150, '(') + "1" + std::string(150, ')');
     EXPECT_EQ(valueOf(shallow), 1.0);
@@ -231,7 +247,8 @@ TEST_F(SymbolicParserTest, UserFunctionIsScaledByItsUnit) {
         EXPECT_EQ(u, 1.0);
     }
     CoutCapture out;
-    EXPECT_THROW(parser.parseUserFunction(std::make_shared<BasicUserFunction>("foo", 1.0)), SimulationStoppingError);
+    EXPECT_THROW(parser.parseUserFunction(std::make_shared<BasicUserFunction>("foo", 1.0)),
+                 SimulationStoppingError);
 }
 
 } // namespace

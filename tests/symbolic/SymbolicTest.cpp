@@ -21,7 +21,9 @@ namespace {
 
 using Sym = std::shared_ptr<Symbolic>;
 
-Sym c(double v) { return Symbolic::sptrConstant(v); }
+Sym c(double v) {
+    return Symbolic::sptrConstant(v);
+}
 
 std::string text(const Sym& node) {
     std::ostringstream s;
@@ -29,7 +31,9 @@ std::string text(const Sym& node) {
     return s.str();
 }
 
-Sym simplify(const Sym& node) { return node->simplified(node); }
+Sym simplify(const Sym& node) {
+    return node->simplified(node);
+}
 
 template <typename F> void expectToBeImplemented(F&& f) {
     try {
@@ -131,7 +135,8 @@ const SimplifyCase kSimplifyCases[] = {
     {"ZeroFactor", [](const Sym& t) -> Sym { return std::make_shared<Product>(c(0), t); }, "0"},
     {"UnitFactor", [](const Sym& t) -> Sym { return std::make_shared<Product>(c(1), t); }, "t"},
     {"NestedSum",
-     [](const Sym& t) -> Sym { return std::make_shared<Sum>(c(1), std::make_shared<Sum>(t, c(2))); }, "(3 + t)"},
+     [](const Sym& t) -> Sym { return std::make_shared<Sum>(c(1), std::make_shared<Sum>(t, c(2))); },
+     "(3 + t)"},
     {"SumFactorMovesBehindWithoutDistribution",
      [](const Sym& t) -> Sym {
          auto a = std::make_shared<Variable>("a");
@@ -210,7 +215,8 @@ TEST_F(SymbolicTest, DerivativesAgainstClosedFormsAndFiniteDifferences) {
     Case cases[] = {
         {"sin(2t)", std::make_shared<Sine>(two_t), [](double x) { return 2 * std::cos(2 * x); }},
         {"cos(t)", std::make_shared<Cosine>(t), [](double x) { return -std::sin(x); }},
-        {"sin(t)^2", std::make_shared<Power>(sin_t, c(2)), [](double x) { return 2 * std::sin(x) * std::cos(x); }},
+        {"sin(t)^2", std::make_shared<Power>(sin_t, c(2)),
+         [](double x) { return 2 * std::sin(x) * std::cos(x); }},
         {"10/t", std::make_shared<Product>(c(10), std::make_shared<Reciprocal>(t)),
          [](double x) { return -10 / (x * x); }},
         {"t^3", std::make_shared<Power>(t, c(3)), [](double x) { return 3 * x * x; }},
@@ -257,9 +263,10 @@ TEST_F(SymbolicTest, DerivativeShapes) {
 }
 
 TEST_F(SymbolicTest, NonDifferentiableFunctionsRaise) {
-    for (Sym f : {Sym(std::make_shared<Abs>(t)), Sym(std::make_shared<ArcSine>(t)),
-                  Sym(std::make_shared<ArcTan>(t)), Sym(std::make_shared<Exponential>(t)),
-                  Sym(std::make_shared<Ln>(t)), Sym(std::make_shared<Log10>(t)), Sym(std::make_shared<LogN>(t))}) {
+    for (Sym f :
+         {Sym(std::make_shared<Abs>(t)), Sym(std::make_shared<ArcSine>(t)), Sym(std::make_shared<ArcTan>(t)),
+          Sym(std::make_shared<Exponential>(t)), Sym(std::make_shared<Ln>(t)),
+          Sym(std::make_shared<Log10>(t)), Sym(std::make_shared<LogN>(t))}) {
         expectToBeImplemented([&] { f->differentiateWRT(t); });
     }
     // t^t: the second derivative needs d(ln t)/dt. With a constant base the logarithm folds away.
@@ -275,8 +282,9 @@ TEST_F(SymbolicTest, EvaluationAtAValueRestoresTheVariableEvenWhenItThrows) {
     EXPECT_DOUBLE_EQ(f->getValue(0.5), std::sin(0.5));
     EXPECT_EQ(t->getValue(), 7.0);
     // The argument is a variable, but evaluating below it fails: the value still comes back.
-    auto g = std::make_shared<Polynomial>(t, std::make_shared<SymbolicList>(SymbolicList{
-                                                 std::make_shared<Variable>("a"), std::make_shared<Symbolic>()}));
+    auto g =
+        std::make_shared<Polynomial>(t, std::make_shared<SymbolicList>(SymbolicList{
+                                            std::make_shared<Variable>("a"), std::make_shared<Symbolic>()}));
     expectToBeImplemented([&] { g->getValue(2.0); });
     EXPECT_EQ(t->getValue(), 7.0);
     // An argument that is not a variable.
