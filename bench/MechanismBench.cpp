@@ -7,7 +7,7 @@
 // For each: the position assembly from a perturbed pose (with the redundancy search for the
 // ladder), and one kinematic step (position, velocity and acceleration) of the assembled model.
 // The counters give the Jacobian's entries before (nnzA) and after (nnzLU) one sparse
-// elimination of the assembly matrix, i.e. the fill-in.
+// elimination of the assembly matrix at the assembled pose, i.e. the fill-in.
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@
 #include "../tests/mechanisms/MechanismFixture.h"
 #include "joints/AtPointJoint.h"
 #include "numerics/SparseMatrix.h"
-#include "solvers/MatrixSolver.h"
+#include "solvers/GESpMat.h"
 #include "solvers/NewtonRaphson.h"
 
 namespace {
@@ -126,13 +126,18 @@ void fillInCounters(benchmark::State& state, Model& model) {
     if (!nr) {
         return;
     }
+    state.counters["iterations"] = static_cast<double>(nr->dxNormHistory->size());
     nr->fillY();
     nr->fillPyPx();
     state.counters["n"] = static_cast<double>(nr->n);
     state.counters["nnzA"] = static_cast<double>(entries(*nr->pypx));
-    auto rhs = nr->y->times(-1.0);
-    nr->matrixSolver->solvewithsaveOriginal(nr->pypx, rhs, false);
-    state.counters["nnzLU"] = static_cast<double>(entries(*nr->pypx));
+    auto elimination = std::dynamic_pointer_cast<GESpMat>(nr->matrixSolver);
+    if (!elimination) {
+        return;
+    }
+    elimination->solvewithsaveOriginal(nr->pypx, nr->y->times(-1.0), false);
+    // The working rows after the elimination: the triangular factor with its fill-in.
+    state.counters["nnzLU"] = static_cast<double>(entries(*elimination->matrixA));
 }
 
 void assemble(benchmark::State& state, Model (*build)(int)) {

@@ -106,7 +106,9 @@ void AccICNewtonRaphson::preRun() {
     AccNewtonRaphson::preRun();
 }
 
-bool AccICNewtonRaphson::isConverged() { return isConvergedToNumericalLimit(); }
+bool AccICNewtonRaphson::isConverged() {
+    return isConvergedToNumericalLimit();
+}
 
 void AccICKineNewtonRaphson::initializeGlobally() {
     AccNewtonRaphson::initializeGlobally();

@@ -24,7 +24,9 @@ void BasicIntegrator::initialize() {
     WITH_OPERATOR(opBDF->timeNodes = tpast;)
 }
 
-void BasicIntegrator::initializeLocally() { continueFlag = true; }
+void BasicIntegrator::initializeLocally() {
+    continueFlag = true;
+}
 
 void BasicIntegrator::initializeGlobally() {
     sett(interface->tstart);
@@ -51,11 +53,17 @@ void BasicIntegrator::reportStats() {}
 
 void BasicIntegrator::postRun() {}
 
-void BasicIntegrator::logString(const std::string& str) { interface->logString(str); }
+void BasicIntegrator::logString(const std::string& str) {
+    interface->logString(str);
+}
 
-void BasicIntegrator::setSystem(Solver* sys) { interface = static_cast<IntegratorInterface*>(sys); }
+void BasicIntegrator::setSystem(Solver* sys) {
+    interface = static_cast<IntegratorInterface*>(sys);
+}
 
-void BasicIntegrator::preFirstStep() { interface->preFirstStep(); }
+void BasicIntegrator::preFirstStep() {
+    interface->preFirstStep();
+}
 
 void BasicIntegrator::postFirstStep() {
     t = tnew;
@@ -68,7 +76,9 @@ void BasicIntegrator::subsequentSteps() {
     }
 }
 
-void BasicIntegrator::preStep() { interface->preStep(); }
+void BasicIntegrator::preStep() {
+    interface->preStep();
+}
 
 void BasicIntegrator::postStep() {
     t = tnew;
@@ -86,7 +96,9 @@ void BasicIntegrator::selectOrder() {
     }
 }
 
-void BasicIntegrator::calcOperatorMatrix() { WITH_OPERATOR(opBDF->calcOperatorMatrix();) }
+void BasicIntegrator::calcOperatorMatrix() {
+    WITH_OPERATOR(opBDF->calcOperatorMatrix();)
+}
 
 void BasicIntegrator::incrementTime() {
     tpast->insert(tpast->begin(), t);
@@ -101,7 +113,9 @@ void BasicIntegrator::incrementTime() {
     interface->incrementTime(tnew);
 }
 
-void BasicIntegrator::incrementTry() { throw SimulationStoppingError("To be implemented."); }
+void BasicIntegrator::incrementTry() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 void BasicIntegrator::setorder(size_t o) {
     order = o;
@@ -164,6 +178,8 @@ void BasicQuasiIntegrator::nextStep() {
     postStep();
 }
 
-void BasicQuasiIntegrator::runInitialConditionTypeSolution() { interface->runInitialConditionTypeSolution(); }
+void BasicQuasiIntegrator::runInitialConditionTypeSolution() {
+    interface->runInitialConditionTypeSolution();
+}
 
 } // namespace Qor

@@ -22,7 +22,9 @@ using ItemSptr = std::shared_ptr<Item>;
 constexpr double fourEpsilons = 8.881784197001252e-16;
 constexpr double machineEpsilon = 2.220446049250313e-16;
 
-[[noreturn]] void toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void toBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 } // namespace
 
@@ -34,11 +36,17 @@ void Integrator::setSystem(Solver*) {}
 // ---------------------------------------------------------------------------------------------------
 // IntegratorInterface
 
-void IntegratorInterface::setSystem(Solver* sys) { system = static_cast<SystemSolver*>(sys); }
+void IntegratorInterface::setSystem(Solver* sys) {
+    system = static_cast<SystemSolver*>(sys);
+}
 
-void IntegratorInterface::logString(const std::string& str) { system->logString(str); }
+void IntegratorInterface::logString(const std::string& str) {
+    system->logString(str);
+}
 
-size_t IntegratorInterface::orderMax() { return std::max<size_t>(system->orderMax, 1); }
+size_t IntegratorInterface::orderMax() {
+    return std::max<size_t>(system->orderMax, 1);
+}
 
 void IntegratorInterface::initializeGlobally() {
     tstart = system->startTime();
@@ -64,13 +72,21 @@ void IntegratorInterface::run() {
     postRun();
 }
 
-void IntegratorInterface::postRun() { toBeImplemented(); }
+void IntegratorInterface::postRun() {
+    toBeImplemented();
+}
 
-void IntegratorInterface::postFirstStep() { toBeImplemented(); }
+void IntegratorInterface::postFirstStep() {
+    toBeImplemented();
+}
 
-void IntegratorInterface::incrementTime(double t) { system->settime(t); }
+void IntegratorInterface::incrementTime(double t) {
+    system->settime(t);
+}
 
-void IntegratorInterface::interpolateAt(double) { toBeImplemented(); }
+void IntegratorInterface::interpolateAt(double) {
+    toBeImplemented();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // QuasiIntegrator
@@ -86,11 +102,12 @@ void QuasiIntegrator::run() {
             try {
                 IntegratorInterface::run();
             } catch (const SingularMatrixError&) {
-                std::string str = "Qor: Solver has encountered a singular matrix.\n"
-                                  "Qor: Check to see if a massless or a very low mass part is under constrained.\n"
-                                  "Qor: Check to see if the system is in a locked position.\n"
-                                  "Qor: Check to see if the error tolerance is too demanding.\n"
-                                  "Qor: Check to see if a curve-curve is about to have multiple contact points.\n";
+                std::string str =
+                    "Qor: Solver has encountered a singular matrix.\n"
+                    "Qor: Check to see if a massless or a very low mass part is under constrained.\n"
+                    "Qor: Check to see if the system is in a locked position.\n"
+                    "Qor: Check to see if the error tolerance is too demanding.\n"
+                    "Qor: Check to see if a curve-curve is about to have multiple contact points.\n";
                 logString(str);
                 throw SimulationStoppingError("singular matrix");
             }
@@ -217,7 +234,8 @@ void QuasiIntegrator::checkForDiscontinuity() {
     system->tstart = tnew;
     system->toutFirst = tout;
     auto types = std::make_shared<std::vector<DiscontinuityType>>();
-    system->partsJointsMotionsLimitsForcesTorquesDo([&](ItemSptr item) { item->discontinuityAtaddTypeTo(tnew, types); });
+    system->partsJointsMotionsLimitsForcesTorquesDo(
+        [&](ItemSptr item) { item->discontinuityAtaddTypeTo(tnew, types); });
     throw DiscontinuityError("", types);
 }
 
@@ -235,15 +253,25 @@ void KineIntegrator::runInitialConditionTypeSolution() {
     system->runAccKine();
 }
 
-void KineIntegrator::firstStep() { toBeImplemented(); }
+void KineIntegrator::firstStep() {
+    toBeImplemented();
+}
 
-void KineIntegrator::subsequentSteps() { toBeImplemented(); }
+void KineIntegrator::subsequentSteps() {
+    toBeImplemented();
+}
 
-void KineIntegrator::nextStep() { toBeImplemented(); }
+void KineIntegrator::nextStep() {
+    toBeImplemented();
+}
 
-void KineIntegrator::iStep(size_t) { toBeImplemented(); }
+void KineIntegrator::iStep(size_t) {
+    toBeImplemented();
+}
 
-void KineIntegrator::selectOrder() { toBeImplemented(); }
+void KineIntegrator::selectOrder() {
+    toBeImplemented();
+}
 
 void ICKineIntegrator::preRun() {
     system->logString("Qor: Starting quasi kinematic analysis.");
@@ -256,14 +284,24 @@ void ICKineIntegrator::runInitialConditionTypeSolution() {
     system->runAccICKine();
 }
 
-void ICKineIntegrator::firstStep() { toBeImplemented(); }
+void ICKineIntegrator::firstStep() {
+    toBeImplemented();
+}
 
-void ICKineIntegrator::subsequentSteps() { toBeImplemented(); }
+void ICKineIntegrator::subsequentSteps() {
+    toBeImplemented();
+}
 
-void ICKineIntegrator::nextStep() { toBeImplemented(); }
+void ICKineIntegrator::nextStep() {
+    toBeImplemented();
+}
 
-void ICKineIntegrator::iStep(size_t) { toBeImplemented(); }
+void ICKineIntegrator::iStep(size_t) {
+    toBeImplemented();
+}
 
-void ICKineIntegrator::selectOrder() { toBeImplemented(); }
+void ICKineIntegrator::selectOrder() {
+    toBeImplemented();
+}
 
 } // namespace Qor

@@ -29,7 +29,9 @@ constexpr size_t notStarted = std::numeric_limits<size_t>::max();
 constexpr double fourEpsilons = 8.881784197001252e-16;
 constexpr double machineEpsilon = 2.220446049250313e-16;
 
-[[noreturn]] void toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void toBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 } // namespace
 
@@ -57,13 +59,21 @@ void NewtonRaphson::initializeLocally() {
     previousYNorm = std::numeric_limits<double>::max();
 }
 
-void NewtonRaphson::initializeGlobally() { toBeImplemented(); }
+void NewtonRaphson::initializeGlobally() {
+    toBeImplemented();
+}
 
-void NewtonRaphson::assignEquationNumbers() { toBeImplemented(); }
+void NewtonRaphson::assignEquationNumbers() {
+    toBeImplemented();
+}
 
-void NewtonRaphson::run() { toBeImplemented(); }
+void NewtonRaphson::run() {
+    toBeImplemented();
+}
 
-void NewtonRaphson::preRun() { toBeImplemented(); }
+void NewtonRaphson::preRun() {
+    toBeImplemented();
+}
 
 void NewtonRaphson::finalize() {}
 
@@ -71,11 +81,17 @@ void NewtonRaphson::reportStats() {}
 
 void NewtonRaphson::postRun() {}
 
-void NewtonRaphson::logString(const std::string&) { toBeImplemented(); }
+void NewtonRaphson::logString(const std::string&) {
+    toBeImplemented();
+}
 
-void NewtonRaphson::setSystem(Solver* sys) { system = static_cast<SystemSolver*>(sys); }
+void NewtonRaphson::setSystem(Solver* sys) {
+    system = static_cast<SystemSolver*>(sys);
+}
 
-void NewtonRaphson::handleSingularMatrix() { toBeImplemented(); }
+void NewtonRaphson::handleSingularMatrix() {
+    toBeImplemented();
+}
 
 void NewtonRaphson::incrementIterNo() {
     iterNo++;
@@ -89,11 +105,17 @@ void NewtonRaphson::reportNoConvergence() {
     throw MaximumIterationError("");
 }
 
-bool NewtonRaphson::residualsSatisfied() { return true; }
+bool NewtonRaphson::residualsSatisfied() {
+    return true;
+}
 
-bool NewtonRaphson::isConverged() { return isConvergedToNumericalLimit(); }
+bool NewtonRaphson::isConverged() {
+    return isConvergedToNumericalLimit();
+}
 
-void NewtonRaphson::askSystemToUpdate() { toBeImplemented(); }
+void NewtonRaphson::askSystemToUpdate() {
+    toBeImplemented();
+}
 
 void NewtonRaphson::iterate() {
     // iterNo wraps from "not started" to 0 at the first increment.
@@ -185,9 +207,13 @@ void VectorNewtonRaphson::run() {
     postRun();
 }
 
-void VectorNewtonRaphson::calcyNorm() { yNorm = 0.5 * y->sumOfSquares(); }
+void VectorNewtonRaphson::calcyNorm() {
+    yNorm = 0.5 * y->sumOfSquares();
+}
 
-void VectorNewtonRaphson::calcdxNorm() { dxNorm = dx->rootMeanSquare(); }
+void VectorNewtonRaphson::calcdxNorm() {
+    dxNorm = dx->rootMeanSquare();
+}
 
 void VectorNewtonRaphson::solveEquations() {
     try {
@@ -197,11 +223,17 @@ void VectorNewtonRaphson::solveEquations() {
     }
 }
 
-void VectorNewtonRaphson::updatexold() { xold = x; }
+void VectorNewtonRaphson::updatexold() {
+    xold = x;
+}
 
-void VectorNewtonRaphson::xEqualxoldPlusdx() { x = xold->plusFullColumn(dx); }
+void VectorNewtonRaphson::xEqualxoldPlusdx() {
+    x = xold->plusFullColumn(dx);
+}
 
-bool VectorNewtonRaphson::isConverged() { return dxNorm < stepTolerance || isConvergedToNumericalLimit(); }
+bool VectorNewtonRaphson::isConverged() {
+    return dxNorm < stepTolerance || isConvergedToNumericalLimit();
+}
 
 std::shared_ptr<MatrixSolver> VectorNewtonRaphson::matrixSolverClassNew() {
 #ifdef BRISAL_HAVE_GEFULLMAT
@@ -211,14 +243,17 @@ std::shared_ptr<MatrixSolver> VectorNewtonRaphson::matrixSolverClassNew() {
 #endif
 }
 
-void VectorNewtonRaphson::basicSolveEquations() { toBeImplemented(); }
+void VectorNewtonRaphson::basicSolveEquations() {
+    toBeImplemented();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // SystemNewtonRaphson
 
 void SystemNewtonRaphson::initializeGlobally() {
     assignEquationNumbers();
-    system->partsJointsMotionsLimitsForcesTorquesDo([](std::shared_ptr<Item> item) { item->useEquationNumbers(); });
+    system->partsJointsMotionsLimitsForcesTorquesDo(
+        [](std::shared_ptr<Item> item) { item->useEquationNumbers(); });
     createVectorsAndMatrices();
     matrixSolver = matrixSolverClassNew();
 }
@@ -295,16 +330,28 @@ void SystemNewtonRaphson::outputSpreadsheet() {
 // ---------------------------------------------------------------------------------------------------
 // ScalarNewtonRaphson
 
-void ScalarNewtonRaphson::initializeGlobally() { toBeImplemented(); }
+void ScalarNewtonRaphson::initializeGlobally() {
+    toBeImplemented();
+}
 
-void ScalarNewtonRaphson::calcyNorm() { yNorm = 0.5 * y * y; }
+void ScalarNewtonRaphson::calcyNorm() {
+    yNorm = 0.5 * y * y;
+}
 
-void ScalarNewtonRaphson::calcdxNorm() { dxNorm = std::abs(dx); }
+void ScalarNewtonRaphson::calcdxNorm() {
+    dxNorm = std::abs(dx);
+}
 
-void ScalarNewtonRaphson::solveEquations() { dx = -y / pypx; }
+void ScalarNewtonRaphson::solveEquations() {
+    dx = -y / pypx;
+}
 
-void ScalarNewtonRaphson::updatexold() { xold = x; }
+void ScalarNewtonRaphson::updatexold() {
+    xold = x;
+}
 
-void ScalarNewtonRaphson::xEqualxoldPlusdx() { x = xold + dx; }
+void ScalarNewtonRaphson::xEqualxoldPlusdx() {
+    x = xold + dx;
+}
 
 } // namespace Qor

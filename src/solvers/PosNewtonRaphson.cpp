@@ -13,10 +13,7 @@
 #include "numerics/FullColumn.h"
 #include "numerics/SparseMatrix.h"
 #include "solvers/GESpMat.h"
-#if __has_include("solvers/GESpMatFullPv.h")
 #include "solvers/GESpMatFullPv.h"
-#define BRISAL_HAVE_FULLPV 1
-#endif
 #include "solvers/SystemSolver.h"
 
 namespace Qor {
@@ -147,7 +144,8 @@ void PosICNewtonRaphson::assignEquationNumbers() {
     size_t displacementEnd = row;
     row = numberConstraints(*system->perpendicularConstraints(), row);
     n = row;
-    blockRowLimits = std::make_shared<std::vector<size_t>>(std::vector<size_t>{essentialEnd, displacementEnd, n});
+    blockRowLimits =
+        std::make_shared<std::vector<size_t>>(std::vector<size_t>{essentialEnd, displacementEnd, n});
 }
 
 void PosICNewtonRaphson::preRun() {
@@ -155,7 +153,9 @@ void PosICNewtonRaphson::preRun() {
     PosNewtonRaphson::preRun();
 }
 
-bool PosICNewtonRaphson::isConverged() { return isConvergedToNumericalLimit(); }
+bool PosICNewtonRaphson::isConverged() {
+    return isConvergedToNumericalLimit();
+}
 
 void PosICNewtonRaphson::run() {
     while (true) {
@@ -177,7 +177,8 @@ void PosICNewtonRaphson::run() {
             // A removed constraint leaves the list of all constraints (its stand-in adds itself
             // to no list but the redundant one).
             size_t constraintsBefore = system->allConstraints()->size();
-            system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->removeRedundantConstraints(eqnos); });
+            system->partsJointsMotionsLimitsDo(
+                [&](ItemSptr item) { item->removeRedundantConstraints(eqnos); });
             // A pass that removes nothing would meet the same matrix again: raise instead of
             // repeating it forever (the named rows are coordinates, or constraints that no item
             // gives up).
@@ -211,13 +212,9 @@ void PosICNewtonRaphson::handleSingularMatrix() {
 
 void PosICNewtonRaphson::lookForRedundantConstraints() {
     system->logString("Qor: Checking for redundant constraints.");
-#ifdef BRISAL_HAVE_FULLPV
     auto solver = CREATE<GESpMatFullPvPosIC>::With();
     solver->ownerSolver = this;
     dx = solver->solvewithsaveOriginal(pypx, y->negated(), false);
-#else
-    throw SimulationStoppingError("To be implemented.");
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------------

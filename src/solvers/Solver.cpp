@@ -8,22 +8,36 @@ void Solver::initialize() {}
 
 void Solver::initializeLocally() {}
 
-void Solver::initializeGlobally() { throw SimulationStoppingError("To be implemented."); }
+void Solver::initializeGlobally() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void Solver::assignEquationNumbers() { throw SimulationStoppingError("To be implemented."); }
+void Solver::assignEquationNumbers() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void Solver::run() { throw SimulationStoppingError("To be implemented."); }
+void Solver::run() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void Solver::preRun() { throw SimulationStoppingError("To be implemented."); }
+void Solver::preRun() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 void Solver::finalize() {}
 
 void Solver::reportStats() {}
 
-void Solver::postRun() { throw SimulationStoppingError("To be implemented."); }
+void Solver::postRun() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void Solver::logString(const std::string&) { throw SimulationStoppingError("To be implemented."); }
+void Solver::logString(const std::string&) {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void Solver::handleSingularMatrix() { throw SimulationStoppingError("To be implemented."); }
+void Solver::handleSingularMatrix() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-}  // namespace Qor
+} // namespace Qor

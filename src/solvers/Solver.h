@@ -38,4 +38,4 @@ public:
     virtual void handleSingularMatrix();
 };
 
-}  // namespace Qor
+} // namespace Qor

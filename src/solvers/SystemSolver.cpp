@@ -31,7 +31,9 @@ template <typename T> std::shared_ptr<T> newPhaseSolver(SystemSolver* driver) {
 
 SystemSolver::SystemSolver(System* s) : system(s) {}
 
-void SystemSolver::initialize() { tstartPasts = std::make_shared<std::vector<double>>(); }
+void SystemSolver::initialize() {
+    tstartPasts = std::make_shared<std::vector<double>>();
+}
 
 void SystemSolver::initializeLocally() {
     setsOfRedundantConstraints = std::make_shared<std::vector<std::shared_ptr<RemovedConstraints>>>();
@@ -41,11 +43,17 @@ void SystemSolver::initializeLocally() {
 
 void SystemSolver::initializeGlobally() {}
 
-void SystemSolver::setSystem(Solver*) { throw SimulationStoppingError("To be implemented."); }
+void SystemSolver::setSystem(Solver*) {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void SystemSolver::logString(const std::string& str) { system->logString(str); }
+void SystemSolver::logString(const std::string& str) {
+    system->logString(str);
+}
 
-void SystemSolver::postNewtonRaphson() { throw SimulationStoppingError("To be implemented."); }
+void SystemSolver::postNewtonRaphson() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Analysis entries
@@ -79,6 +87,9 @@ bool SystemSolver::needToRedoPosIC() {
     }
     if (removed->empty()) {
         return false;
+    }
+    if (!setsOfRedundantConstraints) {
+        setsOfRedundantConstraints = std::make_shared<std::vector<std::shared_ptr<RemovedConstraints>>>();
     }
     auto& met = *setsOfRedundantConstraints;
     for (const auto& earlier : met) {
@@ -137,11 +148,17 @@ void SystemSolver::runDragStep(std::shared_ptr<PartList> dragParts) {
 // ---------------------------------------------------------------------------------------------------
 // Phase runs
 
-void SystemSolver::runPosIC() { newPhaseSolver<PosICNewtonRaphson>(this)->run(); }
+void SystemSolver::runPosIC() {
+    newPhaseSolver<PosICNewtonRaphson>(this)->run();
+}
 
-void SystemSolver::runPosICKine() { newPhaseSolver<PosICKineNewtonRaphson>(this)->run(); }
+void SystemSolver::runPosICKine() {
+    newPhaseSolver<PosICKineNewtonRaphson>(this)->run();
+}
 
-void SystemSolver::runPosKine() { newPhaseSolver<PosKineNewtonRaphson>(this)->run(); }
+void SystemSolver::runPosKine() {
+    newPhaseSolver<PosKineNewtonRaphson>(this)->run();
+}
 
 void SystemSolver::runPosICDrag(std::shared_ptr<PartList> dragParts) {
     auto solver = PosICDragNewtonRaphson::With();
@@ -158,26 +175,44 @@ void SystemSolver::runPosICDragLimit() {
     solver->run();
 }
 
-void SystemSolver::runVelIC() { newPhaseSolver<VelICSolver>(this)->run(); }
+void SystemSolver::runVelIC() {
+    newPhaseSolver<VelICSolver>(this)->run();
+}
 
-void SystemSolver::runVelICKine() { newPhaseSolver<VelICKineSolver>(this)->run(); }
+void SystemSolver::runVelICKine() {
+    newPhaseSolver<VelICKineSolver>(this)->run();
+}
 
-void SystemSolver::runVelKine() { newPhaseSolver<VelKineSolver>(this)->run(); }
+void SystemSolver::runVelKine() {
+    newPhaseSolver<VelKineSolver>(this)->run();
+}
 
-void SystemSolver::runAccIC() { newPhaseSolver<AccICNewtonRaphson>(this)->run(); }
+void SystemSolver::runAccIC() {
+    newPhaseSolver<AccICNewtonRaphson>(this)->run();
+}
 
-void SystemSolver::runAccICKine() { newPhaseSolver<AccICKineNewtonRaphson>(this)->run(); }
+void SystemSolver::runAccICKine() {
+    newPhaseSolver<AccICKineNewtonRaphson>(this)->run();
+}
 
-void SystemSolver::runAccKine() { newPhaseSolver<AccKineNewtonRaphson>(this)->run(); }
+void SystemSolver::runAccKine() {
+    newPhaseSolver<AccKineNewtonRaphson>(this)->run();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Relays to the system
 
-std::shared_ptr<SystemSolver::PartList> SystemSolver::parts() { return system->parts; }
+std::shared_ptr<SystemSolver::PartList> SystemSolver::parts() {
+    return system->parts;
+}
 
-std::shared_ptr<std::vector<std::shared_ptr<LimitIJ>>> SystemSolver::limits() { return system->limits; }
+std::shared_ptr<std::vector<std::shared_ptr<LimitIJ>>> SystemSolver::limits() {
+    return system->limits;
+}
 
-std::shared_ptr<SystemSolver::ConstraintList> SystemSolver::allConstraints() { return system->allConstraints(); }
+std::shared_ptr<SystemSolver::ConstraintList> SystemSolver::allConstraints() {
+    return system->allConstraints();
+}
 
 std::shared_ptr<SystemSolver::ConstraintList> SystemSolver::allRedundantConstraints() {
     return system->allRedundantConstraints();
@@ -195,34 +230,52 @@ std::shared_ptr<SystemSolver::ConstraintList> SystemSolver::perpendicularConstra
     return system->perpendicularConstraints();
 }
 
-void SystemSolver::partsJointsMotionsDo(const ItemFunction& f) { system->partsJointsMotionsDo(f); }
+void SystemSolver::partsJointsMotionsDo(const ItemFunction& f) {
+    system->partsJointsMotionsDo(f);
+}
 
 void SystemSolver::partsJointsMotionsForcesTorquesDo(const ItemFunction& f) {
     system->partsJointsMotionsForcesTorquesDo(f);
 }
 
-void SystemSolver::partsJointsMotionsLimitsDo(const ItemFunction& f) { system->partsJointsMotionsLimitsDo(f); }
+void SystemSolver::partsJointsMotionsLimitsDo(const ItemFunction& f) {
+    system->partsJointsMotionsLimitsDo(f);
+}
 
 void SystemSolver::partsJointsMotionsLimitsForcesTorquesDo(const ItemFunction& f) {
     system->partsJointsMotionsLimitsForcesTorquesDo(f);
 }
 
-bool SystemSolver::limitsSatisfied() { return system->limitsSatisfied(); }
+bool SystemSolver::limitsSatisfied() {
+    return system->limitsSatisfied();
+}
 
-void SystemSolver::deactivateLimits() { system->deactivateLimits(); }
+void SystemSolver::deactivateLimits() {
+    system->deactivateLimits();
+}
 
-void SystemSolver::output() { system->outputFor(AnalysisType::kinematicStep); }
+void SystemSolver::output() {
+    system->outputFor(AnalysisType::kinematicStep);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Time
 
-void SystemSolver::tstartPastsAddFirst(double t) { tstartPasts->insert(tstartPasts->begin(), t); }
+void SystemSolver::tstartPastsAddFirst(double t) {
+    tstartPasts->insert(tstartPasts->begin(), t);
+}
 
-void SystemSolver::settime(double t) { system->qorTimeValue(t); }
+void SystemSolver::settime(double t) {
+    system->qorTimeValue(t);
+}
 
-void SystemSolver::time(double t) { system->qorTimeValue(t); }
+void SystemSolver::time(double t) {
+    system->qorTimeValue(t);
+}
 
-void SystemSolver::discontinuityBlock() { throw SimulationStoppingError("To be implemented."); }
+void SystemSolver::discontinuityBlock() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 // A limit per step of 0 (the default) or below limits nothing; the part frames divide it by a
 // speed, so "no limit" is the largest double.

@@ -33,9 +33,13 @@ size_t numberParts(SystemSolver* system) {
 // ---------------------------------------------------------------------------------------------------
 // VelSolver
 
-void VelSolver::setSystem(Solver* sys) { system = static_cast<SystemSolver*>(sys); }
+void VelSolver::setSystem(Solver* sys) {
+    system = static_cast<SystemSolver*>(sys);
+}
 
-std::shared_ptr<MatrixSolver> VelSolver::matrixSolverClassNew() { return CREATE<GESpMatParPvPrecise>::With(); }
+std::shared_ptr<MatrixSolver> VelSolver::matrixSolverClassNew() {
+    return CREATE<GESpMatParPvPrecise>::With();
+}
 
 void VelSolver::solveEquations() {
     try {
@@ -45,7 +49,9 @@ void VelSolver::solveEquations() {
     }
 }
 
-void VelSolver::basicSolveEquations() { x = matrixSolver->solvewithsaveOriginal(jacobian, errorVector, true); }
+void VelSolver::basicSolveEquations() {
+    x = matrixSolver->solvewithsaveOriginal(jacobian, errorVector, true);
+}
 
 void VelSolver::logSingularMatrixMessage() {
     system->logString("Qor: Velocity solver has encountered a singular matrix.");

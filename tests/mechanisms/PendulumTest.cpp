@@ -70,7 +70,10 @@ TEST(Pendulum, FollowsItsDriveWithTheReactionsOfNewton) {
             EXPECT_NEAR(s.jointTorque->at(k), 0.0, 1e-6);
         }
     }
+    // The limit reads the pose of the end frame that the drive's frame replaced: G is the link's
+    // angle at the last step minus the bound.
     EXPECT_FALSE(stop->active);
+    EXPECT_NEAR(stop->constraints->at(0)->aG, th0 + w * samples.back().t - 100.0, 1e-8);
     EXPECT_TRUE(stop->satisfied());
 }
 

@@ -15,7 +15,21 @@ namespace {
 class NodeRecorder : public ForceTorqueItem {
 public:
     void postDynStep() override { nodes.push_back(root()->qorTimeValue()); }
+    void postDyn() override { postDynCalls++; }
     std::vector<double> nodes;
+    int postDynCalls = 0;
+};
+
+// Reports a discontinuity at tjump: the step that passes it is pulled back there.
+class Jump : public ForceTorqueItem {
+public:
+    explicit Jump(double t) : tjump(t) {}
+    double checkForDynDiscontinuityBetweenand(double tprev, double tnew) override {
+        return (tprev < tjump && tjump < tnew) ? tjump : tnew;
+    }
+    void discontinuityAtaddTypeTo(double, DiscontinuityTypes) override { reported++; }
+    double tjump;
+    int reported = 0;
 };
 
 struct RunModel : Model {
@@ -77,6 +91,8 @@ TEST_P(KinematicRun, StepsLandOnTheOutputTimes) {
         EXPECT_TRUE(nodes.empty());
     }
     EXPECT_EQ(countOf(lines, "Qor: Starting kinematic analysis."), 1u);
+    // The run is closed even when no step was taken.
+    EXPECT_EQ(model.recorder->postDynCalls, 1);
     EXPECT_EQ(countOf(lines, "Qor: Solving for kinematic position."), nodes.size());
     EXPECT_EQ(countOf(lines, "Qor: Solving for kinematic velocity."), nodes.size());
     EXPECT_EQ(countOf(lines, "Qor: Solving for kinematic acceleration."), nodes.size());
@@ -87,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, KinematicRun,
                                          OutputCase{"Backward", 1.0, 0.0, 0.1, 10, -0.1},
                                          OutputCase{"ThroughZero", -1.0, 1.0, 0.5, 4, 1.5},
                                          OutputCase{"FirstOutputBeyondEnd", 0.0, 0.05, 0.1, 0, 0.0},
-                                         OutputCase{"OutputStepAtResolution", 0.0, 1.0, 8.881784197001252e-16, 0,
-                                                    0.0}),
+                                         OutputCase{"OutputStepAtResolution", 0.0, 1.0, 8.881784197001252e-16,
+                                                    0, 0.0}),
                          [](const testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
 TEST(KinematicRun, NoTimeRunWhenStartEqualsEnd) {
@@ -145,14 +161,16 @@ TEST(KinematicRun, AStepBelowTheMinimumStopsTheRun) {
     model.prepare();
     lines = capturedLines([&] {
         model.solver->runAllIC();
-        EXPECT_THROW_MESSAGE(model.solver->runBasicKinematic(), SimulationStoppingError, "stepSize < stepSizeMin");
+        EXPECT_THROW_MESSAGE(model.solver->runBasicKinematic(), SimulationStoppingError,
+                             "stepSize < stepSizeMin");
     });
-    std::vector<std::string> expected{"Zuv: Step size 1e-12 < 1e-09 user specified minimum.",
-                                      "Qor: Step size is prevented from going below the user specified minimum.",
-                                      "Qor: Check to see if the system is in a locked position.",
-                                      "Qor: Check to see if a curve-curve is about to have multiple contact points.",
-                                      "Qor: If they are not, lower the permitted minimum step size.",
-                                      ""};
+    std::vector<std::string> expected{
+        "Zuv: Step size 1e-12 < 1e-09 user specified minimum.",
+        "Qor: Step size is prevented from going below the user specified minimum.",
+        "Qor: Check to see if the system is in a locked position.",
+        "Qor: Check to see if a curve-curve is about to have multiple contact points.",
+        "Qor: If they are not, lower the permitted minimum step size.",
+        ""};
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()), expected);
 }
@@ -166,7 +184,8 @@ TEST(KinematicRun, AStepThatDoesNotAdvanceTimeIsRefused) {
     model.prepare();
     capturedLines([&] {
         model.solver->runAllIC();
-        EXPECT_THROW_MESSAGE(model.solver->runBasicKinematic(), SimulationStoppingError, "stepSize < stepSizeMin");
+        EXPECT_THROW_MESSAGE(model.solver->runBasicKinematic(), SimulationStoppingError,
+                             "stepSize < stepSizeMin");
     });
 }
 
@@ -186,6 +205,38 @@ TEST(QuasiKinematicRun, ASystemThatIsNotPurelyKinematicSwitches) {
     auto part = model.system->parts->at(1);
     EXPECT_NEAR(part->qXddot()->at(2), -9.81, 1e-10);
     EXPECT_NEAR(part->qX()->at(1), 1.0, 1e-10);
+}
+
+// The quasi-kinematic run solves the system at the discontinuity, makes it the new start time and
+// then stops: restarting from a discontinuity is not provided.
+TEST(QuasiKinematicRun, ADiscontinuityIsSolvedAtItsTimeAndEndsTheRun) {
+    RunModel model(false);
+    model.settings(0.0, 1.0, 0.1);
+    auto jump = std::make_shared<Jump>(0.25);
+    model.system->addForceTorque(jump);
+    model.prepare();
+    capturedLines([&] {
+        model.solver->runAllIC();
+        EXPECT_THROW_MESSAGE(model.solver->runQuasiKinematic(), SimulationStoppingError, "To be implemented.");
+    });
+    EXPECT_EQ(jump->reported, 1);
+    EXPECT_EQ(model.solver->startTime(), 0.25);
+    EXPECT_NEAR(model.solver->firstOutputTime(), 0.3, 1e-12);
+    ASSERT_EQ(model.solver->tstartPasts->size(), 1u);
+    EXPECT_EQ(model.solver->tstartPasts->front(), 0.0);
+    EXPECT_EQ(model.system->qorTimeValue(), 0.25);
+    ASSERT_EQ(model.solver->outputTimes.size(), 2u);
+}
+
+TEST(KinematicRun, AnEmptySystemRunsThrough) {
+    Model model;
+    model.solver->tend = 0.3;
+    model.prepare();
+    capturedLines([&] {
+        model.solver->runAllIC();
+        model.solver->runBasicKinematic();
+    });
+    EXPECT_EQ(model.solver->outputTimes.size(), 3u);
 }
 
 } // namespace

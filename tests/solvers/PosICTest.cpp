@@ -121,12 +121,14 @@ TEST(PosIC, AnUnsatisfiableConstraintIsReportedAsFailing) {
     auto con = std::make_shared<CoordinateConstraint>(part.get(), 0, 0.0, true);
     model.system->addLimit(CoordinateLimit::holding({con}));
     model.prepare();
-    auto lines = capturedLines(
-        [&] { EXPECT_THROW_MESSAGE(model.solver->runPosICKine(), SimulationStoppingError, "iterNo > iterMax"); });
+    auto lines = capturedLines([&] {
+        EXPECT_THROW_MESSAGE(model.solver->runPosICKine(), SimulationStoppingError, "iterNo > iterMax");
+    });
     ASSERT_GE(lines.size(), 3u);
     EXPECT_TRUE(startsWith(lines[lines.size() - 3], "Qor: No convergence after "));
     EXPECT_EQ(lines[lines.size() - 2], "Qor: A geometrically incompatible system has been specified.");
-    EXPECT_EQ(lines.back(), "Qor: Or the system parts are distributed too far apart from the assembled positions.");
+    EXPECT_EQ(lines.back(),
+              "Qor: Or the system parts are distributed too far apart from the assembled positions.");
 }
 
 // A constraint held by an active limit acts like a joint in the quasi-kinematic assembly:

@@ -159,7 +159,8 @@ struct Model {
     // The initialisation loop and postInput, as a run does before its solves.
     void prepare() {
         system->initializeAll();
-        system->partsJointsMotionsLimitsForcesTorquesDo([](std::shared_ptr<Item> item) { item->postInput(); });
+        system->partsJointsMotionsLimitsForcesTorquesDo(
+            [](std::shared_ptr<Item> item) { item->postInput(); });
     }
 };
 
@@ -184,17 +185,19 @@ inline size_t countOf(const std::vector<std::string>& lines, const std::string& 
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-inline bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+inline bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 // Expects f to raise E whose what() is the message.
-#define EXPECT_THROW_MESSAGE(statement, E, message)                                                              \
-    do {                                                                                                       \
-        try {                                                                                                  \
-            statement;                                                                                         \
-            ADD_FAILURE() << "no exception";                                                                   \
-        } catch (const E& e) {                                                                                 \
-            EXPECT_EQ(std::string(e.what()), message);                                                         \
-        }                                                                                                      \
+#define EXPECT_THROW_MESSAGE(statement, E, message)                                                          \
+    do {                                                                                                     \
+        try {                                                                                                \
+            statement;                                                                                       \
+            ADD_FAILURE() << "no exception";                                                                 \
+        } catch (const E& e) {                                                                               \
+            EXPECT_EQ(std::string(e.what()), message);                                                       \
+        }                                                                                                    \
     } while (0)
 
 } // namespace Qor::test

@@ -47,7 +47,8 @@ TEST_P(SystemSolverDirection, FollowsTheOrderOfStartAndEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SystemSolverDirection,
-                         testing::Values(DirectionCase{0.0, 1.0, 0.1, 1.0, 0.1}, DirectionCase{2.0, 1.0, 0.1, -1.0, 1.9},
+                         testing::Values(DirectionCase{0.0, 1.0, 0.1, 1.0, 0.1},
+                                         DirectionCase{2.0, 1.0, 0.1, -1.0, 1.9},
                                          DirectionCase{0.0, 0.0, 0.1, -1.0, -0.1}));
 
 TEST(SystemSolver, ALimitPerStepOfZeroLimitsNothing) {

@@ -1,0 +1,341 @@
+#include "solvers/GESpMatFullPv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+
+#include "numerics/Exceptions.h"
+#include "solvers/PosNewtonRaphson.h"
+
+namespace Qor {
+
+namespace {
+
+constexpr size_t noColumn = static_cast<size_t>(-1);
+
+[[noreturn]] void throwMissingEntry() { throw std::out_of_range("invalid map<K, T> key"); }
+
+}  // namespace
+
+// ------------------------------------------------------------------------------ GESpMatFullPv
+
+void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                             std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+    const SparseMatrix<double>& a = *spMat;
+    if (a.empty()) {
+        throw std::out_of_range("invalid vector subscript");
+    }
+    const size_t rows = a.size();
+    const size_t cols = a[0] ? a[0]->n : 0;
+    if (!(matrixA && columnPosition && rowsOfColumn && rows == m && cols == n)) {
+        m = rows;
+        n = cols;
+        matrixA = std::make_shared<SparseMatrix<double>>(m);
+        rowsToEliminate = std::make_shared<std::vector<size_t>>();
+        pivotMagnitudes = std::make_shared<FullColumn<double>>(m);
+        rowOrder = std::make_shared<FullColumn<size_t>>(m);
+        colOrder = std::make_shared<FullRow<size_t>>(n);
+        columnPosition = std::make_shared<std::vector<size_t>>(n);
+        rowsOfColumn = std::make_shared<std::vector<std::shared_ptr<std::vector<size_t>>>>(n);
+        for (auto& list : *rowsOfColumn) {
+            list = std::make_shared<std::vector<size_t>>();
+        }
+    }
+    rightHandSideB = saveOriginal ? fullCol->copy() : fullCol;
+    for (auto& list : *rowsOfColumn) {
+        list->clear();
+    }
+    rowAtPosition.resize(m);
+    positionOfRow.resize(m);
+    std::iota(rowAtPosition.begin(), rowAtPosition.end(), size_t(0));
+    std::iota(positionOfRow.begin(), positionOfRow.end(), size_t(0));
+    rowMaximum.assign(m, 0.0);
+    rowMaximumColumn.assign(m, noColumn);
+    rowIndexed.assign(m, false);
+
+    for (size_t i = 0; i < m; i++) {
+        double maxRowMagnitude = a[i] ? a[i]->maxMagnitude() : 0.0;
+        // A zero row is singular; so is a row with an infinite entry, whose finite entries would
+        // otherwise all be dropped as negligible against it.
+        if (maxRowMagnitude == 0.0 || std::isinf(maxRowMagnitude)) {
+            throwSingularMatrixError("");
+        }
+        auto row = a[i]->conditionedWithTol(maxRowMagnitude * pivotTolerance);
+        for (const auto& entry : *row) {
+            if (entry.first >= n) {
+                throw std::out_of_range("invalid vector subscript");
+            }
+            (*rowsOfColumn)[entry.first]->push_back(i);
+        }
+        (*matrixA)[i] = std::move(row);
+        (*rowOrder)[i] = i;
+    }
+    for (size_t j = 0; j < n; j++) {
+        (*colOrder)[j] = j;
+        (*columnPosition)[j] = j;
+    }
+
+    blockEnds = searchBlockEnds();
+    blockRows.resize(blockEnds.size());
+    for (auto& set : blockRows) {
+        set.clear();
+    }
+    for (size_t r = 0; r < m; r++) {
+        refreshRowMaximum(r);
+        indexRow(r);
+    }
+}
+
+std::vector<size_t> GESpMatFullPv::searchBlockEnds() { return {m}; }
+
+size_t GESpMatFullPv::blockOf(size_t position) const {
+    return static_cast<size_t>(std::upper_bound(blockEnds.begin(), blockEnds.end(), position) - blockEnds.begin());
+}
+
+void GESpMatFullPv::indexRow(size_t row) {
+    blockRows[blockOf(positionOfRow[row])].insert({rowMaximum[row], positionOfRow[row]});
+    rowIndexed[row] = true;
+}
+
+void GESpMatFullPv::unindexRow(size_t row) {
+    if (rowIndexed[row]) {
+        blockRows[blockOf(positionOfRow[row])].erase({rowMaximum[row], positionOfRow[row]});
+        rowIndexed[row] = false;
+    }
+}
+
+void GESpMatFullPv::refreshRowMaximum(size_t row) {
+    // The first strictly largest magnitude in ascending original column; NaN never compares larger.
+    double largest = 0.0;
+    size_t column = noColumn;
+    for (const auto& [j, value] : *(*matrixA)[positionOfRow[row]]) {
+        double magnitude = std::abs(value);
+        if (magnitude > largest) {
+            largest = magnitude;
+            column = j;
+        }
+    }
+    rowMaximum[row] = largest;
+    rowMaximumColumn[row] = column;
+}
+
+void GESpMatFullPv::swapRowPositions(size_t p, size_t q) {
+    const size_t rowP = rowAtPosition[p];
+    const size_t rowQ = rowAtPosition[q];
+    const bool indexedP = rowIndexed[rowP];
+    const bool indexedQ = rowIndexed[rowQ];
+    unindexRow(rowP);
+    unindexRow(rowQ);
+    matrixA->swapElems(p, q);
+    rightHandSideB->swapElems(p, q);
+    rowOrder->swapElems(p, q);
+    std::swap(rowAtPosition[p], rowAtPosition[q]);
+    positionOfRow[rowP] = q;
+    positionOfRow[rowQ] = p;
+    if (indexedP) {
+        indexRow(rowP);
+    }
+    if (indexedQ) {
+        indexRow(rowQ);
+    }
+}
+
+double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
+    double best = 0.0;
+    size_t pivotPosition = p;
+    size_t pivotColumnPosition = p;
+    bool found = false;
+    size_t bestRowPosition = 0;
+    for (size_t k = 0; k < blockEnds.size() && blockEnds[k] <= limit; k++) {
+        if (blockRows[k].empty()) {
+            continue;
+        }
+        const RowKey& top = *blockRows[k].begin();
+        // Blocks come in ascending positions, so a tie keeps the earlier block's row.
+        if (top.magnitude > best) {
+            best = top.magnitude;
+            bestRowPosition = top.position;
+            found = true;
+        }
+    }
+    if (found) {
+        const size_t row = rowAtPosition[bestRowPosition];
+        pivotPosition = bestRowPosition;
+        pivotColumnPosition = (*columnPosition)[rowMaximumColumn[row]];
+    }
+    if (pivotPosition != p) {
+        swapRowPositions(p, pivotPosition);
+    }
+    if (pivotColumnPosition != p) {
+        FullRow<size_t>& order = *colOrder;
+        order.swapElems(p, pivotColumnPosition);
+        (*columnPosition)[order[p]] = p;
+        (*columnPosition)[order[pivotColumnPosition]] = pivotColumnPosition;
+    }
+    (*pivotMagnitudes)[p] = best;
+    return best;
+}
+
+void GESpMatFullPv::listRowsToEliminate(size_t p) {
+    const size_t column = (*colOrder)[p];
+    rowsToEliminate->clear();
+    for (size_t row : *(*rowsOfColumn)[column]) {
+        size_t position = positionOfRow[row];
+        if (position > p) {
+            rowsToEliminate->push_back(position);
+        }
+    }
+    rowsToEliminateCount = rowsToEliminate->size();
+    unindexRow(rowAtPosition[p]);
+}
+
+void GESpMatFullPv::doPivoting(size_t p) {
+    if (pivotWithinLimit(p, m) < pivotTolerance) {
+        throwSingularMatrixError("");
+    }
+    listRowsToEliminate(p);
+}
+
+void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
+    SparseMatrix<double>& rows = *matrixA;
+    const size_t column = (*colOrder)[p];
+    const SparseRow<double>& pivotRow = *rows[p];
+    auto pivotEntry = pivotRow.find(column);
+    if (pivotEntry == pivotRow.end()) {
+        throwMissingEntry();
+    }
+    const double app = pivotEntry->second;
+    FullColumn<double>& b = *rightHandSideB;
+    const double bp = b[p];
+    for (size_t k = 0; k < rowsToEliminateCount; k++) {
+        const size_t i = (*rowsToEliminate)[k];
+        SparseRow<double>& row = *rows[i];
+        auto entry = row.find(column);
+        if (entry == row.end()) {
+            continue;
+        }
+        const size_t rowId = rowAtPosition[i];
+        unindexRow(rowId);
+        bool recompute = (rowMaximumColumn[rowId] == column);
+        const double aic = entry->second;
+        row.erase(entry);
+        const double f = aic / app;
+        double& largest = rowMaximum[rowId];
+        size_t& largestColumn = rowMaximumColumn[rowId];
+        auto hint = row.begin();
+        for (const auto& [j, apj] : pivotRow) {
+            if (j == column) {
+                continue;
+            }
+            if (hint != row.end() && hint->first < j) {
+                hint = row.lower_bound(j);
+            }
+            if (hint != row.end() && hint->first == j) {
+                hint->second = hint->second - apj * f;
+            } else {
+                hint = row.emplace_hint(hint, j, 0.0 - apj * f);
+                (*rowsOfColumn)[j]->push_back(rowId);
+            }
+            if (j == largestColumn) {
+                recompute = true;  // the largest entry changed: it may have shrunk
+            } else if (!recompute) {
+                double magnitude = std::abs(hint->second);
+                if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
+                    largest = magnitude;
+                    largestColumn = j;
+                }
+            }
+            ++hint;
+        }
+        b[i] = b[i] - f * bp;
+        if (recompute) {
+            refreshRowMaximum(rowId);
+        }
+        indexRow(rowId);
+    }
+}
+
+void GESpMatFullPv::backSubstituteIntoDU() {
+    solutionX = std::make_shared<FullColumn<double>>(m);
+    FullColumn<double>& x = *solutionX;
+    const FullColumn<double>& b = *rightHandSideB;
+    const FullRow<size_t>& order = *colOrder;
+    const std::vector<size_t>& position = *columnPosition;
+    const SparseMatrix<double>& rows = *matrixA;
+    const SparseRow<double>& last = *rows[m - 1];
+    auto lastDiagonal = last.find(order[n - 1]);
+    if (lastDiagonal == last.end()) {
+        throwMissingEntry();
+    }
+    x[order[n - 1]] = b[m - 1] / lastDiagonal->second;
+    for (size_t i = n - 1; i-- > 0;) {
+        double sum = 0.0;
+        double divisor = 0.0;
+        for (const auto& [j, a] : *rows[i]) {
+            if (position[j] > i) {
+                sum += a * x[j];
+            } else {
+                divisor = a;
+            }
+        }
+        x[order[i]] = (b[i] - sum) / divisor;
+    }
+}
+
+void GESpMatFullPv::postSolve() {}
+
+// ------------------------------------------------------------------------- GESpMatFullPvPosIC
+
+void GESpMatFullPvPosIC::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                                  std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+    // The limits are taken first because the preparation sorts the rows into their blocks.
+    if (ownerSolver != nullptr) {
+        blockLimits = ownerSolver->blockRowLimits;
+    }
+    if (!blockLimits) {
+        blockLimits = std::make_shared<std::vector<size_t>>();
+    }
+    GESpMatFullPv::preSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
+    blockLimit = static_cast<size_t>(-1);
+}
+
+std::vector<size_t> GESpMatFullPvPosIC::searchBlockEnds() {
+    std::vector<size_t> ends;
+    for (size_t limit : *blockLimits) {
+        size_t end = std::min(limit, m);
+        if (end > 0 && (ends.empty() || end > ends.back())) {
+            ends.push_back(end);
+        }
+    }
+    if (ends.empty() || ends.back() < m) {
+        ends.push_back(m);
+    }
+    return ends;
+}
+
+void GESpMatFullPvPosIC::doPivoting(size_t p) {
+    const std::vector<size_t>& ends = blockEnds;
+    auto firstEndBeyond = [&](size_t position) { return std::upper_bound(ends.begin(), ends.end(), position); };
+    if (blockLimit == static_cast<size_t>(-1) || p >= blockLimit) {
+        auto end = firstEndBeyond(p);
+        if (end == ends.end()) {
+            throw std::out_of_range("invalid vector subscript");
+        }
+        blockLimit = *end;
+    }
+    while (pivotWithinLimit(p, blockLimit) < pivotTolerance) {
+        auto wider = firstEndBeyond(blockLimit);
+        if (wider == ends.end()) {
+            auto redundantEqnNos = std::make_shared<FullColumn<size_t>>(blockLimit - p);
+            for (size_t k = p; k < blockLimit; k++) {
+                (*redundantEqnNos)[k - p] = (*rowOrder)[k];
+            }
+            throwSingularMatrixError("", redundantEqnNos);
+        }
+        blockLimit = *wider;
+    }
+    listRowsToEliminate(p);
+}
+
+}  // namespace Qor

@@ -1,0 +1,117 @@
+#pragma once
+
+// Sparse Gauss elimination with full pivoting (row and column exchange), and the redundancy search
+// of the position assembly built on it.
+//   GESpMatFullPv        the largest remaining entry is the pivot
+//   GESpMatFullPvPosIC   the search is confined to blocks of equations taken in priority order;
+//                        the rows left without a usable pivot are reported as redundant
+//
+// Columns are exchanged only through colOrder (position -> original column) and columnPosition
+// (original column -> position); rows are never rewritten. At step p every remaining row stores
+// entries in the remaining columns only.
+//
+// Pivot search. The rule is: the largest |a_ij| over the remaining rows, strict comparison, so of
+// equal magnitudes the topmost row and within it the smallest original column. Each remaining row
+// keeps its own largest magnitude (and the smallest original column holding it), and the rows of
+// every block sit in an ordered set by (largest magnitude descending, position ascending). A step
+// reads the top of each block's set, so it costs the blocks' count plus the re-keying of the rows
+// the step changes, never a scan of all remaining entries. A row's largest magnitude is recomputed
+// only when the elimination changes or erases its largest entry.
+
+#include <cstddef>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "solvers/GESpMat.h"
+
+namespace Qor {
+
+class PosICNewtonRaphson;
+
+class GESpMatFullPv : public GESpMat {
+public:
+    using GESpMat::preSolvewithsaveOriginal;
+    // Shape as the partial-pivot solvers; rows conditioned with r·2^-50 (unscaled); rowOrder,
+    // colOrder and columnPosition start as the identity. A zero row raises SingularMatrixError("").
+    void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                  std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
+    // The largest remaining entry becomes the pivot at (p, p); pivotMagnitudes[p] records it; below
+    // 2^-50 raises SingularMatrixError("").
+    void doPivoting(size_t p) override;
+    // col = colOrder[p]: every remaining row with an entry at col gets row_i -= (a_ic / a_pc)·row_p
+    // (fill-in created as 0.0 first) and b_i -= (a_ic / a_pc)·b_p.
+    void forwardEliminateWithPivot(size_t p) override;
+    // x[colOrder[i]] = (b[i] - Σ a_ij·x[j] over the entries right of the diagonal) / a_i,colOrder[i],
+    // for i = n-1 .. 0: the answer is in the original column order.
+    void backSubstituteIntoDU() override;
+    // Columns were exchanged only through the two orders, which the back substitution already
+    // applied: the solve returns its answer.
+    void postSolve() override;
+
+    // Original column j now stands at position columnPosition[j] (the inverse of colOrder).
+    std::shared_ptr<std::vector<size_t>> columnPosition;
+    // One list per original column of the rows (by original row number) that have stored an entry
+    // in it; a listed row still takes part while its position is beyond the current step.
+    std::shared_ptr<std::vector<std::shared_ptr<std::vector<size_t>>>> rowsOfColumn;
+
+protected:
+    // The block ends the search uses: ascending, the last one m.
+    virtual std::vector<size_t> searchBlockEnds();
+    // Finds the pivot among the rows of the blocks ending at or before limit, brings it to (p, p)
+    // and records its magnitude; returns the magnitude.
+    double pivotWithinLimit(size_t p, size_t limit);
+    // rowsToEliminate := the positions beyond p of the rows with an entry in the pivot column;
+    // the pivot row leaves the search.
+    void listRowsToEliminate(size_t p);
+
+    std::vector<size_t> blockEnds;  // searchBlockEnds() of the current solve
+
+private:
+    struct RowKey {
+        double magnitude;
+        size_t position;
+        bool operator<(const RowKey& other) const {
+            if (magnitude != other.magnitude) {
+                return magnitude > other.magnitude;
+            }
+            return position < other.position;
+        }
+    };
+    void indexRow(size_t row);
+    void unindexRow(size_t row);
+    void refreshRowMaximum(size_t row);
+    void swapRowPositions(size_t p, size_t q);
+    size_t blockOf(size_t position) const;
+
+    std::vector<std::set<RowKey>> blockRows;  // the remaining rows of each block
+    std::vector<size_t> rowAtPosition;        // original row now at position i
+    std::vector<size_t> positionOfRow;        // position of original row r
+    std::vector<double> rowMaximum;           // largest magnitude of row r (not-a-number ignored)
+    std::vector<size_t> rowMaximumColumn;     // smallest original column holding it
+    std::vector<bool> rowIndexed;             // row r sits in its block's set
+};
+
+class GESpMatFullPvPosIC : public GESpMatFullPv {
+public:
+    using GESpMat::preSolvewithsaveOriginal;
+    // The full-pivot preparation, then blockLimits from the owner (kept as set when there is no
+    // owner) and blockLimit := -1.
+    void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                  std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
+    // The full-pivot search confined to the rows before blockLimit, widened block by block while
+    // the best pivot is below 2^-50. When no block is left, the rows from p to blockLimit - 1 are
+    // redundant: SingularMatrixError("", their original equation numbers in position order).
+    void doPivoting(size_t p) override;
+
+    PosICNewtonRaphson* ownerSolver = nullptr;  // not owned; set by the creator before solving
+    // Ascending ends of the equation blocks; the last is the number of equations.
+    std::shared_ptr<std::vector<size_t>> blockLimits;
+    size_t blockLimit = static_cast<size_t>(-1);
+
+protected:
+    // blockLimits, clipped to m, with m appended when the last end falls short of it.
+    std::vector<size_t> searchBlockEnds() override;
+};
+
+}  // namespace Qor

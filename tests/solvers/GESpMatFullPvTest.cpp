@@ -1,0 +1,158 @@
+// Sparse elimination with full pivoting and the block-wise redundancy search.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../bench/MultibodyJacobian.h"
+#include "numerics/CREATE.h"
+#include "numerics/Exceptions.h"
+#include "solvers/GESpMatFullPv.h"
+
+using namespace Qor;
+
+namespace {
+
+using Dense = std::vector<std::vector<double>>;
+
+std::shared_ptr<SparseMatrix<double>> sparse(const Dense& rows) {
+    auto a = std::make_shared<SparseMatrix<double>>(rows.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); i++) {
+        for (size_t j = 0; j < rows[i].size(); j++) {
+            if (rows[i][j] != 0.0) {
+                a->atijput(i, j, rows[i][j]);
+            }
+        }
+    }
+    return a;
+}
+
+std::shared_ptr<FullColumn<double>> column(std::vector<double> values) {
+    return std::make_shared<FullColumn<double>>(values);
+}
+
+std::shared_ptr<GESpMatFullPvPosIC> posIC(std::vector<size_t> limits) {
+    auto solver = CREATE<GESpMatFullPvPosIC>::With();
+    solver->blockLimits = std::make_shared<std::vector<size_t>>(limits);
+    return solver;
+}
+
+std::vector<size_t> redundantOf(const std::function<void()>& solve) {
+    try {
+        solve();
+    } catch (const SingularMatrixError& e) {
+        EXPECT_EQ(std::string(e.what()), "");
+        auto eqnNos = e.getRedundantEqnNos();
+        return eqnNos ? *eqnNos : std::vector<size_t>{};
+    }
+    ADD_FAILURE() << "expected SingularMatrixError";
+    return {};
+}
+
+double maxResidual(const SparseMatrix<double>& a, const FullColumn<double>& x, const FullColumn<double>& b) {
+    double residual = 0.0;
+    for (size_t i = 0; i < a.size(); i++) {
+        double sum = 0.0;
+        for (const auto& [j, v] : *a[i]) {
+            sum += v * x[j];
+        }
+        residual = std::max(residual, std::abs(sum - b[i]));
+    }
+    return residual;
+}
+
+}  // namespace
+
+TEST(GESpMatFullPv, CompletedSolveReturnsItsAnswer) {
+    // [[1, 2, 0], [0, 1, 4], [3, 0, 1]]·(1, -1, 2) = (-1, 7, 5)
+    auto a = sparse({{1, 2, 0}, {0, 1, 4}, {3, 0, 1}});
+    for (const auto& solver : std::vector<std::shared_ptr<GESpMatFullPv>>{CREATE<GESpMatFullPv>::With(),
+                                                                           posIC({3})}) {
+        auto x = solver->solvewithsaveOriginal(a, column({-1.0, 7.0, 5.0}), true);
+        ASSERT_EQ(x->size(), 3u);
+        EXPECT_NEAR((*x)[0], 1.0, 1e-15);
+        EXPECT_NEAR((*x)[1], -1.0, 1e-15);
+        EXPECT_NEAR((*x)[2], 2.0, 1e-15);
+        // Step 0 took the largest entry, 4 at (1, 2).
+        EXPECT_EQ((*solver->rowOrder)[0], 1u);
+        EXPECT_EQ((*solver->colOrder)[0], 2u);
+        EXPECT_EQ((*solver->pivotMagnitudes)[0], 4.0);
+        for (size_t j = 0; j < 3; j++) {
+            EXPECT_EQ((*solver->columnPosition)[(*solver->colOrder)[j]], j);
+        }
+    }
+}
+
+TEST(GESpMatFullPv, TiesGoToTheUpperRowThenTheSmallerColumn) {
+    auto solver = CREATE<GESpMatFullPv>::With();
+    solver->solvewithsaveOriginal(sparse({{1, 0, 2}, {2, 0, 1}, {0, 2, 1}}), column({1, 2, 3}), true);
+    EXPECT_EQ((*solver->rowOrder)[0], 0u);
+    EXPECT_EQ((*solver->colOrder)[0], 2u);
+    solver->solvewithsaveOriginal(sparse({{1, 1, 0}, {2, 0, 2}, {0, 1, 1}}), column({1, 2, 3}), true);
+    EXPECT_EQ((*solver->rowOrder)[0], 1u);
+    EXPECT_EQ((*solver->colOrder)[0], 0u);
+}
+
+TEST(GESpMatFullPv, SingularSystemsRaiseWithoutOrWithTheirRedundantEquations) {
+    auto plain = CREATE<GESpMatFullPv>::With();
+    auto singular = sparse({{1, 2}, {2, 4}});
+    EXPECT_TRUE(redundantOf([&] { plain->solvewithsaveOriginal(singular, column({1, 2}), true); }).empty());
+    EXPECT_TRUE(redundantOf([&] {
+                    plain->solvewithsaveOriginal(sparse({{1, 0}, {0, 0}}), column({1, 2}), true);
+                }).empty());
+
+    // Rows 3 and 4 repeat rows 0 and 1: steps 0 to 2 pivot in the first block, step 3 widens the
+    // block to 4 and then to 5, and the two repeats are reported.
+    auto a = sparse({{2, 1, 0, 0, 1},
+                     {0, 3, 1, 1, 0},
+                     {1, 0, 4, 0, 2},
+                     {2, 1, 0, 0, 1},
+                     {0, 3, 1, 1, 0}});
+    auto solver = posIC({3, 4, 5});
+    EXPECT_EQ(redundantOf([&] { solver->solvewithsaveOriginal(a, column({1, 2, 3, 4, 5}), true); }),
+              (std::vector<size_t>{3, 4}));
+    EXPECT_EQ(solver->blockLimit, 5u);
+
+    // With one block the search meets the dependence earlier: the repeats may be pivoted on, but
+    // exactly two equations are left.
+    auto whole = posIC({5});
+    EXPECT_EQ(redundantOf([&] { whole->solvewithsaveOriginal(a, column({1, 2, 3, 4, 5}), true); }).size(), 2u);
+}
+
+TEST(GESpMatFullPv, TheRepeatOfAnEarlierEquationIsReported) {
+    // Equations 1 and 3 are the same constraint; with one block or three, equation 3 is left.
+    auto a = sparse({{1, 0, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}});
+    for (const auto& limits : {std::vector<size_t>{2, 3, 4}, std::vector<size_t>{4}}) {
+        EXPECT_EQ(redundantOf([&] { posIC(limits)->solvewithsaveOriginal(a, column({1, 2, 3, 2}), true); }),
+                  (std::vector<size_t>{3}));
+    }
+}
+
+TEST(GESpMatFullPv, ZeroRowAndBaseErrors) {
+    auto solver = posIC({2});
+    EXPECT_TRUE(redundantOf([&] { solver->solvewithsaveOriginal(sparse({{1, 0}, {0, 0}}), column({1, 2}), true); })
+                    .empty());
+}
+
+TEST(GESpMatFullPv, MultibodyJacobianSolvesAccuratelyByBlocks) {
+    auto jacobian = bench::multibodyJacobian(60);
+    const size_t n = jacobian.matrix->size();
+    auto b = std::make_shared<FullColumn<double>>(n);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (size_t i = 0; i < n; i++) {
+        (*b)[i] = unit(rng);
+    }
+    auto solver = CREATE<GESpMatFullPvPosIC>::With();
+    solver->blockLimits = jacobian.blockLimits;
+    auto x = solver->solvewithsaveOriginal(jacobian.matrix, b, true);
+    EXPECT_LT(maxResidual(*jacobian.matrix, *x, *b), 1e-12);
+    auto plain = CREATE<GESpMatFullPv>::With();
+    x = plain->solvewithsaveOriginal(jacobian.matrix, b, true);
+    EXPECT_LT(maxResidual(*jacobian.matrix, *x, *b), 1e-12);
+}
