@@ -189,7 +189,9 @@ void BM_LadderKinematicStep(benchmark::State& state) {
 
 BENCHMARK(BM_ChainAssembly)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ChainKinematicStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_LadderAssembly)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_LadderKinematicStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+// The ladder stops at n = 100: its assembly is dominated by the full-pivot search for redundant
+// equations, whose cost grows about as n³ (6 s at n = 100), so n = 1000 would run for hours.
+BENCHMARK(BM_LadderAssembly)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LadderKinematicStep)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

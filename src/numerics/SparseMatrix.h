@@ -9,6 +9,7 @@
 // addition or subtraction creates the target entry as 0.0 when it is absent, so the fill pattern is
 // the union of the blocks written, zeros included.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <ostream>
@@ -35,7 +36,7 @@ public:
     void printOn(std::ostream& s) const override;
 
     // Slot i := row (the same object, not a copy).
-    void atiput(size_t i, std::shared_ptr<SparseRow<T>> row) { checkedRow(i) = std::move(row); }
+    void atiput(size_t i, std::shared_ptr<SparseRow<T>> row) { (*this)[i] = std::move(row); }
     // Entry (i, j) := x, created even when x is 0.0.
     void atijput(size_t i, size_t j, T x) { checkedRow(i)->atiput(j, x); }
     // Entry (i, j) += x.
@@ -65,12 +66,9 @@ public:
     std::shared_ptr<FullColumn<T>> timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const;
 
 private:
-    std::shared_ptr<SparseRow<T>>& checkedRow(size_t i) {
-        if (i >= this->size()) {
-            throw std::out_of_range("invalid vector subscript");
-        }
-        return (*this)[i];
-    }
+    // Row i: an index beyond the slots raises std::out_of_range "invalid vector subscript", a slot
+    // that was never filled std::runtime_error, instead of being dereferenced.
+    SparseRow<T>* checkedRow(size_t i) const { return &this->rowAt(i); }
 };
 
 template <typename T> SparseMatrix<T>::SparseMatrix(size_t m, size_t n)
@@ -81,23 +79,23 @@ template <typename T> SparseMatrix<T>::SparseMatrix(size_t m, size_t n)
 }
 
 template <typename T> void SparseMatrix<T>::zeroSelf() {
-    for (auto& row : *this) {
-        row->zeroSelf();
+    for (size_t i = 0; i < this->size(); i++) {
+        checkedRow(i)->zeroSelf();
     }
 }
 
 template <typename T> double SparseMatrix<T>::sumOfSquares() {
     double sum = 0.0;
-    for (const auto& row : *this) {
-        sum += row->sumOfSquares();
+    for (size_t i = 0; i < this->size(); i++) {
+        sum += checkedRow(i)->sumOfSquares();
     }
     return sum;
 }
 
 template <typename T> double SparseMatrix<T>::maxMagnitude() {
     double max = 0.0;
-    for (const auto& row : *this) {
-        double rowMax = row->maxMagnitude();
+    for (size_t i = 0; i < this->size(); i++) {
+        double rowMax = checkedRow(i)->maxMagnitude();
         if (rowMax > max) {
             max = rowMax;
         }
@@ -107,8 +105,8 @@ template <typename T> double SparseMatrix<T>::maxMagnitude() {
 
 template <typename T> void SparseMatrix<T>::printOn(std::ostream& s) const {
     s << "SpMat[\n";
-    for (const auto& row : *this) {
-        row->printOn(s);
+    for (size_t i = 0; i < this->size(); i++) {
+        checkedRow(i)->printOn(s);
         s << "\n";
     }
     s << "]\n";
@@ -124,7 +122,7 @@ void SparseMatrix<T>::atijplusFullColumn(size_t i, size_t j, const std::shared_p
 template <typename T>
 void SparseMatrix<T>::atijplusFullMatrix(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat) {
     for (size_t r = 0; r < mat->size(); r++) {
-        checkedRow(i + r)->atiplusFullRow(j, (*mat)[r]);
+        checkedRow(i + r)->atiplusFullRow(j, mat->rowHandle(r));
     }
 }
 
@@ -132,14 +130,14 @@ template <typename T>
 void SparseMatrix<T>::atijplusFullMatrixtimes(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat,
                                                T f) {
     for (size_t r = 0; r < mat->size(); r++) {
-        checkedRow(i + r)->atiplusFullRowtimes(j, (*mat)[r], f);
+        checkedRow(i + r)->atiplusFullRowtimes(j, mat->rowHandle(r), f);
     }
 }
 
 template <typename T>
 void SparseMatrix<T>::atijminusFullMatrix(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat) {
     for (size_t r = 0; r < mat->size(); r++) {
-        checkedRow(i + r)->atiminusFullRow(j, (*mat)[r]);
+        checkedRow(i + r)->atiminusFullRow(j, mat->rowHandle(r));
     }
 }
 
@@ -148,12 +146,12 @@ void SparseMatrix<T>::atijplusTransposeFullMatrix(size_t i, size_t j,
                                                    const std::shared_ptr<FullMatrix<T>>& mat) {
     // Visited row by row of the target: target row i + s collects column s of M.
     size_t ncols = 0;
-    for (const auto& row : *mat) {
-        ncols = std::max(ncols, row->size());
+    for (size_t r = 0; r < mat->size(); r++) {
+        ncols = std::max(ncols, mat->rowAt(r).size());
     }
     for (size_t s = 0; s < ncols; s++) {
         for (size_t r = 0; r < mat->size(); r++) {
-            const auto& row = *(*mat)[r];
+            const auto& row = mat->rowAt(r);
             if (s < row.size()) {
                 checkedRow(i + s)->atiplusNumber(j + r, row[s]);
             }
@@ -181,7 +179,7 @@ template <typename T>
 std::shared_ptr<FullColumn<T>> SparseMatrix<T>::timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
     auto answer = std::make_shared<FullColumn<T>>(this->size());
     for (size_t i = 0; i < this->size(); i++) {
-        (*answer)[i] = (*this)[i]->timesFullColumn(c);
+        (*answer)[i] = checkedRow(i)->timesFullColumn(c);
     }
     return answer;
 }

@@ -249,7 +249,8 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
         throwMissingEntry();
     }
     const double app = pivotEntry->second;
-    const auto rest = std::next(pivotEntry);
+    // The pivot row's entries right of the pivot, collected once for all the rows below.
+    pivotEntries.assign(std::next(pivotEntry), pivotRow.end());
     FullColumn<double>& b = *rightHandSideB;
     const double bp = b[p];
     for (size_t k = 0; k < rowsToEliminateCount; k++) {
@@ -265,15 +266,14 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
         const double f = aip / app;
         // row_i -= f·row_p over the pivot row's entries right of the pivot. Both rows are walked in
         // ascending column; the hint makes every access constant time where the patterns agree.
-        for (auto e = rest; e != pivotRow.end(); ++e) {
-            const size_t j = e->first;
+        for (const auto& [j, apj] : pivotEntries) {
             if (hint != row.end() && hint->first < j) {
                 hint = row.lower_bound(j);
             }
             if (hint != row.end() && hint->first == j) {
-                hint->second = hint->second - e->second * f;
+                hint->second = hint->second - apj * f;
             } else {
-                hint = row.emplace_hint(hint, j, 0.0 - e->second * f);
+                hint = row.emplace_hint(hint, j, 0.0 - apj * f);
                 rowsWithColumn[j].push_back(rowId);
             }
             ++hint;

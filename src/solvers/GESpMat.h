@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "numerics/FullColumn.h"
@@ -79,7 +80,11 @@ public:
 
     // A candidate competes by its Markowitz measure only when its magnitude is at least this
     // fraction of the largest candidate magnitude of its column.
-    static constexpr double relativePivotThreshold = 0.1;
+    static constexpr double relativePivotThreshold = 0.01;
+
+    // True when h1 / 2^k1 > h2 / 2^k2 for magnitudes h >= 0, compared exactly for any entry count
+    // (2^k is never formed, so rows of 1024 entries or more are measured correctly).
+    static bool measureGreater(double h1, size_t k1, double h2, size_t k2);
 
 protected:
     // True when the buffers of the last solve fit a matrix of A's shape. Otherwise m and n are
@@ -104,8 +109,6 @@ protected:
     // Exchanges the rows at positions p and q with everything that follows them.
     void swapRows(size_t p, size_t q, bool swapScalings, bool swapRowOrder);
 
-    // True when h1 / 2^k1 > h2 / 2^k2, compared exactly for any k (no overflow of 2^k).
-    static bool measureGreater(double h1, size_t k1, double h2, size_t k2);
 
     struct Candidate {
         size_t row;  // original row number
@@ -116,6 +119,7 @@ protected:
     std::vector<size_t> positionOfRow;                 // position of original row r
     std::vector<std::vector<size_t>> rowsWithColumn;   // rows that have stored an entry in column j
     std::vector<Candidate> candidates;                 // work list of the pivot search
+    std::vector<std::pair<size_t, double>> pivotEntries;  // the pivot row right of the pivot
 };
 
 class GESpMatParPvMarko : public GESpMatParPv {

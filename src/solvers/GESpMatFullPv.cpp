@@ -206,6 +206,13 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
         throwMissingEntry();
     }
     const double app = pivotEntry->second;
+    // The pivot row's other entries, collected once for all the rows to eliminate.
+    pivotEntries.clear();
+    for (const auto& entry : pivotRow) {
+        if (entry.first != column) {
+            pivotEntries.push_back(entry);
+        }
+    }
     FullColumn<double>& b = *rightHandSideB;
     const double bp = b[p];
     for (size_t k = 0; k < rowsToEliminateCount; k++) {
@@ -224,10 +231,7 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
         double& largest = rowMaximum[rowId];
         size_t& largestColumn = rowMaximumColumn[rowId];
         auto hint = row.begin();
-        for (const auto& [j, apj] : pivotRow) {
-            if (j == column) {
-                continue;
-            }
+        for (const auto& [j, apj] : pivotEntries) {
             if (hint != row.end() && hint->first < j) {
                 hint = row.lower_bound(j);
             }
@@ -237,11 +241,16 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
                 hint = row.emplace_hint(hint, j, 0.0 - apj * f);
                 (*rowsOfColumn)[j]->push_back(rowId);
             }
-            if (j == largestColumn) {
-                recompute = true;  // the largest entry changed: it may have shrunk
-            } else if (!recompute) {
+            if (!recompute) {
                 double magnitude = std::abs(hint->second);
-                if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
+                if (j == largestColumn) {
+                    // The largest entry changed: still the largest unless it shrank.
+                    if (magnitude >= largest) {
+                        largest = magnitude;
+                    } else {
+                        recompute = true;
+                    }
+                } else if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
                     largest = magnitude;
                     largestColumn = j;
                 }

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "solvers/GESpMat.h"
@@ -90,6 +91,7 @@ private:
     std::vector<double> rowMaximum;           // largest magnitude of row r (not-a-number ignored)
     std::vector<size_t> rowMaximumColumn;     // smallest original column holding it
     std::vector<bool> rowIndexed;             // row r sits in its block's set
+    std::vector<std::pair<size_t, double>> pivotEntries;  // the pivot row without the pivot
 };
 
 class GESpMatFullPvPosIC : public GESpMatFullPv {

@@ -12,10 +12,7 @@
 #include "numerics/Exceptions.h"
 #include "numerics/FullColumn.h"
 #include "numerics/SparseMatrix.h"
-#if __has_include("solvers/GEFullMat.h")
 #include "solvers/GEFullMat.h"
-#define BRISAL_HAVE_GEFULLMAT 1
-#endif
 #include "solvers/GESpMat.h"
 #include "solvers/MatrixSolver.h"
 #include "solvers/SystemSolver.h"
@@ -236,11 +233,7 @@ bool VectorNewtonRaphson::isConverged() {
 }
 
 std::shared_ptr<MatrixSolver> VectorNewtonRaphson::matrixSolverClassNew() {
-#ifdef BRISAL_HAVE_GEFULLMAT
     return CREATE<GEFullMatParPv>::With();
-#else
-    toBeImplemented();
-#endif
 }
 
 void VectorNewtonRaphson::basicSolveEquations() {

@@ -135,6 +135,7 @@ public:
     double intAbsTol = 0.0;
     double intRelTol = 0.0;
     size_t iterMaxDyn = 0;
+    // The largest order of the stepping core's difference operator (1 is used when this is 0).
     size_t orderMax = 0;
     double translationLimitPerStep = 0.0;
     double rotationLimitPerStep = 0.0;

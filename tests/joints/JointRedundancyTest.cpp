@@ -117,5 +117,30 @@ TEST(JointReaction, ForceInFrameIAxes) {
     }
 }
 
+// A translation motion offsets its driven frame I by 0.5 along x from the marker. A force F of the
+// motion acting at frame I's origin, where J's origin also sits, has no moment about that origin,
+// and about the marker's origin its moment is rmeO x F = (0.5, 0, 0) x F.
+TEST(JointReaction, StateDataTakesTheTorqueAboutTheMarker) {
+    Mechanism mech;
+    auto part = mech.addPart("Block", col3(0.5, 0, 0), FullMatrix<double>::identitysptr(3));
+    auto motion = mech.addJoint<Translation>("Shift", mech.addMarker(mech.ground, "G", col3(0, 0, 0)),
+                                             mech.addMarker(part, "P", col3(0, 0, 0)));
+    motion->xBlk = Symbolic::sptrConstant(0.5);
+    mech.initializeModel();
+    ASSERT_EQ(motion->constraints->size(), 3u);
+    motion->constraints->at(1)->lam = 2.0;
+    auto aFO = motion->aFX();
+    auto aTO = motion->aTX();
+    auto data = std::dynamic_pointer_cast<ForceTorqueData>(motion->stateData());
+    ASSERT_TRUE(data);
+    const double force[3] = {0.0, -2.0, 0.0}, torque[3] = {0.0, 0.0, -1.0};
+    for (size_t k = 0; k < 3; k++) {
+        EXPECT_NEAR(aFO->at(k), force[k], 1e-14);
+        EXPECT_NEAR(aTO->at(k), 0.0, 1e-14);
+        EXPECT_NEAR(data->aFIO->at(k), force[k], 1e-14);
+        EXPECT_NEAR(data->aTIO->at(k), torque[k], 1e-14);
+    }
+}
+
 } // namespace
 } // namespace Qor::testing

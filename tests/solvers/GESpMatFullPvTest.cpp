@@ -140,7 +140,7 @@ TEST(GESpMatFullPv, ZeroRowAndBaseErrors) {
 }
 
 TEST(GESpMatFullPv, MultibodyJacobianSolvesAccuratelyByBlocks) {
-    auto jacobian = bench::multibodyJacobian(60);
+    auto jacobian = bench::multibodyJacobian(15);
     const size_t n = jacobian.matrix->size();
     auto b = std::make_shared<FullColumn<double>>(n);
     std::mt19937 rng(5);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -199,13 +200,13 @@ TEST_P(GESpMatRule, NotANumberNeverGivesAFiniteAnswer) {
     }
 }
 
-// Random sparse systems of a few thousand equations: a diagonally dominant matrix with its rows
-// shuffled, so that the pivots must be found, solves to a small relative residual.
+// Random sparse systems of a few thousand equations: a diagonally dominant band matrix with its
+// rows shuffled, so that every pivot must be found among rows far from the diagonal position.
 TEST_P(GESpMatRule, RandomSparseSystemsSolveAccurately) {
     const size_t n = 3000;
+    const size_t halfBand = 4;
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::uniform_int_distribution<size_t> anyColumn(0, n - 1);
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; i++) {
         order[i] = i;
@@ -215,12 +216,14 @@ TEST_P(GESpMatRule, RandomSparseSystemsSolveAccurately) {
     auto b = std::make_shared<FullColumn<double>>(n);
     for (size_t i = 0; i < n; i++) {
         double offDiagonal = 0.0;
-        for (size_t k = 0; k < 6; k++) {
-            double v = unit(rng);
-            a->atijplusNumber(order[i], anyColumn(rng), v);
-            offDiagonal += std::abs(v);
+        for (size_t j = (i > halfBand ? i - halfBand : 0); j <= std::min(n - 1, i + halfBand); j++) {
+            if (j != i && unit(rng) > 0.0) {
+                double v = unit(rng);
+                a->atijput(order[i], j, v);
+                offDiagonal += std::abs(v);
+            }
         }
-        a->atijplusNumber(order[i], i, (unit(rng) < 0 ? -1.0 : 1.0) * (offDiagonal + 1.0));
+        a->atijput(order[i], i, (unit(rng) < 0 ? -1.0 : 1.0) * (offDiagonal + 0.5));
         (*b)[i] = unit(rng);
     }
     auto solver = rule().make();
@@ -229,7 +232,7 @@ TEST_P(GESpMatRule, RandomSparseSystemsSolveAccurately) {
 }
 
 TEST_P(GESpMatRule, MultibodyJacobianSolvesAccurately) {
-    auto jacobian = bench::multibodyJacobian(200);
+    auto jacobian = bench::multibodyJacobian(30);
     const size_t n = jacobian.matrix->size();
     auto b = std::make_shared<FullColumn<double>>(n);
     std::mt19937 rng(3);

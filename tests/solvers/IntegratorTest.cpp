@@ -217,7 +217,8 @@ TEST(QuasiKinematicRun, ADiscontinuityIsSolvedAtItsTimeAndEndsTheRun) {
     model.prepare();
     capturedLines([&] {
         model.solver->runAllIC();
-        EXPECT_THROW_MESSAGE(model.solver->runQuasiKinematic(), SimulationStoppingError, "To be implemented.");
+        EXPECT_THROW_MESSAGE(model.solver->runQuasiKinematic(), SimulationStoppingError,
+                             "To be implemented.");
     });
     EXPECT_EQ(jump->reported, 1);
     EXPECT_EQ(model.solver->startTime(), 0.25);

@@ -113,16 +113,32 @@ TEST(PosIC, ANonFiniteCoordinateIsAFailureNotASolution) {
     EXPECT_EQ(countOf(lines, "Qor: A geometrically incompatible system has been specified."), 1u);
 }
 
-// q² + 1 = 0 has no root: the assembly must fail, however the steps behave. (The constraint is
-// held by an active limit, so it takes part in the assembly of the quasi-kinematic run.)
-TEST(PosIC, AnUnsatisfiableConstraintIsReportedAsFailing) {
+// Euler parameters that are all zero give the Euler constraint a zero gradient row: the matrix is
+// singular, the redundancy search names no equation, and the assembly raises instead of retrying.
+TEST(PosIC, ASingularMatrixThatNamesNoEquationIsRaised) {
+    Model model;
+    model.addPart(1.0, {1.0, 1.0, 1.0}, {0, 0, 0}, {0, 0, 0, 0});
+    model.prepare();
+    auto lines = capturedLines([&] { EXPECT_THROW(model.solver->runPosIC(), SingularMatrixError); });
+    EXPECT_EQ(countOf(lines, "Qor: Checking for redundant constraints."), 1u);
+    EXPECT_EQ(countOf(lines, "Qor: Assembling system. "), 1u);
+}
+
+// q² + 1e-4 = 0 has no root. Newton's steps on it halve while |q| is large and then wander at
+// about 0.01 without shrinking, which the step history alone takes for convergence at the
+// numerical limit; the residual shows that nothing was solved.
+TEST(PosKine, AStalledIterationOnAnUnsatisfiableConstraintFails) {
     Model model;
     auto part = model.addPart(1.0, {1.0, 1.0, 1.0}, {0.5, 0.0, 0.0}, {0, 0, 0, 1});
-    auto con = std::make_shared<CoordinateConstraint>(part.get(), 0, 0.0, true);
-    model.system->addLimit(CoordinateLimit::holding({con}));
+    std::vector<std::shared_ptr<Constraint>> cons{
+        std::make_shared<CoordinateConstraint>(part.get(), 0, 1e-4, true)};
+    for (size_t axis = 1; axis < 6; axis++) {
+        cons.push_back(std::make_shared<CoordinateConstraint>(part.get(), axis, 0.0));
+    }
+    model.system->addLimit(CoordinateLimit::holding(cons));
     model.prepare();
     auto lines = capturedLines([&] {
-        EXPECT_THROW_MESSAGE(model.solver->runPosICKine(), SimulationStoppingError, "iterNo > iterMax");
+        EXPECT_THROW_MESSAGE(model.solver->runPosKine(), SimulationStoppingError, "iterNo > iterMax");
     });
     ASSERT_GE(lines.size(), 3u);
     EXPECT_TRUE(startsWith(lines[lines.size() - 3], "Qor: No convergence after "));

@@ -36,7 +36,8 @@ public:
     std::vector<double> outputTimes;
 };
 
-// G = q² + 1 when unsatisfiable, else G = q - value, on one position coordinate q of a part.
+// G = q² + value when unsatisfiable (no root for value > 0), else G = q - value, on one coordinate
+// q of a part.
 class CoordinateConstraint : public Constraint {
 public:
     using Constraint::fillPosICJacob;
@@ -44,11 +45,12 @@ public:
     CoordinateConstraint(Part* p, size_t axs, double val, bool unsat = false)
         : part(p), axis(axs), value(val), unsatisfiable(unsat) {}
 
-    double q() const { return part->qX()->at(axis); }
+    // Axes 0-2 are the position coordinates, 3-6 the Euler parameters.
+    double q() const { return axis < 3 ? part->qX()->at(axis) : part->getqE()->at(axis - 3); }
     double pGpq() const { return unsatisfiable ? 2.0 * q() : 1.0; }
     double ppGpqpq() const { return unsatisfiable ? 2.0 : 0.0; }
 
-    void calcPostDynCorrectorIteration() override { aG = unsatisfiable ? q() * q() + 1.0 : q() - value; }
+    void calcPostDynCorrectorIteration() override { aG = unsatisfiable ? q() * q() + value : q() - value; }
     void useEquationNumbers() override { iq = part->iqX() + axis; }
     void fillPosICError(FColDsptr col) override {
         Constraint::fillPosICError(col);
