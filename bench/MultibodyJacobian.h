@@ -35,7 +35,7 @@ inline MultibodyJacobian multibodyJacobian(size_t parts, unsigned seed = 1) {
     std::uniform_real_distribution<double> weight(0.5, 2.0);
 
     struct Row {
-        std::vector<std::pair<size_t, double>> entries;  // (coordinate column, dG/dq)
+        std::vector<std::pair<size_t, double>> entries; // (coordinate column, dG/dq)
     };
     auto iqX = [](size_t k) { return 7 * k; };
     auto iqE = [](size_t k) { return 7 * k + 3; };
@@ -116,7 +116,8 @@ inline MultibodyJacobian multibodyJacobian(size_t parts, unsigned seed = 1) {
     }
     const size_t essentialEnd = coordinates + essential.size();
     const size_t displacementEnd = essentialEnd + displacement.size();
-    auto limits = std::make_shared<std::vector<size_t>>(std::vector<size_t>{essentialEnd, displacementEnd, total});
+    auto limits =
+        std::make_shared<std::vector<size_t>>(std::vector<size_t>{essentialEnd, displacementEnd, total});
     return {matrix, limits};
 }
 
@@ -129,4 +130,4 @@ inline size_t storedEntries(const SparseMatrix<double>& matrix) {
     return count;
 }
 
-}  // namespace Qor::bench
+} // namespace Qor::bench

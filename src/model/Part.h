@@ -42,7 +42,10 @@ public:
     System* root() override;
     void calcPostDynCorrectorIteration() override;
     void constraintsReport() override;
+    // Adds -mX·Ẍ into rows iqX and -mEdot·Ė - mE·Ë + pTpE into rows iqE, then the frame's
+    // constraint terms.
     void fillAccICIterError(FColDsptr col) override;
+    // Subtracts mX at (iqX, iqX) and mE at (iqE, iqE), then the frame's constraint entries.
     void fillAccICIterJacob(SpMatDsptr mat) override;
     void fillConstraints(ConstraintListsptr allConstraints) override;
     void fillEssenConstraints(ConstraintListsptr essenConstraints) override;
@@ -54,8 +57,11 @@ public:
     void fillqsu(FColDsptr col) override;
     void fillqsuddotlam(FColDsptr col) override;
     void fillqsudot(FColDsptr col) override;
+    // Puts the rate weights (mass, moments, each plus 1e-12 of the largest inertia) at iqX and iqE.
     void fillqsudotWeights(DiagMatDsptr diagMat) override;
     void fillqsulam(FColDsptr col) override;
+    // Puts the coordinate weights (1e6 times the share of the largest mass or moment, plus 1000) at
+    // iqX and iqE; the scalar Euler parameter weighs 1000.
     void fillqsuWeights(DiagMatDsptr diagMat) override;
     void fillRedundantConstraints(ConstraintListsptr redunConstraints) override;
     void fillVelICError(FColDsptr col) override;

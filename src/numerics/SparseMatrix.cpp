@@ -6,4 +6,4 @@ template class SparseVector<double>;
 template class SparseRow<double>;
 template class SparseMatrix<double>;
 
-}  // namespace Qor
+} // namespace Qor

@@ -71,8 +71,8 @@ private:
     SparseRow<T>* checkedRow(size_t i) const { return &this->rowAt(i); }
 };
 
-template <typename T> SparseMatrix<T>::SparseMatrix(size_t m, size_t n)
-    : RowTypeMatrix<std::shared_ptr<SparseRow<T>>>(m) {
+template <typename T>
+SparseMatrix<T>::SparseMatrix(size_t m, size_t n) : RowTypeMatrix<std::shared_ptr<SparseRow<T>>>(m) {
     for (size_t i = 0; i < m; i++) {
         (*this)[i] = std::make_shared<SparseRow<T>>(n);
     }
@@ -128,7 +128,7 @@ void SparseMatrix<T>::atijplusFullMatrix(size_t i, size_t j, const std::shared_p
 
 template <typename T>
 void SparseMatrix<T>::atijplusFullMatrixtimes(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat,
-                                               T f) {
+                                              T f) {
     for (size_t r = 0; r < mat->size(); r++) {
         checkedRow(i + r)->atiplusFullRowtimes(j, mat->rowHandle(r), f);
     }
@@ -143,7 +143,7 @@ void SparseMatrix<T>::atijminusFullMatrix(size_t i, size_t j, const std::shared_
 
 template <typename T>
 void SparseMatrix<T>::atijplusTransposeFullMatrix(size_t i, size_t j,
-                                                   const std::shared_ptr<FullMatrix<T>>& mat) {
+                                                  const std::shared_ptr<FullMatrix<T>>& mat) {
     // Visited row by row of the target: target row i + s collects column s of M.
     size_t ncols = 0;
     for (size_t r = 0; r < mat->size(); r++) {
@@ -161,7 +161,7 @@ void SparseMatrix<T>::atijplusTransposeFullMatrix(size_t i, size_t j,
 
 template <typename T>
 void SparseMatrix<T>::atijplusDiagonalMatrix(size_t i, size_t j,
-                                              const std::shared_ptr<DiagonalMatrix<T>>& diag) {
+                                             const std::shared_ptr<DiagonalMatrix<T>>& diag) {
     for (size_t k = 0; k < diag->size(); k++) {
         checkedRow(i + k)->atiplusNumber(j + k, (*diag)[k]);
     }
@@ -169,14 +169,15 @@ void SparseMatrix<T>::atijplusDiagonalMatrix(size_t i, size_t j,
 
 template <typename T>
 void SparseMatrix<T>::atijminusDiagonalMatrix(size_t i, size_t j,
-                                               const std::shared_ptr<DiagonalMatrix<T>>& diag) {
+                                              const std::shared_ptr<DiagonalMatrix<T>>& diag) {
     for (size_t k = 0; k < diag->size(); k++) {
         checkedRow(i + k)->atiminusNumber(j + k, (*diag)[k]);
     }
 }
 
 template <typename T>
-std::shared_ptr<FullColumn<T>> SparseMatrix<T>::timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
+std::shared_ptr<FullColumn<T>>
+SparseMatrix<T>::timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
     auto answer = std::make_shared<FullColumn<T>>(this->size());
     for (size_t i = 0; i < this->size(); i++) {
         (*answer)[i] = checkedRow(i)->timesFullColumn(c);
@@ -186,4 +187,4 @@ std::shared_ptr<FullColumn<T>> SparseMatrix<T>::timesFullColumn(const std::share
 
 extern template class SparseMatrix<double>;
 
-}  // namespace Qor
+} // namespace Qor

@@ -123,7 +123,9 @@ template <typename T> T SparseVector<T>::maxMagnitude() const {
     return max;
 }
 
-template <typename T> void SparseRow<T>::printOn(std::ostream& s) const { SparseVector<T>::printOn(s); }
+template <typename T> void SparseRow<T>::printOn(std::ostream& s) const {
+    SparseVector<T>::printOn(s);
+}
 
 template <typename T>
 template <typename Op>
@@ -173,8 +175,7 @@ template <typename T> std::shared_ptr<SparseRow<T>> SparseRow<T>::conditionedWit
     return answer;
 }
 
-template <typename T>
-std::shared_ptr<SparseRow<T>> SparseRow<T>::timesconditionedWithTol(T f, T tol) const {
+template <typename T> std::shared_ptr<SparseRow<T>> SparseRow<T>::timesconditionedWithTol(T f, T tol) const {
     auto answer = std::make_shared<SparseRow<T>>(this->n);
     for (const auto& [index, value] : *this) {
         T scaled = f * value;
@@ -188,4 +189,4 @@ std::shared_ptr<SparseRow<T>> SparseRow<T>::timesconditionedWithTol(T f, T tol) 
 extern template class SparseVector<double>;
 extern template class SparseRow<double>;
 
-}  // namespace Qor
+} // namespace Qor

@@ -5,13 +5,7 @@
 
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
-#if __has_include("solvers/DifferenceOperator.h")
 #include "solvers/DifferenceOperator.h"
-#define BRISAL_HAVE_DIFFOP 1
-#define WITH_OPERATOR(stmt) stmt
-#else
-#define WITH_OPERATOR(stmt)
-#endif
 
 namespace Qor {
 
@@ -20,8 +14,8 @@ namespace Qor {
 
 void BasicIntegrator::initialize() {
     tpast = std::make_shared<std::vector<double>>();
-    WITH_OPERATOR(opBDF = CREATE<StableBackwardDifference>::With();)
-    WITH_OPERATOR(opBDF->timeNodes = tpast;)
+    opBDF = CREATE<StableBackwardDifference>::With();
+    opBDF->timeNodes = tpast;
 }
 
 void BasicIntegrator::initializeLocally() {
@@ -87,7 +81,7 @@ void BasicIntegrator::postStep() {
 
 void BasicIntegrator::iStep(size_t i) {
     istep = i;
-    WITH_OPERATOR(opBDF->setiStep(i);)
+    opBDF->setiStep(i);
 }
 
 void BasicIntegrator::selectOrder() {
@@ -97,7 +91,7 @@ void BasicIntegrator::selectOrder() {
 }
 
 void BasicIntegrator::calcOperatorMatrix() {
-    WITH_OPERATOR(opBDF->calcOperatorMatrix();)
+    opBDF->calcOperatorMatrix();
 }
 
 void BasicIntegrator::incrementTime() {
@@ -119,22 +113,21 @@ void BasicIntegrator::incrementTry() {
 
 void BasicIntegrator::setorder(size_t o) {
     order = o;
-    WITH_OPERATOR(opBDF->setorder(o);)
+    opBDF->setorder(o);
 }
 
 void BasicIntegrator::settnew(double tt) {
     tnew = tt;
-    WITH_OPERATOR(opBDF->settime(tt);)
+    opBDF->settime(tt);
 }
 
 void BasicIntegrator::sett(double tt) {
     t = tt;
-    WITH_OPERATOR(opBDF->settime(tt);)
+    opBDF->settime(tt);
 }
 
 void BasicIntegrator::settime(double tt) {
-    (void)tt;
-    WITH_OPERATOR(opBDF->settime(tt);)
+    opBDF->settime(tt);
 }
 
 double BasicIntegrator::tprevious() {

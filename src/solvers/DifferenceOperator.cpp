@@ -18,7 +18,7 @@ std::shared_ptr<FullRow<double>> makeOneOverFactorials() {
     return table;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<FullRow<double>> DifferenceOperator::OneOverFactorials = makeOneOverFactorials();
 
@@ -26,13 +26,21 @@ std::shared_ptr<FullRow<double>> DifferenceOperator::OneOverFactorials = makeOne
 
 void DifferenceOperator::initialize() {}
 
-void DifferenceOperator::initializeLocally() { throw SimulationStoppingError("To be implemented."); }
+void DifferenceOperator::initializeLocally() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void DifferenceOperator::setiStep(size_t i) { iStep = i; }
+void DifferenceOperator::setiStep(size_t i) {
+    iStep = i;
+}
 
-void DifferenceOperator::setorder(size_t o) { order = o; }
+void DifferenceOperator::setorder(size_t o) {
+    order = o;
+}
 
-void DifferenceOperator::settime(double t) { time = t; }
+void DifferenceOperator::settime(double t) {
+    time = t;
+}
 
 void DifferenceOperator::instantiateTaylorMatrix() {
     if (!taylorMatrix || taylorMatrix->nrow() != order + 1) {
@@ -66,21 +74,26 @@ void DifferenceOperator::calcOperatorMatrix() {
 
 // ---------------------------------------------------------------------- LinearMultiStepMethod
 
-std::shared_ptr<FullColumn<double>> LinearMultiStepMethod::derivativepresentpast(size_t,
-                                                                                 std::shared_ptr<FullColumn<double>>,
-                                                                                 std::shared_ptr<Columns>) {
+std::shared_ptr<FullColumn<double>>
+LinearMultiStepMethod::derivativepresentpast(size_t, std::shared_ptr<FullColumn<double>>,
+                                             std::shared_ptr<Columns>) {
     throw SimulationStoppingError("To be implemented.");
 }
 
-double LinearMultiStepMethod::pvdotpv() { throw SimulationStoppingError("To be implemented."); }
-
-std::shared_ptr<FullColumn<double>> LinearMultiStepMethod::derivativepresentpastpresentDerivativepastDerivative(
-    size_t, std::shared_ptr<FullColumn<double>>, std::shared_ptr<Columns>, std::shared_ptr<FullColumn<double>>,
-    std::shared_ptr<Columns>) {
+double LinearMultiStepMethod::pvdotpv() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-double LinearMultiStepMethod::firstPastTimeNode() { return timeNodes->at(0); }
+std::shared_ptr<FullColumn<double>>
+LinearMultiStepMethod::derivativepresentpastpresentDerivativepastDerivative(
+    size_t, std::shared_ptr<FullColumn<double>>, std::shared_ptr<Columns>,
+    std::shared_ptr<FullColumn<double>>, std::shared_ptr<Columns>) {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+double LinearMultiStepMethod::firstPastTimeNode() {
+    return timeNodes->at(0);
+}
 
 std::shared_ptr<FullColumn<double>> LinearMultiStepMethod::derivativeatpresentpast(
     size_t n, double t, std::shared_ptr<FullColumn<double>> present, std::shared_ptr<Columns> past) {
@@ -129,8 +142,9 @@ void StableBackwardDifference::formTaylorRowwithTimeNodederivative(size_t i, siz
     }
 }
 
-std::shared_ptr<FullColumn<double>> StableBackwardDifference::derivativepresentpast(
-    size_t n, std::shared_ptr<FullColumn<double>> present, std::shared_ptr<Columns> past) {
+std::shared_ptr<FullColumn<double>>
+StableBackwardDifference::derivativepresentpast(size_t n, std::shared_ptr<FullColumn<double>> present,
+                                                std::shared_ptr<Columns> past) {
     if (n == 0) {
         auto copy = present->clonesptr();
         return std::static_pointer_cast<FullColumn<double>>(copy);
@@ -162,4 +176,4 @@ double StableBackwardDifference::pvdotpv() {
     return -sum;
 }
 
-}  // namespace Qor
+} // namespace Qor

@@ -62,17 +62,15 @@ public:
 
     // The n-th time derivative at the present time of a vector quantity from its present value and
     // its values at the past nodes. Not provided here.
-    virtual std::shared_ptr<FullColumn<double>> derivativepresentpast(size_t n,
-                                                                      std::shared_ptr<FullColumn<double>> present,
-                                                                      std::shared_ptr<Columns> past);
+    virtual std::shared_ptr<FullColumn<double>>
+    derivativepresentpast(size_t n, std::shared_ptr<FullColumn<double>> present,
+                          std::shared_ptr<Columns> past);
     // d(first derivative) / d(present value). Not provided here.
     virtual double pvdotpv();
     // Not provided: SimulationStoppingError("To be implemented.").
-    virtual std::shared_ptr<FullColumn<double>>
-    derivativepresentpastpresentDerivativepastDerivative(size_t n, std::shared_ptr<FullColumn<double>> present,
-                                                         std::shared_ptr<Columns> past,
-                                                         std::shared_ptr<FullColumn<double>> presentDerivative,
-                                                         std::shared_ptr<Columns> pastDerivative);
+    virtual std::shared_ptr<FullColumn<double>> derivativepresentpastpresentDerivativepastDerivative(
+        size_t n, std::shared_ptr<FullColumn<double>> present, std::shared_ptr<Columns> past,
+        std::shared_ptr<FullColumn<double>> presentDerivative, std::shared_ptr<Columns> pastDerivative);
 
     // The most recent past time node.
     double firstPastTimeNode();
@@ -94,11 +92,12 @@ public:
     void formTaylorRowwithTimeNodederivative(size_t i, size_t k, size_t n) override;
     // n = 0: the present value through FullVector::clonesptr (not provided, raises); n > order: a
     // zero column; else Σ_i operator(n-1, i)·(past_i - present).
-    std::shared_ptr<FullColumn<double>> derivativepresentpast(size_t n, std::shared_ptr<FullColumn<double>> present,
+    std::shared_ptr<FullColumn<double>> derivativepresentpast(size_t n,
+                                                              std::shared_ptr<FullColumn<double>> present,
                                                               std::shared_ptr<Columns> past) override;
     // -Σ_i operator(0, i): the first derivative depends on the present value through every
     // difference past_i - present.
     double pvdotpv() override;
 };
 
-}  // namespace Qor
+} // namespace Qor

@@ -6,9 +6,9 @@
 
 namespace Qor {
 
-std::shared_ptr<FullColumn<double>> GEFullMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                          std::shared_ptr<FullColumn<double>> fullCol,
-                                                                          bool saveOriginal) {
+std::shared_ptr<FullColumn<double>>
+GEFullMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                                      std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     preSolvewithsaveOriginal(fullMat, fullCol, saveOriginal);
     for (size_t p = 0; p < m; p++) {
         doPivoting(p);
@@ -19,24 +19,29 @@ std::shared_ptr<FullColumn<double>> GEFullMat::basicSolvewithsaveOriginal(std::s
     return solutionX;
 }
 
-std::shared_ptr<FullColumn<double>> GEFullMat::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>,
-                                                                          std::shared_ptr<FullColumn<double>>, bool) {
+std::shared_ptr<FullColumn<double>>
+GEFullMat::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>,
+                                      std::shared_ptr<FullColumn<double>>, bool) {
     return nullptr;
 }
 
-void GEFullMat::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>, std::shared_ptr<FullColumn<double>>,
-                                         bool) {
+void GEFullMat::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>,
+                                         std::shared_ptr<FullColumn<double>>, bool) {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void GEFullMat::preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>, std::shared_ptr<FullColumn<double>>,
-                                         bool) {
+void GEFullMat::preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>,
+                                         std::shared_ptr<FullColumn<double>>, bool) {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void GEFullMat::forwardEliminateWithPivot(size_t) { throw SimulationStoppingError("To be implemented."); }
+void GEFullMat::forwardEliminateWithPivot(size_t) {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void GEFullMat::postSolve() { throw SimulationStoppingError("To be implemented."); }
+void GEFullMat::postSolve() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 void GEFullMat::backSubstituteIntoDU() {
     const FullMatrix<double>& a = *matrixA;
@@ -54,7 +59,9 @@ void GEFullMat::backSubstituteIntoDU() {
     }
 }
 
-double GEFullMat::getmatrixArowimaxMagnitude(size_t i) { return matrixA->rowAt(i).maxMagnitude(); }
+double GEFullMat::getmatrixArowimaxMagnitude(size_t i) {
+    return matrixA->rowAt(i).maxMagnitude();
+}
 
 void GEFullMatParPv::doPivoting(size_t p) {
     FullMatrix<double>& a = *matrixA;
@@ -120,4 +127,4 @@ void GEFullMatFullPv::doPivoting(size_t p) {
     }
 }
 
-}  // namespace Qor
+} // namespace Qor

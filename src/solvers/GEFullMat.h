@@ -20,13 +20,13 @@ class GEFullMat : public MatrixGaussElimination {
 public:
     // preSolvewithsaveOriginal; doPivoting(p), forwardEliminateWithPivot(p) for every step;
     // backSubstituteIntoDU; postSolve. Returns solutionX.
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // A dense solver solves no sparse matrix: returns an empty result.
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // Not provided: SimulationStoppingError("To be implemented.").
     void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                   std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
@@ -57,4 +57,4 @@ public:
     void doPivoting(size_t p) override;
 };
 
-}  // namespace Qor
+} // namespace Qor

@@ -13,15 +13,17 @@ namespace Qor {
 
 namespace {
 
-[[noreturn]] void throwMissingEntry() { throw std::out_of_range("invalid map<K, T> key"); }
+[[noreturn]] void throwMissingEntry() {
+    throw std::out_of_range("invalid map<K, T> key");
+}
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------------------------ GESpMat
 
-std::shared_ptr<FullColumn<double>> GESpMat::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                                        std::shared_ptr<FullColumn<double>> fullCol,
-                                                                        bool saveOriginal) {
+std::shared_ptr<FullColumn<double>>
+GESpMat::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                    std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     preSolvewithsaveOriginal(spMat, fullCol, saveOriginal);
     for (size_t p = 0; p < m; p++) {
         doPivoting(p);
@@ -32,9 +34,9 @@ std::shared_ptr<FullColumn<double>> GESpMat::basicSolvewithsaveOriginal(std::sha
     return solutionX;
 }
 
-std::shared_ptr<FullColumn<double>> GESpMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                        std::shared_ptr<FullColumn<double>> fullCol,
-                                                                        bool saveOriginal) {
+std::shared_ptr<FullColumn<double>>
+GESpMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                                    std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     const FullMatrix<double>& dense = *fullMat;
     auto spMat = std::make_shared<SparseMatrix<double>>(dense.size(), dense[0]->size());
     for (size_t i = 0; i < dense.size(); i++) {
@@ -50,17 +52,19 @@ std::shared_ptr<FullColumn<double>> GESpMat::basicSolvewithsaveOriginal(std::sha
     return basicSolvewithsaveOriginal(spMat, std::move(fullCol), saveOriginal);
 }
 
-void GESpMat::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>, std::shared_ptr<FullColumn<double>>,
-                                       bool) {
+void GESpMat::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>,
+                                       std::shared_ptr<FullColumn<double>>, bool) {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void GESpMat::preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>, std::shared_ptr<FullColumn<double>>,
-                                       bool) {
+void GESpMat::preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>,
+                                       std::shared_ptr<FullColumn<double>>, bool) {
     throw SimulationStoppingError("To be implemented.");
 }
 
-double GESpMat::getmatrixArowimaxMagnitude(size_t i) { return (*matrixA)[i]->maxMagnitude(); }
+double GESpMat::getmatrixArowimaxMagnitude(size_t i) {
+    return (*matrixA)[i]->maxMagnitude();
+}
 
 // ------------------------------------------------------------------------------- GESpMatParPv
 
@@ -164,7 +168,7 @@ void GESpMatParPv::pivotByRule(size_t p, bool scaled, bool markowitz, bool swapR
     for (size_t r : rowsWithColumn[p]) {
         size_t pos = positionOfRow[r];
         if (pos < p) {
-            continue;  // pivot row of an earlier step
+            continue; // pivot row of an earlier step
         }
         const SparseRow<double>& row = *rows[pos];
         auto first = row.begin();
@@ -179,7 +183,9 @@ void GESpMatParPv::pivotByRule(size_t p, bool scaled, bool markowitz, bool swapR
     // best and c are compared as the bottom-up scan compares them: the larger measure wins, and
     // of equal measures the row at the larger position.
     size_t best = candidates.size();
-    auto lower = [&](size_t c, size_t b) { return positionOfRow[candidates[c].row] > positionOfRow[candidates[b].row]; };
+    auto lower = [&](size_t c, size_t b) {
+        return positionOfRow[candidates[c].row] > positionOfRow[candidates[b].row];
+    };
     for (size_t c = 0; c < candidates.size(); c++) {
         if (std::isnan(candidates[c].magnitude) && (best == candidates.size() || lower(c, best))) {
             best = c;
@@ -312,7 +318,8 @@ void GESpMatParPv::postSolve() {}
 // -------------------------------------------------------------------------- GESpMatParPvMarko
 
 void GESpMatParPvMarko::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                 std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+                                                 std::shared_ptr<FullColumn<double>> fullCol,
+                                                 bool saveOriginal) {
     const SparseMatrix<double>& a = *spMat;
     if (!keepShapeOf(a)) {
         rowScalings = std::make_shared<FullColumn<double>>(m);
@@ -329,7 +336,9 @@ void GESpMatParPvMarko::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<do
     }
 }
 
-void GESpMatParPvMarko::doPivoting(size_t p) { pivotByRule(p, true, true, false, false, ""); }
+void GESpMatParPvMarko::doPivoting(size_t p) {
+    pivotByRule(p, true, true, false, false, "");
+}
 
 // ---------------------------------------------------------------------- GESpMatParPvMarkoFast
 
@@ -352,12 +361,15 @@ void GESpMatParPvMarkoFast::preSolvewithsaveOriginal(std::shared_ptr<SparseMatri
     }
 }
 
-void GESpMatParPvMarkoFast::doPivoting(size_t p) { pivotByRule(p, false, true, false, false, ""); }
+void GESpMatParPvMarkoFast::doPivoting(size_t p) {
+    pivotByRule(p, false, true, false, false, "");
+}
 
 // ------------------------------------------------------------------------ GESpMatParPvPrecise
 
 void GESpMatParPvPrecise::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                   std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+                                                   std::shared_ptr<FullColumn<double>> fullCol,
+                                                   bool saveOriginal) {
     const SparseMatrix<double>& a = *spMat;
     if (!keepShapeOf(a)) {
         rowScalings = std::make_shared<FullColumn<double>>(m);
@@ -377,7 +389,9 @@ void GESpMatParPvPrecise::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<
     }
 }
 
-void GESpMatParPvPrecise::doPivoting(size_t p) { pivotByRule(p, true, false, true, true, "doPivoting"); }
+void GESpMatParPvPrecise::doPivoting(size_t p) {
+    pivotByRule(p, true, false, true, true, "doPivoting");
+}
 
 void GESpMatParPvPrecise::runSpMat() {
     auto spMat = std::make_shared<SparseMatrix<double>>(3, 3);
@@ -394,4 +408,4 @@ void GESpMatParPvPrecise::runSpMat() {
     spMat->timesFullColumn(x);
 }
 
-}  // namespace Qor
+} // namespace Qor

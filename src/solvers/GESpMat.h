@@ -45,13 +45,13 @@ class GESpMat : public MatrixGaussElimination {
 public:
     // preSolvewithsaveOriginal; doPivoting(p) and forwardEliminateWithPivot(p) for p = 0 .. m - 1;
     // backSubstituteIntoDU; postSolve. Returns solutionX.
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // A dense matrix is copied into a sparse one (its nonzero elements) and solved as above.
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // Both raise SimulationStoppingError("To be implemented."): the pivot rules prepare.
     void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                   std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
@@ -109,17 +109,16 @@ protected:
     // Exchanges the rows at positions p and q with everything that follows them.
     void swapRows(size_t p, size_t q, bool swapScalings, bool swapRowOrder);
 
-
     struct Candidate {
-        size_t row;  // original row number
+        size_t row; // original row number
         double magnitude;
-        size_t count;  // entries stored by the row
+        size_t count; // entries stored by the row
     };
-    std::vector<size_t> rowAtPosition;                 // original row number now at position i
-    std::vector<size_t> positionOfRow;                 // position of original row r
-    std::vector<std::vector<size_t>> rowsWithColumn;   // rows that have stored an entry in column j
-    std::vector<Candidate> candidates;                 // work list of the pivot search
-    std::vector<std::pair<size_t, double>> pivotEntries;  // the pivot row right of the pivot
+    std::vector<size_t> rowAtPosition;                   // original row number now at position i
+    std::vector<size_t> positionOfRow;                   // position of original row r
+    std::vector<std::vector<size_t>> rowsWithColumn;     // rows that have stored an entry in column j
+    std::vector<Candidate> candidates;                   // work list of the pivot search
+    std::vector<std::pair<size_t, double>> pivotEntries; // the pivot row right of the pivot
 };
 
 class GESpMatParPvMarko : public GESpMatParPv {
@@ -158,4 +157,4 @@ public:
     static void runSpMat();
 };
 
-}  // namespace Qor
+} // namespace Qor

@@ -14,9 +14,11 @@ namespace {
 
 constexpr size_t noColumn = static_cast<size_t>(-1);
 
-[[noreturn]] void throwMissingEntry() { throw std::out_of_range("invalid map<K, T> key"); }
+[[noreturn]] void throwMissingEntry() {
+    throw std::out_of_range("invalid map<K, T> key");
+}
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------------------ GESpMatFullPv
 
@@ -87,10 +89,13 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
     }
 }
 
-std::vector<size_t> GESpMatFullPv::searchBlockEnds() { return {m}; }
+std::vector<size_t> GESpMatFullPv::searchBlockEnds() {
+    return {m};
+}
 
 size_t GESpMatFullPv::blockOf(size_t position) const {
-    return static_cast<size_t>(std::upper_bound(blockEnds.begin(), blockEnds.end(), position) - blockEnds.begin());
+    return static_cast<size_t>(std::upper_bound(blockEnds.begin(), blockEnds.end(), position) -
+                               blockEnds.begin());
 }
 
 void GESpMatFullPv::indexRow(size_t row) {
@@ -250,7 +255,8 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
                     } else {
                         recompute = true;
                     }
-                } else if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
+                } else if (magnitude > largest ||
+                           (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
                     largest = magnitude;
                     largestColumn = j;
                 }
@@ -297,7 +303,8 @@ void GESpMatFullPv::postSolve() {}
 // ------------------------------------------------------------------------- GESpMatFullPvPosIC
 
 void GESpMatFullPvPosIC::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                  std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+                                                  std::shared_ptr<FullColumn<double>> fullCol,
+                                                  bool saveOriginal) {
     // The limits are taken first because the preparation sorts the rows into their blocks.
     if (ownerSolver != nullptr) {
         blockLimits = ownerSolver->blockRowLimits;
@@ -325,7 +332,9 @@ std::vector<size_t> GESpMatFullPvPosIC::searchBlockEnds() {
 
 void GESpMatFullPvPosIC::doPivoting(size_t p) {
     const std::vector<size_t>& ends = blockEnds;
-    auto firstEndBeyond = [&](size_t position) { return std::upper_bound(ends.begin(), ends.end(), position); };
+    auto firstEndBeyond = [&](size_t position) {
+        return std::upper_bound(ends.begin(), ends.end(), position);
+    };
     if (blockLimit == static_cast<size_t>(-1) || p >= blockLimit) {
         auto end = firstEndBeyond(p);
         if (end == ends.end()) {
@@ -347,4 +356,4 @@ void GESpMatFullPvPosIC::doPivoting(size_t p) {
     listRowsToEliminate(p);
 }
 
-}  // namespace Qor
+} // namespace Qor

@@ -66,7 +66,7 @@ protected:
     // the pivot row leaves the search.
     void listRowsToEliminate(size_t p);
 
-    std::vector<size_t> blockEnds;  // searchBlockEnds() of the current solve
+    std::vector<size_t> blockEnds; // searchBlockEnds() of the current solve
 
 private:
     struct RowKey {
@@ -85,13 +85,13 @@ private:
     void swapRowPositions(size_t p, size_t q);
     size_t blockOf(size_t position) const;
 
-    std::vector<std::set<RowKey>> blockRows;  // the remaining rows of each block
-    std::vector<size_t> rowAtPosition;        // original row now at position i
-    std::vector<size_t> positionOfRow;        // position of original row r
-    std::vector<double> rowMaximum;           // largest magnitude of row r (not-a-number ignored)
-    std::vector<size_t> rowMaximumColumn;     // smallest original column holding it
-    std::vector<bool> rowIndexed;             // row r sits in its block's set
-    std::vector<std::pair<size_t, double>> pivotEntries;  // the pivot row without the pivot
+    std::vector<std::set<RowKey>> blockRows;             // the remaining rows of each block
+    std::vector<size_t> rowAtPosition;                   // original row now at position i
+    std::vector<size_t> positionOfRow;                   // position of original row r
+    std::vector<double> rowMaximum;                      // largest magnitude of row r (not-a-number ignored)
+    std::vector<size_t> rowMaximumColumn;                // smallest original column holding it
+    std::vector<bool> rowIndexed;                        // row r sits in its block's set
+    std::vector<std::pair<size_t, double>> pivotEntries; // the pivot row without the pivot
 };
 
 class GESpMatFullPvPosIC : public GESpMatFullPv {
@@ -106,7 +106,7 @@ public:
     // redundant: SingularMatrixError("", their original equation numbers in position order).
     void doPivoting(size_t p) override;
 
-    PosICNewtonRaphson* ownerSolver = nullptr;  // not owned; set by the creator before solving
+    PosICNewtonRaphson* ownerSolver = nullptr; // not owned; set by the creator before solving
     // Ascending ends of the equation blocks; the last is the number of equations.
     std::shared_ptr<std::vector<size_t>> blockLimits;
     size_t blockLimit = static_cast<size_t>(-1);
@@ -116,4 +116,4 @@ protected:
     std::vector<size_t> searchBlockEnds() override;
 };
 
-}  // namespace Qor
+} // namespace Qor

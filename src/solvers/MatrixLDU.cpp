@@ -9,21 +9,26 @@ namespace Qor {
 
 namespace {
 
-[[noreturn]] void toBeImplemented() { throw SimulationStoppingError("To be implemented."); }
+[[noreturn]] void toBeImplemented() {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------------ MatrixDecomposition
 
-std::shared_ptr<FullColumn<double>> MatrixDecomposition::basicSolvewithsaveOriginal(
-    std::shared_ptr<FullMatrix<double>>, std::shared_ptr<FullColumn<double>>, bool) {
+std::shared_ptr<FullColumn<double>>
+MatrixDecomposition::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>,
+                                                std::shared_ptr<FullColumn<double>>, bool) {
     return nullptr;
 }
 
-void MatrixDecomposition::postSolve() { toBeImplemented(); }
+void MatrixDecomposition::postSolve() {
+    toBeImplemented();
+}
 
-std::shared_ptr<FullColumn<double>> MatrixDecomposition::forAndBackSubsaveOriginal(std::shared_ptr<FullColumn<double>>,
-                                                                                   bool) {
+std::shared_ptr<FullColumn<double>>
+MatrixDecomposition::forAndBackSubsaveOriginal(std::shared_ptr<FullColumn<double>>, bool) {
     toBeImplemented();
 }
 
@@ -37,18 +42,26 @@ void MatrixDecomposition::applyRowOrderOnRightHandSideB() {
     rightHandSideB = ordered;
 }
 
-void MatrixDecomposition::forwardSubstituteIntoL() { toBeImplemented(); }
+void MatrixDecomposition::forwardSubstituteIntoL() {
+    toBeImplemented();
+}
 
-void MatrixDecomposition::forwardSubstituteIntoLD() { toBeImplemented(); }
+void MatrixDecomposition::forwardSubstituteIntoLD() {
+    toBeImplemented();
+}
 
-void MatrixDecomposition::backSubstituteIntoU() { toBeImplemented(); }
+void MatrixDecomposition::backSubstituteIntoU() {
+    toBeImplemented();
+}
 
-void MatrixDecomposition::preSolvesaveOriginal(std::shared_ptr<FullMatrix<double>>, bool) { toBeImplemented(); }
+void MatrixDecomposition::preSolvesaveOriginal(std::shared_ptr<FullMatrix<double>>, bool) {
+    toBeImplemented();
+}
 
 // ---------------------------------------------------------------------------------- MatrixLDU
 
-std::shared_ptr<FullColumn<double>> MatrixLDU::forAndBackSubsaveOriginal(std::shared_ptr<FullColumn<double>> fullCol,
-                                                                         bool saveOriginal) {
+std::shared_ptr<FullColumn<double>>
+MatrixLDU::forAndBackSubsaveOriginal(std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     // Every step below replaces rightHandSideB by a new column, so b itself is never written.
     rightHandSideB = saveOriginal ? fullCol->copy() : fullCol;
     applyRowOrderOnRightHandSideB();
@@ -59,25 +72,26 @@ std::shared_ptr<FullColumn<double>> MatrixLDU::forAndBackSubsaveOriginal(std::sh
 
 // --------------------------------------------------------------------------------- LDUFullMat
 
-std::shared_ptr<FullColumn<double>> LDUFullMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                           std::shared_ptr<FullColumn<double>> fullCol,
-                                                                           bool saveOriginal) {
+std::shared_ptr<FullColumn<double>>
+LDUFullMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                                       std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     decomposesaveOriginal(std::move(fullMat), saveOriginal);
     return forAndBackSubsaveOriginal(std::move(fullCol), saveOriginal);
 }
 
-std::shared_ptr<FullColumn<double>> LDUFullMat::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>,
-                                                                           std::shared_ptr<FullColumn<double>>, bool) {
+std::shared_ptr<FullColumn<double>>
+LDUFullMat::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>,
+                                       std::shared_ptr<FullColumn<double>>, bool) {
     return nullptr;
 }
 
-void LDUFullMat::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>, std::shared_ptr<FullColumn<double>>,
-                                          bool) {
+void LDUFullMat::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>,
+                                          std::shared_ptr<FullColumn<double>>, bool) {
     toBeImplemented();
 }
 
-void LDUFullMat::preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>, std::shared_ptr<FullColumn<double>>,
-                                          bool) {
+void LDUFullMat::preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>,
+                                          std::shared_ptr<FullColumn<double>>, bool) {
     toBeImplemented();
 }
 
@@ -110,7 +124,9 @@ void LDUFullMat::decomposesaveOriginal(std::shared_ptr<FullMatrix<double>> fullM
     }
 }
 
-void LDUFullMat::decomposesaveOriginal(std::shared_ptr<SparseMatrix<double>>, bool) { toBeImplemented(); }
+void LDUFullMat::decomposesaveOriginal(std::shared_ptr<SparseMatrix<double>>, bool) {
+    toBeImplemented();
+}
 
 void LDUFullMat::forwardEliminateWithPivot(size_t p) {
     FullMatrix<double>& a = *matrixA;
@@ -119,7 +135,7 @@ void LDUFullMat::forwardEliminateWithPivot(size_t p) {
     for (size_t i = p + 1; i < m; i++) {
         FullRow<double>& row = a.rowAt(i);
         const double f = row[p] / app;
-        row[p] = f;  // the multiplier l_ip stays in place
+        row[p] = f; // the multiplier l_ip stays in place
         if (f == 0.0) {
             continue;
         }
@@ -160,10 +176,12 @@ void LDUFullMat::backSubstituteIntoDU() {
     }
 }
 
-double LDUFullMat::getmatrixArowimaxMagnitude(size_t i) { return matrixA->rowAt(i).maxMagnitude(); }
+double LDUFullMat::getmatrixArowimaxMagnitude(size_t i) {
+    return matrixA->rowAt(i).maxMagnitude();
+}
 
-std::shared_ptr<FullMatrix<double>> LDUFullMat::inversesaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                    bool saveOriginal) {
+std::shared_ptr<FullMatrix<double>>
+LDUFullMat::inversesaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat, bool saveOriginal) {
     decomposesaveOriginal(std::move(fullMat), saveOriginal);
     rightHandSideB = std::make_shared<FullColumn<double>>(m);
     auto inverse = std::make_shared<FullMatrix<double>>(m, n);
@@ -209,37 +227,45 @@ void LDUFullMatParPv::doPivoting(size_t p) {
 
 // ----------------------------------------------------------------------------------- LDUSpMat
 
-std::shared_ptr<FullColumn<double>> LDUSpMat::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                                         std::shared_ptr<FullColumn<double>> fullCol,
-                                                                         bool saveOriginal) {
+std::shared_ptr<FullColumn<double>>
+LDUSpMat::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                     std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     decomposesaveOriginal(std::move(spMat), saveOriginal);
     return forAndBackSubsaveOriginal(std::move(fullCol), saveOriginal);
 }
 
-std::shared_ptr<FullColumn<double>> LDUSpMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                         std::shared_ptr<FullColumn<double>> fullCol,
-                                                                         bool saveOriginal) {
+std::shared_ptr<FullColumn<double>>
+LDUSpMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                                     std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     decomposesaveOriginal(std::move(fullMat), saveOriginal);
     return forAndBackSubsaveOriginal(std::move(fullCol), saveOriginal);
 }
 
-void LDUSpMat::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>, std::shared_ptr<FullColumn<double>>,
-                                        bool) {
+void LDUSpMat::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>,
+                                        std::shared_ptr<FullColumn<double>>, bool) {
     toBeImplemented();
 }
 
-void LDUSpMat::preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>, std::shared_ptr<FullColumn<double>>,
-                                        bool) {
+void LDUSpMat::preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>,
+                                        std::shared_ptr<FullColumn<double>>, bool) {
     toBeImplemented();
 }
 
-void LDUSpMat::forwardEliminateWithPivot(size_t) { toBeImplemented(); }
+void LDUSpMat::forwardEliminateWithPivot(size_t) {
+    toBeImplemented();
+}
 
-void LDUSpMat::decomposesaveOriginal(std::shared_ptr<FullMatrix<double>>, bool) { toBeImplemented(); }
+void LDUSpMat::decomposesaveOriginal(std::shared_ptr<FullMatrix<double>>, bool) {
+    toBeImplemented();
+}
 
-void LDUSpMat::decomposesaveOriginal(std::shared_ptr<SparseMatrix<double>>, bool) { toBeImplemented(); }
+void LDUSpMat::decomposesaveOriginal(std::shared_ptr<SparseMatrix<double>>, bool) {
+    toBeImplemented();
+}
 
-double LDUSpMat::getmatrixArowimaxMagnitude(size_t i) { return (*matrixA)[i]->maxMagnitude(); }
+double LDUSpMat::getmatrixArowimaxMagnitude(size_t i) {
+    return (*matrixA)[i]->maxMagnitude();
+}
 
 void LDUSpMat::forwardSubstituteIntoL() {
     const FullColumn<double>& b = *rightHandSideB;
@@ -342,8 +368,12 @@ void LDUSpMat::pivotByRule(size_t p, bool markowitz, bool recordMagnitude) {
     }
 }
 
-void LDUSpMatParPvMarko::doPivoting(size_t p) { pivotByRule(p, true, false); }
+void LDUSpMatParPvMarko::doPivoting(size_t p) {
+    pivotByRule(p, true, false);
+}
 
-void LDUSpMatParPvPrecise::doPivoting(size_t p) { pivotByRule(p, false, true); }
+void LDUSpMatParPvPrecise::doPivoting(size_t p) {
+    pivotByRule(p, false, true);
+}
 
-}  // namespace Qor
+} // namespace Qor

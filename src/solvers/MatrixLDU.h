@@ -29,14 +29,14 @@ class MatrixDecomposition : public MatrixSolver {
 public:
     using MatrixSolver::basicSolvewithsaveOriginal;
     // A decomposition solves through its factors: the dense basic solve returns an empty result.
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     void postSolve() override;
 
     // Solves with the stored factors; b is never changed. Raises "To be implemented." here.
-    virtual std::shared_ptr<FullColumn<double>> forAndBackSubsaveOriginal(std::shared_ptr<FullColumn<double>> fullCol,
-                                                                          bool saveOriginal);
+    virtual std::shared_ptr<FullColumn<double>>
+    forAndBackSubsaveOriginal(std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal);
     // rightHandSideB := a new column c with c[i] = rightHandSideB[rowOrder[i]].
     virtual void applyRowOrderOnRightHandSideB();
     virtual void forwardSubstituteIntoL();
@@ -56,13 +56,13 @@ public:
 class LDUFullMat : public MatrixLDU {
 public:
     // decomposesaveOriginal(A), then forAndBackSubsaveOriginal(b).
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // A dense decomposition takes no sparse matrix: returns an empty result.
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // Not provided: SimulationStoppingError("To be implemented.").
     void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                   std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
@@ -103,12 +103,12 @@ public:
 class LDUSpMat : public MatrixLDU {
 public:
     // The sparse decomposition is not provided, so both solves raise "To be implemented.".
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                   std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     void preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
@@ -124,9 +124,9 @@ public:
     void decomposesaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat, bool saveOriginal);
     void decomposesaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat, bool saveOriginal);
 
-    std::shared_ptr<SparseMatrix<double>> matrixA;  // the multipliers left of the diagonal
-    std::shared_ptr<SparseMatrix<double>> matrixU;  // unit upper triangle, rows exchanged with matrixA
-    std::shared_ptr<FullColumn<double>> matrixD;    // the diagonal D
+    std::shared_ptr<SparseMatrix<double>> matrixA; // the multipliers left of the diagonal
+    std::shared_ptr<SparseMatrix<double>> matrixU; // unit upper triangle, rows exchanged with matrixA
+    std::shared_ptr<FullColumn<double>> matrixD;   // the diagonal D
     size_t rowsToEliminateCount = static_cast<size_t>(-1);
     std::shared_ptr<std::vector<size_t>> rowsToEliminate;
 
@@ -148,4 +148,4 @@ public:
     void doPivoting(size_t p) override;
 };
 
-}  // namespace Qor
+} // namespace Qor

@@ -6,20 +6,22 @@
 
 namespace Qor {
 
-void MatrixSolver::initialize() { pivotTolerance = defaultPivotTolerance; }
+void MatrixSolver::initialize() {
+    pivotTolerance = defaultPivotTolerance;
+}
 
 void MatrixSolver::setSystem(Solver*) {}
 
-std::shared_ptr<FullColumn<double>> MatrixSolver::solvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                        std::shared_ptr<FullColumn<double>> fullCol,
-                                                                        bool saveOriginal) {
+std::shared_ptr<FullColumn<double>>
+MatrixSolver::solvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                                    std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     timedSolvewithsaveOriginal(std::move(fullMat), std::move(fullCol), saveOriginal);
     return solutionX;
 }
 
-std::shared_ptr<FullColumn<double>> MatrixSolver::solvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                                        std::shared_ptr<FullColumn<double>> fullCol,
-                                                                        bool saveOriginal) {
+std::shared_ptr<FullColumn<double>>
+MatrixSolver::solvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                    std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     timedSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
     return solutionX;
 }
@@ -34,7 +36,7 @@ template <typename Work> double millisecondsOf(Work&& work) {
     return static_cast<double>(nanoseconds) / 1000000.0;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<FullColumn<double>>
 MatrixSolver::timedSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
@@ -61,11 +63,13 @@ void MatrixSolver::findScalingsForRowRange(size_t begin, size_t end) {
     }
 }
 
-void MatrixSolver::throwSingularMatrixError(const std::string& message) { throw SingularMatrixError(message); }
+void MatrixSolver::throwSingularMatrixError(const std::string& message) {
+    throw SingularMatrixError(message);
+}
 
 void MatrixSolver::throwSingularMatrixError(const std::string& message,
                                             std::shared_ptr<FullColumn<size_t>> redundantEqnNos) {
     throw SingularMatrixError(message, std::move(redundantEqnNos));
 }
 
-}  // namespace Qor
+} // namespace Qor

@@ -34,12 +34,12 @@ public:
     void setSystem(Solver* sys) override;
 
     // Solves A·x = b through the timed solve and returns solutionX.
-    virtual std::shared_ptr<FullColumn<double>> solvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                      std::shared_ptr<FullColumn<double>> fullCol,
-                                                                      bool saveOriginal);
     virtual std::shared_ptr<FullColumn<double>>
-    solvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat, std::shared_ptr<FullColumn<double>> fullCol,
-                          bool saveOriginal);
+    solvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                          std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal);
+    virtual std::shared_ptr<FullColumn<double>>
+    solvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                          std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal);
     // The basic solve between two reads of the monotonic clock; the duration goes to
     // solveMilliseconds. Returns solutionX.
     virtual std::shared_ptr<FullColumn<double>>
@@ -47,15 +47,15 @@ public:
                                std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal);
     // The dense form is timed and solved the same way, so that a dense system handed to any matrix
     // solver is solved (or raises) instead of leaving the answer of an earlier solve in place.
-    virtual std::shared_ptr<FullColumn<double>> timedSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                           std::shared_ptr<FullColumn<double>> fullCol,
-                                                                           bool saveOriginal);
+    virtual std::shared_ptr<FullColumn<double>>
+    timedSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal);
     virtual std::shared_ptr<FullColumn<double>>
     basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) = 0;
-    virtual std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                           std::shared_ptr<FullColumn<double>> fullCol,
-                                                                           bool saveOriginal) = 0;
+    virtual std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) = 0;
     // Shape, working copy of the matrix, right-hand side and scalings of one solve.
     virtual void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                           std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) = 0;
@@ -82,8 +82,8 @@ public:
     // 2^-50 = 8.881784197001252e-16, four times the double epsilon.
     static constexpr double defaultPivotTolerance = 8.881784197001252e-16;
 
-    size_t m = 0;  // rows of the last matrix
-    size_t n = 0;  // columns of the last matrix (the dimension of row 0)
+    size_t m = 0; // rows of the last matrix
+    size_t n = 0; // columns of the last matrix (the dimension of row 0)
     std::shared_ptr<FullColumn<double>> solutionX;
     std::shared_ptr<FullColumn<double>> rightHandSideB;  // reduced by the elimination
     std::shared_ptr<FullColumn<double>> rowScalings;     // 1 / (largest magnitude of original row i)
@@ -98,4 +98,4 @@ public:
 // Gauss elimination, the common base of the sparse and dense eliminations.
 class MatrixGaussElimination : public MatrixSolver {};
 
-}  // namespace Qor
+} // namespace Qor

@@ -16,15 +16,17 @@ namespace {
 constexpr double pi = 3.141592653589793;
 constexpr double piOver3 = 1.0471975511965976;
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<FullColumn<double>> MomentOfInertiaSolver::basicSolvewithsaveOriginal(
-    std::shared_ptr<SparseMatrix<double>>, std::shared_ptr<FullColumn<double>>, bool) {
+std::shared_ptr<FullColumn<double>>
+MomentOfInertiaSolver::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>>,
+                                                  std::shared_ptr<FullColumn<double>>, bool) {
     return nullptr;
 }
 
-std::shared_ptr<FullColumn<double>> MomentOfInertiaSolver::basicSolvewithsaveOriginal(
-    std::shared_ptr<FullMatrix<double>>, std::shared_ptr<FullColumn<double>>, bool) {
+std::shared_ptr<FullColumn<double>>
+MomentOfInertiaSolver::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>>,
+                                                  std::shared_ptr<FullColumn<double>>, bool) {
     return nullptr;
 }
 
@@ -40,23 +42,41 @@ void MomentOfInertiaSolver::backSubstituteIntoDU() {}
 
 void MomentOfInertiaSolver::postSolve() {}
 
-double MomentOfInertiaSolver::getmatrixArowimaxMagnitude(size_t) { return 0.0; }
+double MomentOfInertiaSolver::getmatrixArowimaxMagnitude(size_t) {
+    return 0.0;
+}
 
-void MomentOfInertiaSolver::setm(double mass) { m = mass; }
+void MomentOfInertiaSolver::setm(double mass) {
+    m = mass;
+}
 
-void MomentOfInertiaSolver::setJPP(std::shared_ptr<FullMatrix<double>> inertia) { JPP = std::move(inertia); }
+void MomentOfInertiaSolver::setJPP(std::shared_ptr<FullMatrix<double>> inertia) {
+    JPP = std::move(inertia);
+}
 
-void MomentOfInertiaSolver::setrPoP(std::shared_ptr<FullColumn<double>> position) { rPoP = std::move(position); }
+void MomentOfInertiaSolver::setrPoP(std::shared_ptr<FullColumn<double>> position) {
+    rPoP = std::move(position);
+}
 
-void MomentOfInertiaSolver::setAPo(std::shared_ptr<FullMatrix<double>> rotation) { APo = std::move(rotation); }
+void MomentOfInertiaSolver::setAPo(std::shared_ptr<FullMatrix<double>> rotation) {
+    APo = std::move(rotation);
+}
 
-void MomentOfInertiaSolver::setrPcmP(std::shared_ptr<FullColumn<double>> position) { rPcmP = std::move(position); }
+void MomentOfInertiaSolver::setrPcmP(std::shared_ptr<FullColumn<double>> position) {
+    rPcmP = std::move(position);
+}
 
-std::shared_ptr<FullMatrix<double>> MomentOfInertiaSolver::getJoo() { return Joo; }
+std::shared_ptr<FullMatrix<double>> MomentOfInertiaSolver::getJoo() {
+    return Joo;
+}
 
-std::shared_ptr<DiagonalMatrix<double>> MomentOfInertiaSolver::getJpp() { return Jpp; }
+std::shared_ptr<DiagonalMatrix<double>> MomentOfInertiaSolver::getJpp() {
+    return Jpp;
+}
 
-std::shared_ptr<FullMatrix<double>> MomentOfInertiaSolver::getAPp() { return APp; }
+std::shared_ptr<FullMatrix<double>> MomentOfInertiaSolver::getAPp() {
+    return APp;
+}
 
 void MomentOfInertiaSolver::symmetriseAndClean(FullMatrix<double>& mat) {
     mat.symLowerWithUpper();
@@ -115,7 +135,7 @@ void MomentOfInertiaSolver::calcJppFromFullJcmP() {
     const double a02 = a.rowAt(0)[2];
     const double a12 = a.rowAt(1)[2];
     const double c = a22 * a00 + a11 * a00 + a22 * a11 - a01 * a01 - a02 * a02 - a12 * a12;
-    const double e = std::min(c / 3.0, 0.0);  // rounding may leave it a hair above 0
+    const double e = std::min(c / 3.0, 0.0); // rounding may leave it a hair above 0
     const double b = -0.5 * (a00 * a12 * a12 + a11 * a02 * a02 + a22 * a01 * a01 - a00 * a11 * a22 -
                              2.0 * a01 * a02 * a12);
     const double g = std::sqrt(-e * e * e);
@@ -165,12 +185,12 @@ std::shared_ptr<FullColumn<double>> MomentOfInertiaSolver::eigenvectorFor(double
         doFullPivoting(p);
         forwardEliminateWithPivot(p);
     }
-    const FullRow<double>& r0 = eigenMatrix->rowAt(0);
-    const FullRow<double>& r1 = eigenMatrix->rowAt(1);
-    const FullRow<double>& r2 = eigenMatrix->rowAt(2);
-    const double norm0 = eigenMatrix->rowAt(0).length();
-    const double norm1 = eigenMatrix->rowAt(1).length();
-    const double norm2 = eigenMatrix->rowAt(2).length();
+    FullRow<double>& r0 = eigenMatrix->rowAt(0);
+    FullRow<double>& r1 = eigenMatrix->rowAt(1);
+    FullRow<double>& r2 = eigenMatrix->rowAt(2);
+    const double norm0 = r0.length();
+    const double norm1 = r1.length();
+    const double norm2 = r2.length();
     if (norm2 / norm0 > 1.0e-5) {
         throw std::runtime_error("3rd row should be very small.");
     }
@@ -258,7 +278,7 @@ void MomentOfInertiaSolver::calcAPp() {
         }
         u0 = u1->cross(u2);
     } else {
-        APp = FullMatrix<double>::identitysptr(3);  // a spherical body: every frame is principal
+        APp = FullMatrix<double>::identitysptr(3); // a spherical body: every frame is principal
         return;
     }
     auto axes = std::make_shared<FullMatrix<double>>(3, 3);
@@ -273,7 +293,8 @@ void MomentOfInertiaSolver::calcAPp() {
 void MomentOfInertiaSolver::example1() {
     auto solver = CREATE<MomentOfInertiaSolver>::With();
     solver->setm(4.0);
-    auto diag = std::make_shared<FullMatrix<double>>(ListListD{{1.0, 0.0, 0.0}, {0.0, 2.0, 0.0}, {0.0, 0.0, 3.0}});
+    auto diag =
+        std::make_shared<FullMatrix<double>>(ListListD{{1.0, 0.0, 0.0}, {0.0, 2.0, 0.0}, {0.0, 0.0, 3.0}});
     solver->setJPP(diag);
     solver->setrPoP(std::make_shared<FullColumn<double>>(ListD{0.0, 0.0, 1.0}));
     solver->setrPcmP(std::make_shared<FullColumn<double>>(ListD{0.0, 0.0, 0.0}));
@@ -298,4 +319,4 @@ void MomentOfInertiaSolver::example1() {
     printAll();
 }
 
-}  // namespace Qor
+} // namespace Qor

@@ -28,12 +28,12 @@ class EigenDecomposition : public MatrixSolver {};
 class MomentOfInertiaSolver : public EigenDecomposition {
 public:
     // The matrix solver protocol answers trivially: nothing is solved.
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
-    std::shared_ptr<FullColumn<double>> basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
-                                                                   std::shared_ptr<FullColumn<double>> fullCol,
-                                                                   bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                   std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     void preSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
@@ -76,7 +76,7 @@ public:
     // reference frame.
     static void example1();
 
-    double m = 0.0;  // the mass
+    double m = 0.0; // the mass
     std::shared_ptr<FullMatrix<double>> JPP;
     std::shared_ptr<FullMatrix<double>> Joo;
     std::shared_ptr<FullMatrix<double>> APo;
@@ -95,4 +95,4 @@ private:
     void storeMoments(double lam0, double lam1, double lam2);
 };
 
-}  // namespace Qor
+} // namespace Qor

@@ -11,6 +11,7 @@
 #include "joints/TranslationConstraintIJ.h"
 #include "mechanisms/MechanismFixture.h"
 #include "model/EndFrameqct.h"
+#include "model/EndFrameqct2.h"
 #include "model/RedundantConstraint.h"
 #include "numerics/EulerAngles.h"
 
@@ -78,6 +79,8 @@ TEST_P(MotionKinds, DriveATimeDrivenFrameI) {
     EXPECT_TRUE(mech.system->structureChanged);
     auto efrmqct = std::dynamic_pointer_cast<EndFrameqct>(m->frmI);
     ASSERT_TRUE(efrmqct);
+    // The full motion orients its frame by an Euler-angle object of its own.
+    EXPECT_EQ(std::dynamic_pointer_cast<EndFrameqct2>(m->frmI) != nullptr, c.kind == "FullMotion");
     EXPECT_EQ(efrmqct->getMarkerFrame(), frmI->getMarkerFrame());
     EXPECT_EQ(m->frmJ, frmJ);
     ASSERT_EQ(m->constraints->size(), c.specs.size());

@@ -33,11 +33,11 @@ template <typename F> void expectOutOfRange(F&& f) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(SparseVector, EntriesAreCreatedByEveryAdditionAndStayWhenZero) {
     SparseVector<double> v(5);
-    EXPECT_EQ(v.numberOfElements(), 5u);  // the dimension, not the entry count
+    EXPECT_EQ(v.numberOfElements(), 5u); // the dimension, not the entry count
     v.atiplusNumber(3, 0.0);
     EXPECT_EQ(v.size(), 1u);
     v.atiput(1, 2.5);
@@ -45,7 +45,7 @@ TEST(SparseVector, EntriesAreCreatedByEveryAdditionAndStayWhenZero) {
     v.atiminusNumber(1, 4.0);
     EXPECT_EQ(v.size(), 2u);
     EXPECT_EQ(v.at(1), 0.0);  // +x then -x leaves a stored zero
-    v.atiminusNumber(7, 2.0);  // indices beyond the dimension are not checked
+    v.atiminusNumber(7, 2.0); // indices beyond the dimension are not checked
     EXPECT_EQ(v.at(7), -2.0);
     EXPECT_EQ(v.numberOfElements(), 5u);
     EXPECT_EQ(v.sumOfSquares(), 4.0);
@@ -74,9 +74,9 @@ TEST(SparseRow, BlockOperationsAndProducts) {
     SparseRow<double> row(6);
     row.atiput(2, 1.0);
     auto r = std::make_shared<FullRow<double>>(ListD{1.0, 2.0, 0.0});
-    row.atiplusFullRow(1, r);            // {1: 1, 2: 3, 3: 0}
-    row.atiplusFullRowtimes(2, r, 0.5);  // {1: 1, 2: 3.5, 3: 1, 4: 0}
-    row.atiminusFullRow(0, r);           // {0: -1, 1: -1, 2: 3.5, 3: 1, 4: 0}
+    row.atiplusFullRow(1, r);           // {1: 1, 2: 3, 3: 0}
+    row.atiplusFullRowtimes(2, r, 0.5); // {1: 1, 2: 3.5, 3: 1, 4: 0}
+    row.atiminusFullRow(0, r);          // {0: -1, 1: -1, 2: 3.5, 3: 1, 4: 0}
     EXPECT_EQ(row.size(), 5u);
     EXPECT_EQ(row.at(0), -1.0);
     EXPECT_EQ(row.at(1), -1.0);
@@ -99,10 +99,10 @@ TEST(SparseRow, ConditionedCopiesKeepLargeEntriesAndNotANumber) {
     EXPECT_EQ(scaled->size(), 1u);
     EXPECT_EQ(scaled->at(3), -1.2);
     EXPECT_EQ(scaled->n, 4u);
-    EXPECT_EQ(row.size(), 2u);  // the receiver is unchanged
+    EXPECT_EQ(row.size(), 2u); // the receiver is unchanged
 
     row.atiplusNumber(1, 0.0);
-    EXPECT_EQ(row.conditionedWithTol(0.0)->size(), 3u);  // stored zeros included
+    EXPECT_EQ(row.conditionedWithTol(0.0)->size(), 3u); // stored zeros included
     auto kept = row.conditionedWithTol(0.5);
     EXPECT_EQ(kept->size(), 1u);
     EXPECT_EQ(kept->at(3), -0.6);
@@ -127,15 +127,15 @@ TEST(SparseMatrix, BlockFillsAddAtTheirTopLeftPosition) {
     a.atijminusDiagonalMatrix(0, 0, std::make_shared<DiagonalMatrix<double>>(ListD{1.0}));
     a.atijminusNumber(3, 0, 1.0);
     // Expected dense result.
-    const double expected[4][4] = {{1.0, 4.0, 0.0, 1.0}, {6.0, 9.0, 2.0, 1.0}, {5.0, 3.0, 3.0, -2.0},
-                                   {-1.0, 6.0, -3.0, -4.0}};
+    const double expected[4][4] = {
+        {1.0, 4.0, 0.0, 1.0}, {6.0, 9.0, 2.0, 1.0}, {5.0, 3.0, 3.0, -2.0}, {-1.0, 6.0, -3.0, -4.0}};
     for (size_t i = 0; i < 4; i++) {
         for (size_t j = 0; j < 4; j++) {
             double value = a[i]->count(j) ? a[i]->at(j) : 0.0;
             EXPECT_EQ(value, expected[i][j]) << i << ", " << j;
         }
     }
-    EXPECT_EQ(a[0]->count(2), 0u);  // never touched, never stored
+    EXPECT_EQ(a[0]->count(2), 0u); // never touched, never stored
 
     auto x = std::make_shared<FullColumn<double>>(ListD{1.0, 1.0, 1.0, 1.0});
     auto product = a.timesFullColumn(x);
@@ -155,7 +155,8 @@ TEST(SparseMatrix, BlockFillsAddAtTheirTopLeftPosition) {
 
 TEST(SparseMatrix, TransposeOfABlockIsAddedAtItsPosition) {
     SparseMatrix<double> a(3, 2);
-    a.atijplusTransposeFullMatrix(0, 0, std::make_shared<FullMatrix<double>>(ListListD{{1, 2, 3}, {4, 5, 6}}));
+    a.atijplusTransposeFullMatrix(0, 0,
+                                  std::make_shared<FullMatrix<double>>(ListListD{{1, 2, 3}, {4, 5, 6}}));
     const double expected[3][2] = {{1, 4}, {2, 5}, {3, 6}};
     for (size_t i = 0; i < 3; i++) {
         for (size_t j = 0; j < 2; j++) {
@@ -164,7 +165,8 @@ TEST(SparseMatrix, TransposeOfABlockIsAddedAtItsPosition) {
     }
     SparseMatrix<double> tooSmall(2, 2);
     expectOutOfRange([&] {
-        tooSmall.atijplusTransposeFullMatrix(0, 0, std::make_shared<FullMatrix<double>>(ListListD{{1, 2, 3}}));
+        tooSmall.atijplusTransposeFullMatrix(0, 0,
+                                             std::make_shared<FullMatrix<double>>(ListListD{{1, 2, 3}}));
     });
 }
 
@@ -177,8 +179,9 @@ TEST(SparseMatrix, RowIndicesAreCheckedColumnsAreNot) {
     EXPECT_NO_THROW(a.atijplusFullMatrix(5, 0, std::make_shared<FullMatrix<double>>()));
     EXPECT_NO_THROW(a.atijplusDiagonalMatrix(5, 0, std::make_shared<DiagonalMatrix<double>>()));
     // A block running past the last row updates the rows before the failing one.
-    expectOutOfRange(
-        [&] { a.atijplusFullColumn(1, 0, std::make_shared<FullColumn<double>>(ListD{7.0, 8.0})); });
+    expectOutOfRange([&] {
+        a.atijplusFullColumn(1, 0, std::make_shared<FullColumn<double>>(ListD{7.0, 8.0}));
+    });
     EXPECT_EQ(a[1]->at(0), 7.0);
     a.atijput(0, 10, 1.0);
     EXPECT_EQ(a[0]->at(10), 1.0);
@@ -193,7 +196,7 @@ TEST(SparseMatrix, RowIndicesAreCheckedColumnsAreNot) {
     auto row = std::make_shared<SparseRow<double>>(2);
     slots.atiput(0, row);
     slots.atijput(0, 1, 3.0);
-    EXPECT_EQ(row->at(1), 3.0);  // the caller's own row object
+    EXPECT_EQ(row->at(1), 3.0); // the caller's own row object
 }
 
 TEST(SparseMatrix, ZeroSelfRemovesEveryEntryAndPrints) {

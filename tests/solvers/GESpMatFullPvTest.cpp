@@ -66,13 +66,13 @@ double maxResidual(const SparseMatrix<double>& a, const FullColumn<double>& x, c
     return residual;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GESpMatFullPv, CompletedSolveReturnsItsAnswer) {
     // [[1, 2, 0], [0, 1, 4], [3, 0, 1]]·(1, -1, 2) = (-1, 7, 5)
     auto a = sparse({{1, 2, 0}, {0, 1, 4}, {3, 0, 1}});
-    for (const auto& solver : std::vector<std::shared_ptr<GESpMatFullPv>>{CREATE<GESpMatFullPv>::With(),
-                                                                           posIC({3})}) {
+    for (const auto& solver :
+         std::vector<std::shared_ptr<GESpMatFullPv>>{CREATE<GESpMatFullPv>::With(), posIC({3})}) {
         auto x = solver->solvewithsaveOriginal(a, column({-1.0, 7.0, 5.0}), true);
         ASSERT_EQ(x->size(), 3u);
         EXPECT_NEAR((*x)[0], 1.0, 1e-15);
@@ -108,35 +108,39 @@ TEST(GESpMatFullPv, SingularSystemsRaiseWithoutOrWithTheirRedundantEquations) {
 
     // Rows 3 and 4 repeat rows 0 and 1: steps 0 to 2 pivot in the first block, step 3 widens the
     // block to 4 and then to 5, and the two repeats are reported.
-    auto a = sparse({{2, 1, 0, 0, 1},
-                     {0, 3, 1, 1, 0},
-                     {1, 0, 4, 0, 2},
-                     {2, 1, 0, 0, 1},
-                     {0, 3, 1, 1, 0}});
+    auto a = sparse({{2, 1, 0, 0, 1}, {0, 3, 1, 1, 0}, {1, 0, 4, 0, 2}, {2, 1, 0, 0, 1}, {0, 3, 1, 1, 0}});
     auto solver = posIC({3, 4, 5});
-    EXPECT_EQ(redundantOf([&] { solver->solvewithsaveOriginal(a, column({1, 2, 3, 4, 5}), true); }),
+    EXPECT_EQ(redundantOf([&] {
+                  solver->solvewithsaveOriginal(a, column({1, 2, 3, 4, 5}), true);
+              }),
               (std::vector<size_t>{3, 4}));
     EXPECT_EQ(solver->blockLimit, 5u);
 
     // With one block the search meets the dependence earlier: the repeats may be pivoted on, but
     // exactly two equations are left.
     auto whole = posIC({5});
-    EXPECT_EQ(redundantOf([&] { whole->solvewithsaveOriginal(a, column({1, 2, 3, 4, 5}), true); }).size(), 2u);
+    EXPECT_EQ(redundantOf([&] {
+                  whole->solvewithsaveOriginal(a, column({1, 2, 3, 4, 5}), true);
+              }).size(),
+              2u);
 }
 
 TEST(GESpMatFullPv, TheRepeatOfAnEarlierEquationIsReported) {
     // Equations 1 and 3 are the same constraint; with one block or three, equation 3 is left.
     auto a = sparse({{1, 0, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}});
     for (const auto& limits : {std::vector<size_t>{2, 3, 4}, std::vector<size_t>{4}}) {
-        EXPECT_EQ(redundantOf([&] { posIC(limits)->solvewithsaveOriginal(a, column({1, 2, 3, 2}), true); }),
+        EXPECT_EQ(redundantOf([&] {
+                      posIC(limits)->solvewithsaveOriginal(a, column({1, 2, 3, 2}), true);
+                  }),
                   (std::vector<size_t>{3}));
     }
 }
 
 TEST(GESpMatFullPv, ZeroRowAndBaseErrors) {
     auto solver = posIC({2});
-    EXPECT_TRUE(redundantOf([&] { solver->solvewithsaveOriginal(sparse({{1, 0}, {0, 0}}), column({1, 2}), true); })
-                    .empty());
+    EXPECT_TRUE(redundantOf([&] {
+                    solver->solvewithsaveOriginal(sparse({{1, 0}, {0, 0}}), column({1, 2}), true);
+                }).empty());
 }
 
 TEST(GESpMatFullPv, MultibodyJacobianSolvesAccuratelyByBlocks) {

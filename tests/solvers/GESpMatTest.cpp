@@ -41,21 +41,23 @@ std::shared_ptr<FullColumn<double>> column(std::vector<double> values) {
 struct Rule {
     std::string name;
     std::function<std::shared_ptr<GESpMatParPv>()> make;
-    std::string pivotMessage;    // doPivoting errors
-    std::string prepareMessage;  // zero-row errors
+    std::string pivotMessage;   // doPivoting errors
+    std::string prepareMessage; // zero-row errors
 };
 
 const std::vector<Rule>& rules() {
     static const std::vector<Rule> all = {
         {"MarkoFast", [] { return CREATE<GESpMatParPvMarkoFast>::With(); }, "", ""},
         {"Marko", [] { return CREATE<GESpMatParPvMarko>::With(); }, "", ""},
-        {"Precise", [] { return CREATE<GESpMatParPvPrecise>::With(); }, "doPivoting", "preSolvewithsaveOriginal"},
+        {"Precise", [] { return CREATE<GESpMatParPvPrecise>::With(); }, "doPivoting",
+         "preSolvewithsaveOriginal"},
     };
     return all;
 }
 
 // ||A·x - b||inf / (||A||inf·||x||inf + ||b||inf)
-double relativeResidual(const SparseMatrix<double>& a, const FullColumn<double>& x, const FullColumn<double>& b) {
+double relativeResidual(const SparseMatrix<double>& a, const FullColumn<double>& x,
+                        const FullColumn<double>& b) {
     double residual = 0.0;
     double normA = 0.0;
     for (size_t i = 0; i < a.size(); i++) {
@@ -82,9 +84,11 @@ protected:
     const Rule& rule() const { return rules()[GetParam()]; }
 };
 
-std::string ruleName(const ::testing::TestParamInfo<size_t>& info) { return rules()[info.param].name; }
+std::string ruleName(const ::testing::TestParamInfo<size_t>& info) {
+    return rules()[info.param].name;
+}
 
-}  // namespace
+} // namespace
 
 TEST_P(GESpMatRule, SolvesSmallSystemsWithKnownAnswers) {
     auto solver = rule().make();
@@ -130,7 +134,8 @@ TEST_P(GESpMatRule, ZeroOrEmptyRowIsSingularBeforeElimination) {
 
 TEST_P(GESpMatRule, EqualRowsAreSingularWhenTheSecondBecomesTheOnlyCandidate) {
     auto solver = rule().make();
-    auto a = sparse(3, {{{0, 1.0}, {1, 2.0}, {2, 1.0}}, {{0, 3.0}, {1, 1.0}}, {{0, 1.0}, {1, 2.0}, {2, 1.0}}});
+    auto a =
+        sparse(3, {{{0, 1.0}, {1, 2.0}, {2, 1.0}}, {{0, 3.0}, {1, 1.0}}, {{0, 1.0}, {1, 2.0}, {2, 1.0}}});
     try {
         solver->solvewithsaveOriginal(a, column({1.0, 2.0, 3.0}), true);
         FAIL() << "expected SingularMatrixError";
@@ -167,7 +172,7 @@ TEST_P(GESpMatRule, NegligibleEntriesAreDroppedAtPreparation) {
     auto solver = rule().make();
     auto a = sparse(2, {{{0, 1.0}, {1, 1e-17}}, {{1, 1.0}}});
     auto x = solver->solvewithsaveOriginal(a, column({1.0, 2.0}), true);
-    EXPECT_EQ((*x)[0], 1.0);  // exactly: the 1e-17 takes no part
+    EXPECT_EQ((*x)[0], 1.0); // exactly: the 1e-17 takes no part
     EXPECT_EQ((*x)[1], 2.0);
     EXPECT_EQ(solver->matrixA->at(0)->count(1), 0u);
 }
@@ -258,7 +263,7 @@ TEST(GESpMatPivoting, MarkowitzPrefersShortRowsAndTiesGoToTheLowerRow) {
     auto shortLow = sparse(3, {{{0, 1.0}, {2, 1.0}}, {{0, 1.0}, {1, 1.0}, {2, 0.5}}, {{1, 1.0}, {2, 1.0}}});
     auto precise = CREATE<GESpMatParPvPrecise>::With();
     precise->solvewithsaveOriginal(shortLow, column({1.0, 2.0, 3.0}), true);
-    EXPECT_EQ((*precise->rowOrder)[0], 1u);  // runSpMat's rule: the lower of equal magnitudes
+    EXPECT_EQ((*precise->rowOrder)[0], 1u); // runSpMat's rule: the lower of equal magnitudes
     auto marko = CREATE<GESpMatParPvMarkoFast>::With();
     marko->solvewithsaveOriginal(shortLow, column({1.0, 2.0, 3.0}), true);
     // The pivot row stays at position 0 as it was (rows above the step are never changed).
@@ -266,8 +271,8 @@ TEST(GESpMatPivoting, MarkowitzPrefersShortRowsAndTiesGoToTheLowerRow) {
     EXPECT_EQ(marko->matrixA->at(0)->count(2), 1u);
 
     auto sameLength = sparse(3, {{{0, 1.0}, {1, 1.0}}, {{0, 1.0}, {2, 1.0}}, {{1, 1.0}, {2, 3.0}}});
-    for (const auto& solver : std::vector<std::shared_ptr<GESpMatParPv>>{CREATE<GESpMatParPvMarkoFast>::With(),
-                                                                          CREATE<GESpMatParPvMarko>::With()}) {
+    for (const auto& solver : std::vector<std::shared_ptr<GESpMatParPv>>{
+             CREATE<GESpMatParPvMarkoFast>::With(), CREATE<GESpMatParPvMarko>::With()}) {
         solver->solvewithsaveOriginal(sameLength, column({1.0, 2.0, 3.0}), true);
         EXPECT_EQ(solver->matrixA->at(0)->count(2), 1u);
     }
@@ -314,8 +319,8 @@ TEST(GESpMatPivoting, ThresholdRejectsTinyPivotsOfShortRows) {
     (*b)[0] = 1.0;
     (*b)[1] = 2.0 + static_cast<double>(n - 2);
     // x = (1, 1, 1, ...) up to O(1e-14).
-    for (const auto& solver : std::vector<std::shared_ptr<GESpMatParPv>>{CREATE<GESpMatParPvMarkoFast>::With(),
-                                                                          CREATE<GESpMatParPvMarko>::With()}) {
+    for (const auto& solver : std::vector<std::shared_ptr<GESpMatParPv>>{
+             CREATE<GESpMatParPvMarkoFast>::With(), CREATE<GESpMatParPvMarko>::With()}) {
         auto x = solver->solvewithsaveOriginal(a, b, true);
         EXPECT_NEAR((*x)[0], 1.0, 1e-12);
         EXPECT_NEAR((*x)[1], 1.0, 1e-12);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "solvers/BasicIntegrator.h"
+#include "solvers/DifferenceOperator.h"
 #include "solvers/Integrator.h"
 #include "solvers/SolverTestSupport.h"
 
@@ -141,6 +142,27 @@ TEST(KinematicRun, TheOrderFollowsTheHistoryUpToItsLimit) {
     EXPECT_EQ(core->order, 5u);
     EXPECT_EQ(core->tpast->size(), 6u);
     EXPECT_NEAR(core->tprevious(), 1.0, 1e-12);
+}
+
+// The core hands its past times to the backward-difference operator: at the last node
+// (t = 1.1, past nodes 1.0, 0.9, 0.8, order 2) the derivative of t² from those samples is 2t.
+TEST(KinematicRun, TheDifferenceOperatorSharesTheCoresTimeNodes) {
+    RunModel model;
+    model.settings(0.0, 1.0, 0.1);
+    model.solver->orderMax = 2;
+    model.run();
+    auto core = model.core();
+    auto op = core->opBDF;
+    EXPECT_EQ(op->timeNodes, core->tpast);
+    EXPECT_EQ(op->order, 2u);
+    EXPECT_NEAR(op->time, 1.1, 1e-12);
+    auto f = [](double t) { return col({t * t}); };
+    auto pasts = std::make_shared<std::vector<std::shared_ptr<FullColumn<double>>>>();
+    for (double tk : *core->tpast) {
+        pasts->push_back(f(tk));
+    }
+    auto d = op->derivativepresentpast(1, f(op->time), pasts);
+    EXPECT_NEAR(d->at(0), 2.0 * op->time, 1e-9);
 }
 
 TEST(KinematicRun, AnOrderLimitOfZeroStillGivesTheOperatorOnePastNode) {
