@@ -47,6 +47,7 @@
 // acting at r; what is left is the pure couple, which B maps to global axes for a unit E.
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -135,6 +136,288 @@ protected:
     // lam·pGpXI into col.
     void addForceShare(const FColDsptr& col, const FRowDsptr& pGpXI) const;
 };
+
+// Sums terms left to right, as the expression t1 + t2 + ... would, leaving out the absent ones:
+// the sum of the present terms is formed in the same order and so to the same last bit.
+class TermSum {
+public:
+    void add(double x) {
+        sum = any ? sum + x : x;
+        any = true;
+    }
+    double value() const { return sum; }
+
+private:
+    double sum = 0.0;
+    bool any = false;
+};
+
+// The two moving levels of the block scheme, shared by the families whose G follows it. A family
+// derives its IqcJc class from ConstraintIqcJcLevel<its IJ class> and its IqcJqc class from
+// ConstraintIqcJqcLevel<its IqcJc class>; its own levels compute the blocks (in
+// calcPostDynCorrectorIteration) and these levels do every fill. A block that is identically zero
+// for the family is never set and stays null: every fill skips it, so a family of orientations
+// alone leaves pGpXI and the position blocks null and has no force share.
+
+// Frame I moves with its part: the blocks of G by I's coordinates, I's equation numbers, the fills
+// of those blocks and the reaction shares on frame I.
+template <typename IJ> class ConstraintIqcJcLevel : public IJ {
+public:
+    using FRowDsptr = ConstraintIJ::FRowDsptr;
+    using FColDsptr = ConstraintIJ::FColDsptr;
+    using FMatDsptr = ConstraintIJ::FMatDsptr;
+    using SpMatDsptr = ConstraintIJ::SpMatDsptr;
+    using Item::fillPosICJacob;
+    using IJ::IJ;
+
+    // iqXI, iqEI := the equation numbers of frame I's part.
+    void useEquationNumbers() override;
+    // err[iG] += G; err[iqXI + k] += lam·pGpXI[k]; err[iqEI + k] += lam·pGpEI[k]
+    void fillPosICError(FColDsptr col) override;
+    // The rows and columns of pGpXI and pGpEI at iG; lam·ppGpXIpXI, lam·ppGpXIpEI (and its
+    // transpose), lam·ppGpEIpEI in the coordinate blocks.
+    void fillPosICJacob(SpMatDsptr mat) override;
+    // The rows pGpXI and pGpEI at iG.
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    // The rows and columns of pGpXI and pGpEI at iG.
+    void fillVelICJacob(SpMatDsptr mat) override;
+    // The coordinate rows as in the position error; err[iG] += pGpXI·qXddotI + pGpEI·qEddotI
+    //   + qXdotIᵀ·ppGpXIpXI·qXdotI + 2·qXdotIᵀ·ppGpXIpEI·qEdotI + qEdotIᵀ·ppGpEIpEI·qEdotI
+    void fillAccICIterError(FColDsptr col) override;
+    // lam·pGpXI (nothing when G has no position blocks).
+    void addToJointForceI(FColDsptr col) override;
+    // See addTorqueShare.
+    void addToJointTorqueI(FColDsptr col) override;
+
+    FRowDsptr pGpXI;     // 3
+    FRowDsptr pGpEI;     // 4
+    FMatDsptr ppGpXIpXI; // 3x3, symmetric
+    FMatDsptr ppGpXIpEI; // 3x4
+    FMatDsptr ppGpEIpEI; // 4x4, symmetric
+    size_t iqXI = SIZE_MAX;
+    size_t iqEI = SIZE_MAX;
+};
+
+// Frame J moves too: the blocks by J's coordinates and the I-J cross blocks, J's equation
+// numbers and their fills, each after the frame-I fills of the level below.
+template <typename IqcJc> class ConstraintIqcJqcLevel : public IqcJc {
+public:
+    using FRowDsptr = ConstraintIJ::FRowDsptr;
+    using FColDsptr = ConstraintIJ::FColDsptr;
+    using FMatDsptr = ConstraintIJ::FMatDsptr;
+    using SpMatDsptr = ConstraintIJ::SpMatDsptr;
+    using Item::fillPosICJacob;
+    using IqcJc::IqcJc;
+
+    void useEquationNumbers() override;
+    void fillPosICError(FColDsptr col) override;
+    // The cross blocks go in with their transposes, in the order XI-XJ, EI-XJ, XJ-XJ, XI-EJ, EI-EJ,
+    // XJ-EJ, EJ-EJ.
+    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatDsptr mat) override;
+    // err[iG] += pGpXJ·qXddotJ + pGpEJ·qEddotJ + 2·qdotIᵀ·(cross blocks)·qdotJ + qdotJᵀ·(J blocks)·qdotJ,
+    // term by term in the order of the Jacobian fill.
+    void fillAccICIterError(FColDsptr col) override;
+
+    FRowDsptr pGpXJ;     // 3
+    FRowDsptr pGpEJ;     // 4
+    FMatDsptr ppGpXIpXJ; // 3x3
+    FMatDsptr ppGpXIpEJ; // 3x4
+    FMatDsptr ppGpEIpXJ; // 4x3
+    FMatDsptr ppGpEIpEJ; // 4x4
+    FMatDsptr ppGpXJpXJ; // 3x3, symmetric
+    FMatDsptr ppGpXJpEJ; // 3x4
+    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
+    size_t iqXJ = SIZE_MAX;
+    size_t iqEJ = SIZE_MAX;
+};
+
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::useEquationNumbers() {
+    auto* efrmI = this->qcFrame(this->frmI);
+    iqXI = efrmI->iqX();
+    iqEI = efrmI->iqE();
+}
+
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosICError(FColDsptr col) {
+    Constraint::fillPosICError(col);
+    if (pGpXI) {
+        ConstraintIJ::addRowTimes(col, iqXI, pGpXI, this->lam);
+    }
+    ConstraintIJ::addRowTimes(col, iqEI, pGpEI, this->lam);
+}
+
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosICJacob(SpMatDsptr mat) {
+    double lam = this->lam;
+    size_t iG = this->iG;
+    if (pGpXI) {
+        ConstraintIJ::addRowAndColumn(mat, iG, iqXI, pGpXI);
+    }
+    ConstraintIJ::addRowAndColumn(mat, iG, iqEI, pGpEI);
+    if (ppGpXIpXI) {
+        ConstraintIJ::addMatrixTimes(mat, iqXI, iqXI, ppGpXIpXI, lam);
+    }
+    if (ppGpXIpEI) {
+        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXI, iqEI, ppGpXIpEI, lam);
+    }
+    if (ppGpEIpEI) {
+        ConstraintIJ::addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
+    }
+}
+
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosKineJacob(SpMatDsptr mat) {
+    if (pGpXI) {
+        ConstraintIJ::addRow(mat, this->iG, iqXI, pGpXI);
+    }
+    ConstraintIJ::addRow(mat, this->iG, iqEI, pGpEI);
+}
+
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillVelICJacob(SpMatDsptr mat) {
+    if (pGpXI) {
+        ConstraintIJ::addRowAndColumn(mat, this->iG, iqXI, pGpXI);
+    }
+    ConstraintIJ::addRowAndColumn(mat, this->iG, iqEI, pGpEI);
+}
+
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillAccICIterError(FColDsptr col) {
+    if (pGpXI) {
+        ConstraintIJ::addRowTimes(col, iqXI, pGpXI, this->lam);
+    }
+    ConstraintIJ::addRowTimes(col, iqEI, pGpEI, this->lam);
+    auto* efrmI = this->qcFrame(this->frmI);
+    auto qXdotI = efrmI->qXdot();
+    auto qEdotI = efrmI->qEdot();
+    TermSum sum;
+    if (pGpXI) {
+        sum.add(ConstraintIJ::dot(pGpXI, efrmI->qXddot()));
+    }
+    sum.add(ConstraintIJ::dot(pGpEI, efrmI->qEddot()));
+    if (ppGpXIpXI) {
+        sum.add(ConstraintIJ::quad(qXdotI, ppGpXIpXI, qXdotI));
+    }
+    if (ppGpXIpEI) {
+        sum.add(2.0 * ConstraintIJ::quad(qXdotI, ppGpXIpEI, qEdotI));
+    }
+    if (ppGpEIpEI) {
+        sum.add(ConstraintIJ::quad(qEdotI, ppGpEIpEI, qEdotI));
+    }
+    col->at(this->iG) += sum.value();
+}
+
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::addToJointForceI(FColDsptr col) {
+    if (pGpXI) {
+        this->addForceShare(col, pGpXI);
+    }
+}
+
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::addToJointTorqueI(FColDsptr col) {
+    this->addTorqueShare(col, pGpXI, pGpEI);
+}
+
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::useEquationNumbers() {
+    IqcJc::useEquationNumbers();
+    auto* efrmJ = this->qcFrame(this->frmJ);
+    iqXJ = efrmJ->iqX();
+    iqEJ = efrmJ->iqE();
+}
+
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosICError(FColDsptr col) {
+    IqcJc::fillPosICError(col);
+    if (pGpXJ) {
+        ConstraintIJ::addRowTimes(col, iqXJ, pGpXJ, this->lam);
+    }
+    ConstraintIJ::addRowTimes(col, iqEJ, pGpEJ, this->lam);
+}
+
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosICJacob(SpMatDsptr mat) {
+    IqcJc::fillPosICJacob(mat);
+    double lam = this->lam;
+    size_t iG = this->iG;
+    size_t iqXI = this->iqXI;
+    size_t iqEI = this->iqEI;
+    if (pGpXJ) {
+        ConstraintIJ::addRowAndColumn(mat, iG, iqXJ, pGpXJ);
+    }
+    ConstraintIJ::addRowAndColumn(mat, iG, iqEJ, pGpEJ);
+    if (ppGpXIpXJ) {
+        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXI, iqXJ, ppGpXIpXJ, lam);
+    }
+    if (ppGpEIpXJ) {
+        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqEI, iqXJ, ppGpEIpXJ, lam);
+    }
+    if (ppGpXJpXJ) {
+        ConstraintIJ::addMatrixTimes(mat, iqXJ, iqXJ, ppGpXJpXJ, lam);
+    }
+    if (ppGpXIpEJ) {
+        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXI, iqEJ, ppGpXIpEJ, lam);
+    }
+    if (ppGpEIpEJ) {
+        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
+    }
+    if (ppGpXJpEJ) {
+        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXJ, iqEJ, ppGpXJpEJ, lam);
+    }
+    if (ppGpEJpEJ) {
+        ConstraintIJ::addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
+    }
+}
+
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosKineJacob(SpMatDsptr mat) {
+    IqcJc::fillPosKineJacob(mat);
+    if (pGpXJ) {
+        ConstraintIJ::addRow(mat, this->iG, iqXJ, pGpXJ);
+    }
+    ConstraintIJ::addRow(mat, this->iG, iqEJ, pGpEJ);
+}
+
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillVelICJacob(SpMatDsptr mat) {
+    IqcJc::fillVelICJacob(mat);
+    if (pGpXJ) {
+        ConstraintIJ::addRowAndColumn(mat, this->iG, iqXJ, pGpXJ);
+    }
+    ConstraintIJ::addRowAndColumn(mat, this->iG, iqEJ, pGpEJ);
+}
+
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillAccICIterError(FColDsptr col) {
+    IqcJc::fillAccICIterError(col);
+    if (pGpXJ) {
+        ConstraintIJ::addRowTimes(col, iqXJ, pGpXJ, this->lam);
+    }
+    ConstraintIJ::addRowTimes(col, iqEJ, pGpEJ, this->lam);
+    auto* efrmI = this->qcFrame(this->frmI);
+    auto* efrmJ = this->qcFrame(this->frmJ);
+    auto qXdotI = efrmI->qXdot();
+    auto qEdotI = efrmI->qEdot();
+    auto qXdotJ = efrmJ->qXdot();
+    auto qEdotJ = efrmJ->qEdot();
+    TermSum sum;
+    if (pGpXJ) {
+        sum.add(ConstraintIJ::dot(pGpXJ, efrmJ->qXddot()));
+    }
+    sum.add(ConstraintIJ::dot(pGpEJ, efrmJ->qEddot()));
+    if (ppGpXIpXJ) {
+        sum.add(2.0 * ConstraintIJ::quad(qXdotI, ppGpXIpXJ, qXdotJ));
+    }
+    if (ppGpEIpXJ) {
+        sum.add(2.0 * ConstraintIJ::quad(qEdotI, ppGpEIpXJ, qXdotJ));
+    }
+    if (ppGpXJpXJ) {
+        sum.add(ConstraintIJ::quad(qXdotJ, ppGpXJpXJ, qXdotJ));
+    }
+    if (ppGpXIpEJ) {
+        sum.add(2.0 * ConstraintIJ::quad(qXdotI, ppGpXIpEJ, qEdotJ));
+    }
+    if (ppGpEIpEJ) {
+        sum.add(2.0 * ConstraintIJ::quad(qEdotI, ppGpEIpEJ, qEdotJ));
+    }
+    if (ppGpXJpEJ) {
+        sum.add(2.0 * ConstraintIJ::quad(qXdotJ, ppGpXJpEJ, qEdotJ));
+    }
+    if (ppGpEJpEJ) {
+        sum.add(ConstraintIJ::quad(qEdotJ, ppGpEJpEJ, qEdotJ));
+    }
+    col->at(this->iG) += sum.value();
+}
 
 // The time-driven level of a constraint family, picked by CREATE<T>::ConstraintWith when end frame I
 // is an EndFrameqct. Families without a time-driven level keep T.

@@ -46,33 +46,19 @@ public:
     std::shared_ptr<DistIecJec> distIeJe;
 };
 
-class DistanceConstraintIqcJc : public DistanceConstraintIJ {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJcLevel<DistanceConstraintIJ>;
 
+class DistanceConstraintIqcJc : public ConstraintIqcJcLevel<DistanceConstraintIJ> {
+public:
     DistanceConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void init_distIeJe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-    void addToJointForceI(FColDsptr col) override;
-    void addToJointTorqueI(FColDsptr col) override;
-
-    FRowDsptr pGpXI;     // -u, 3
-    FRowDsptr pGpEI;     // 4
-    FMatDsptr ppGpXIpXI; // 3x3
-    FMatDsptr ppGpXIpEI; // 3x4
-    FMatDsptr ppGpEIpEI; // 4x4
-    size_t iqXI = SIZE_MAX;
-    size_t iqEI = SIZE_MAX;
 };
 
-class DistanceConstraintIqcJqc : public DistanceConstraintIqcJc {
+extern template class ConstraintIqcJqcLevel<DistanceConstraintIqcJc>;
+
+class DistanceConstraintIqcJqc : public ConstraintIqcJqcLevel<DistanceConstraintIqcJc> {
 public:
     using Item::fillPosICJacob;
 
@@ -80,26 +66,11 @@ public:
 
     void init_distIeJe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
+    // checkGradient, then the level's fill.
     void fillPosICJacob(SpMatDsptr mat) override;
     void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
     // "DistanceConstraintIJ"
     std::string constraintSpec() override;
-
-    FRowDsptr pGpXJ;     // +u, 3
-    FRowDsptr pGpEJ;     // 4
-    FMatDsptr ppGpXIpXJ; // 3x3
-    FMatDsptr ppGpEIpXJ; // 4x3
-    FMatDsptr ppGpXJpXJ; // 3x3
-    FMatDsptr ppGpXIpEJ; // 3x4
-    FMatDsptr ppGpEIpEJ; // 4x4
-    FMatDsptr ppGpXJpEJ; // 3x4
-    FMatDsptr ppGpEJpEJ; // 4x4
-    size_t iqXJ = SIZE_MAX;
-    size_t iqEJ = SIZE_MAX;
 
 protected:
     // Stops the run when G is not zero and every first partial is (see the header comment).

@@ -83,8 +83,10 @@ ConstraintType DistancexyConstraintIJ::type() {
 
 // DistancexyConstraintIqcJc
 
+template class ConstraintIqcJcLevel<DistancexyConstraintIJ>;
+
 DistancexyConstraintIqcJc::DistancexyConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
-    : DistancexyConstraintIJ(std::move(frmi), std::move(frmj)) {}
+    : ConstraintIqcJcLevel<DistancexyConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void DistancexyConstraintIqcJc::init_xyIeJeIe() {
     xIeJeIe = CREATE<DispCompIeqcJecIe>::With(frmI, frmJ, 0);
@@ -153,59 +155,12 @@ void DistancexyConstraintIqcJc::calc_ppGpEIpEI() {
                         yIeJeIe->pvaluepEI(), xIeJeIe->ppvaluepEIpEI(), yIeJeIe->ppvaluepEIpEI());
 }
 
-void DistancexyConstraintIqcJc::useEquationNumbers() {
-    auto* efrmI = qcFrame(frmI);
-    iqXI = efrmI->iqX();
-    iqEI = efrmI->iqE();
-}
-
-void DistancexyConstraintIqcJc::fillPosICError(FColDsptr col) {
-    Constraint::fillPosICError(col);
-    addRowTimes(col, iqXI, pGpXI, lam);
-    addRowTimes(col, iqEI, pGpEI, lam);
-}
-
-void DistancexyConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqXI, pGpXI);
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-    addMatrixTimes(mat, iqXI, iqXI, ppGpXIpXI, lam);
-    addMatrixAndTransposeTimes(mat, iqXI, iqEI, ppGpXIpEI, lam);
-    addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
-}
-
-void DistancexyConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
-    addRow(mat, iG, iqXI, pGpXI);
-    addRow(mat, iG, iqEI, pGpEI);
-}
-
-void DistancexyConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqXI, pGpXI);
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-}
-
-void DistancexyConstraintIqcJc::fillAccICIterError(FColDsptr col) {
-    addRowTimes(col, iqXI, pGpXI, lam);
-    addRowTimes(col, iqEI, pGpEI, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto qXdotI = efrmI->qXdot();
-    auto qEdotI = efrmI->qEdot();
-    col->at(iG) += dot(pGpXI, efrmI->qXddot()) + dot(pGpEI, efrmI->qEddot()) +
-                   quad(qXdotI, ppGpXIpXI, qXdotI) + 2.0 * quad(qXdotI, ppGpXIpEI, qEdotI) +
-                   quad(qEdotI, ppGpEIpEI, qEdotI);
-}
-
-void DistancexyConstraintIqcJc::addToJointForceI(FColDsptr col) {
-    addForceShare(col, pGpXI);
-}
-
-void DistancexyConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
-    addTorqueShare(col, pGpXI, pGpEI);
-}
-
 // DistancexyConstraintIqcJqc
 
+template class ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>;
+
 DistancexyConstraintIqcJqc::DistancexyConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
-    : DistancexyConstraintIqcJc(std::move(frmi), std::move(frmj)) {}
+    : ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void DistancexyConstraintIqcJqc::init_xyIeJeIe() {
     xIeJeIe = CREATE<DispCompIeqcJeqcIe>::With(frmI, frmJ, 0);
@@ -276,61 +231,14 @@ void DistancexyConstraintIqcJqc::checkGradient() {
     }
 }
 
-void DistancexyConstraintIqcJqc::useEquationNumbers() {
-    DistancexyConstraintIqcJc::useEquationNumbers();
-    auto* efrmJ = qcFrame(frmJ);
-    iqXJ = efrmJ->iqX();
-    iqEJ = efrmJ->iqE();
-}
-
-void DistancexyConstraintIqcJqc::fillPosICError(FColDsptr col) {
-    DistancexyConstraintIqcJc::fillPosICError(col);
-    addRowTimes(col, iqXJ, pGpXJ, lam);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-}
-
 void DistancexyConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
     checkGradient();
-    DistancexyConstraintIqcJc::fillPosICJacob(mat);
-    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-    addMatrixAndTransposeTimes(mat, iqXI, iqXJ, ppGpXIpXJ, lam);
-    addMatrixAndTransposeTimes(mat, iqEI, iqXJ, ppGpEIpXJ, lam);
-    addMatrixTimes(mat, iqXJ, iqXJ, ppGpXJpXJ, lam);
-    addMatrixAndTransposeTimes(mat, iqXI, iqEJ, ppGpXIpEJ, lam);
-    addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
-    addMatrixAndTransposeTimes(mat, iqXJ, iqEJ, ppGpXJpEJ, lam);
-    addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
+    ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>::fillPosICJacob(mat);
 }
 
 void DistancexyConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
     checkGradient();
-    DistancexyConstraintIqcJc::fillPosKineJacob(mat);
-    addRow(mat, iG, iqXJ, pGpXJ);
-    addRow(mat, iG, iqEJ, pGpEJ);
-}
-
-void DistancexyConstraintIqcJqc::fillVelICJacob(SpMatDsptr mat) {
-    DistancexyConstraintIqcJc::fillVelICJacob(mat);
-    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-}
-
-void DistancexyConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
-    DistancexyConstraintIqcJc::fillAccICIterError(col);
-    addRowTimes(col, iqXJ, pGpXJ, lam);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto* efrmJ = qcFrame(frmJ);
-    auto qXdotI = efrmI->qXdot();
-    auto qEdotI = efrmI->qEdot();
-    auto qXdotJ = efrmJ->qXdot();
-    auto qEdotJ = efrmJ->qEdot();
-    col->at(iG) += dot(pGpXJ, efrmJ->qXddot()) + dot(pGpEJ, efrmJ->qEddot()) +
-                   2.0 * quad(qXdotI, ppGpXIpXJ, qXdotJ) + 2.0 * quad(qEdotI, ppGpEIpXJ, qXdotJ) +
-                   quad(qXdotJ, ppGpXJpXJ, qXdotJ) + 2.0 * quad(qXdotI, ppGpXIpEJ, qEdotJ) +
-                   2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) + 2.0 * quad(qXdotJ, ppGpXJpEJ, qEdotJ) +
-                   quad(qEdotJ, ppGpEJpEJ, qEdotJ);
+    ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>::fillPosKineJacob(mat);
 }
 
 std::string DistancexyConstraintIqcJqc::constraintSpec() {

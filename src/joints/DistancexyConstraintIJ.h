@@ -49,10 +49,10 @@ public:
     std::shared_ptr<KinematicIeJe> yIeJeIe;
 };
 
-class DistancexyConstraintIqcJc : public DistancexyConstraintIJ {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJcLevel<DistancexyConstraintIJ>;
 
+class DistancexyConstraintIqcJc : public ConstraintIqcJcLevel<DistancexyConstraintIJ> {
+public:
     DistancexyConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void init_xyIeJeIe() override;
@@ -62,22 +62,6 @@ public:
     void calc_ppGpXIpXI();
     void calc_ppGpXIpEI();
     void calc_ppGpEIpEI();
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-    void addToJointForceI(FColDsptr col) override;
-    void addToJointTorqueI(FColDsptr col) override;
-
-    FRowDsptr pGpXI;     // 3
-    FRowDsptr pGpEI;     // 4
-    FMatDsptr ppGpXIpXI; // 3x3
-    FMatDsptr ppGpXIpEI; // 3x4
-    FMatDsptr ppGpEIpEI; // 4x4
-    size_t iqXI = SIZE_MAX;
-    size_t iqEI = SIZE_MAX;
 
 protected:
     // 2 (x·x_a + y·y_a), a new row.
@@ -87,7 +71,9 @@ protected:
                       const FMatDsptr& xab, const FMatDsptr& yab) const;
 };
 
-class DistancexyConstraintIqcJqc : public DistancexyConstraintIqcJc {
+extern template class ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>;
+
+class DistancexyConstraintIqcJqc : public ConstraintIqcJqcLevel<DistancexyConstraintIqcJc> {
 public:
     using Item::fillPosICJacob;
 
@@ -104,26 +90,11 @@ public:
     void calc_ppGpEIpEJ();
     void calc_ppGpXJpEJ();
     void calc_ppGpEJpEJ();
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
+    // checkGradient, then the level's fill.
     void fillPosICJacob(SpMatDsptr mat) override;
     void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
     // "DistancexyConstraintIJ"
     std::string constraintSpec() override;
-
-    FRowDsptr pGpXJ;     // 3
-    FRowDsptr pGpEJ;     // 4
-    FMatDsptr ppGpXIpXJ; // 3x3
-    FMatDsptr ppGpEIpXJ; // 4x3
-    FMatDsptr ppGpXJpXJ; // 3x3
-    FMatDsptr ppGpXIpEJ; // 3x4
-    FMatDsptr ppGpEIpEJ; // 4x4
-    FMatDsptr ppGpXJpEJ; // 3x4
-    FMatDsptr ppGpEJpEJ; // 4x4
-    size_t iqXJ = SIZE_MAX;
-    size_t iqEJ = SIZE_MAX;
 
 protected:
     // Stops the run when G is not zero and every first partial is (see the header comment).

@@ -90,8 +90,10 @@ double GearConstraintIJ::ratio() {
 
 // GearConstraintIqcJc
 
+template class ConstraintIqcJcLevel<GearConstraintIJ>;
+
 GearConstraintIqcJc::GearConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
-    : GearConstraintIJ(std::move(frmi), std::move(frmj)) {}
+    : ConstraintIqcJcLevel<GearConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void GearConstraintIqcJc::initorbitsIJ() {
     orbitIeJe = CREATE<OrbitAngleZIeqcJec>::With(frmI, frmJ);
@@ -108,59 +110,12 @@ void GearConstraintIqcJc::calcPostDynCorrectorIteration() {
     ppGpEIpEI = combine({{1.0, orbitJeIe->ppvaluepEJpEJ()}, {r, orbitIeJe->ppvaluepEIpEI()}});
 }
 
-void GearConstraintIqcJc::useEquationNumbers() {
-    auto* efrmI = qcFrame(frmI);
-    iqXI = efrmI->iqX();
-    iqEI = efrmI->iqE();
-}
-
-void GearConstraintIqcJc::fillPosICError(FColDsptr col) {
-    Constraint::fillPosICError(col);
-    addRowTimes(col, iqXI, pGpXI, lam);
-    addRowTimes(col, iqEI, pGpEI, lam);
-}
-
-void GearConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqXI, pGpXI);
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-    addMatrixTimes(mat, iqXI, iqXI, ppGpXIpXI, lam);
-    addMatrixAndTransposeTimes(mat, iqXI, iqEI, ppGpXIpEI, lam);
-    addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
-}
-
-void GearConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
-    addRow(mat, iG, iqXI, pGpXI);
-    addRow(mat, iG, iqEI, pGpEI);
-}
-
-void GearConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqXI, pGpXI);
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-}
-
-void GearConstraintIqcJc::fillAccICIterError(FColDsptr col) {
-    addRowTimes(col, iqXI, pGpXI, lam);
-    addRowTimes(col, iqEI, pGpEI, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto qXdotI = efrmI->qXdot();
-    auto qEdotI = efrmI->qEdot();
-    col->at(iG) += dot(pGpXI, efrmI->qXddot()) + dot(pGpEI, efrmI->qEddot()) +
-                   quad(qXdotI, ppGpXIpXI, qXdotI) + 2.0 * quad(qXdotI, ppGpXIpEI, qEdotI) +
-                   quad(qEdotI, ppGpEIpEI, qEdotI);
-}
-
-void GearConstraintIqcJc::addToJointForceI(FColDsptr col) {
-    addForceShare(col, pGpXI);
-}
-
-void GearConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
-    addTorqueShare(col, pGpXI, pGpEI);
-}
-
 // GearConstraintIqcJqc
 
+template class ConstraintIqcJqcLevel<GearConstraintIqcJc>;
+
 GearConstraintIqcJqc::GearConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
-    : GearConstraintIqcJc(std::move(frmi), std::move(frmj)) {}
+    : ConstraintIqcJqcLevel<GearConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void GearConstraintIqcJqc::initorbitsIJ() {
     orbitIeJe = CREATE<OrbitAngleZIeqcJeqc>::With(frmI, frmJ);
@@ -179,61 +134,6 @@ void GearConstraintIqcJqc::calcPostDynCorrectorIteration() {
     ppGpXJpXJ = combine({{1.0, orbitJeIe->ppvaluepXIpXI()}, {r, orbitIeJe->ppvaluepXJpXJ()}});
     ppGpXJpEJ = combine({{1.0, orbitJeIe->ppvaluepXIpEI()}, {r, orbitIeJe->ppvaluepXJpEJ()}});
     ppGpEJpEJ = combine({{1.0, orbitJeIe->ppvaluepEIpEI()}, {r, orbitIeJe->ppvaluepEJpEJ()}});
-}
-
-void GearConstraintIqcJqc::useEquationNumbers() {
-    GearConstraintIqcJc::useEquationNumbers();
-    auto* efrmJ = qcFrame(frmJ);
-    iqXJ = efrmJ->iqX();
-    iqEJ = efrmJ->iqE();
-}
-
-void GearConstraintIqcJqc::fillPosICError(FColDsptr col) {
-    GearConstraintIqcJc::fillPosICError(col);
-    addRowTimes(col, iqXJ, pGpXJ, lam);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-}
-
-void GearConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
-    GearConstraintIqcJc::fillPosICJacob(mat);
-    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-    addMatrixAndTransposeTimes(mat, iqXI, iqXJ, ppGpXIpXJ, lam);
-    addMatrixAndTransposeTimes(mat, iqEI, iqXJ, ppGpEIpXJ, lam);
-    addMatrixTimes(mat, iqXJ, iqXJ, ppGpXJpXJ, lam);
-    addMatrixAndTransposeTimes(mat, iqXI, iqEJ, ppGpXIpEJ, lam);
-    addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
-    addMatrixAndTransposeTimes(mat, iqXJ, iqEJ, ppGpXJpEJ, lam);
-    addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
-}
-
-void GearConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
-    GearConstraintIqcJc::fillPosKineJacob(mat);
-    addRow(mat, iG, iqXJ, pGpXJ);
-    addRow(mat, iG, iqEJ, pGpEJ);
-}
-
-void GearConstraintIqcJqc::fillVelICJacob(SpMatDsptr mat) {
-    GearConstraintIqcJc::fillVelICJacob(mat);
-    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-}
-
-void GearConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
-    GearConstraintIqcJc::fillAccICIterError(col);
-    addRowTimes(col, iqXJ, pGpXJ, lam);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto* efrmJ = qcFrame(frmJ);
-    auto qXdotI = efrmI->qXdot();
-    auto qEdotI = efrmI->qEdot();
-    auto qXdotJ = efrmJ->qXdot();
-    auto qEdotJ = efrmJ->qEdot();
-    col->at(iG) += dot(pGpXJ, efrmJ->qXddot()) + dot(pGpEJ, efrmJ->qEddot()) +
-                   2.0 * quad(qXdotI, ppGpXIpXJ, qXdotJ) + 2.0 * quad(qEdotI, ppGpEIpXJ, qXdotJ) +
-                   quad(qXdotJ, ppGpXJpXJ, qXdotJ) + 2.0 * quad(qXdotI, ppGpXIpEJ, qEdotJ) +
-                   2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) + 2.0 * quad(qXdotJ, ppGpXJpEJ, qEdotJ) +
-                   quad(qEdotJ, ppGpEJpEJ, qEdotJ);
 }
 
 std::string GearConstraintIqcJqc::constraintSpec() {

@@ -53,60 +53,26 @@ public:
     double radiusJ = 0.0;
 };
 
-class GearConstraintIqcJc : public GearConstraintIJ {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJcLevel<GearConstraintIJ>;
 
+class GearConstraintIqcJc : public ConstraintIqcJcLevel<GearConstraintIJ> {
+public:
     GearConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initorbitsIJ() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-    void addToJointForceI(FColDsptr col) override;
-    void addToJointTorqueI(FColDsptr col) override;
-
-    FRowDsptr pGpXI;     // 3
-    FRowDsptr pGpEI;     // 4
-    FMatDsptr ppGpXIpXI; // 3x3
-    FMatDsptr ppGpXIpEI; // 3x4
-    FMatDsptr ppGpEIpEI; // 4x4
-    size_t iqXI = SIZE_MAX;
-    size_t iqEI = SIZE_MAX;
 };
 
-class GearConstraintIqcJqc : public GearConstraintIqcJc {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJqcLevel<GearConstraintIqcJc>;
 
+class GearConstraintIqcJqc : public ConstraintIqcJqcLevel<GearConstraintIqcJc> {
+public:
     GearConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initorbitsIJ() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
     // "GearConstraintIJ"
     std::string constraintSpec() override;
-
-    FRowDsptr pGpXJ;     // 3
-    FRowDsptr pGpEJ;     // 4
-    FMatDsptr ppGpXIpXJ; // 3x3
-    FMatDsptr ppGpXIpEJ; // 3x4
-    FMatDsptr ppGpEIpXJ; // 4x3
-    FMatDsptr ppGpEIpEJ; // 4x4
-    FMatDsptr ppGpXJpXJ; // 3x3
-    FMatDsptr ppGpXJpEJ; // 3x4
-    FMatDsptr ppGpEJpEJ; // 4x4
-    size_t iqXJ = SIZE_MAX;
-    size_t iqEJ = SIZE_MAX;
 };
 
 } // namespace Qor

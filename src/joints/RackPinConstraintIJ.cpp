@@ -101,8 +101,10 @@ ConstraintType RackPinConstraintIJ::type() {
 
 // RackPinConstraintIqcJc
 
+template class ConstraintIqcJcLevel<RackPinConstraintIJ>;
+
 RackPinConstraintIqcJc::RackPinConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
-    : RackPinConstraintIJ(std::move(frmi), std::move(frmj)) {}
+    : ConstraintIqcJcLevel<RackPinConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void RackPinConstraintIqcJc::initxIeJeIe() {
     xIeJeIe = CREATE<DispCompIeqcJecIe>::With(frmI, frmJ, 0);
@@ -122,57 +124,12 @@ void RackPinConstraintIqcJc::calcPostDynCorrectorIteration() {
     ppGpEIpEI = combine({{cz, xIeJeIe->ppvaluepEIpEI()}, {ct, thezIeJe->ppvaluepEIpEI()}});
 }
 
-void RackPinConstraintIqcJc::useEquationNumbers() {
-    auto* efrmI = qcFrame(frmI);
-    iqXI = efrmI->iqX();
-    iqEI = efrmI->iqE();
-}
-
-void RackPinConstraintIqcJc::fillPosICError(FColDsptr col) {
-    Constraint::fillPosICError(col);
-    addRowTimes(col, iqXI, pGpXI, lam);
-    addRowTimes(col, iqEI, pGpEI, lam);
-}
-
-void RackPinConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqXI, pGpXI);
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-    addMatrixAndTransposeTimes(mat, iqXI, iqEI, ppGpXIpEI, lam);
-    addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
-}
-
-void RackPinConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
-    addRow(mat, iG, iqXI, pGpXI);
-    addRow(mat, iG, iqEI, pGpEI);
-}
-
-void RackPinConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqXI, pGpXI);
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-}
-
-void RackPinConstraintIqcJc::fillAccICIterError(FColDsptr col) {
-    addRowTimes(col, iqXI, pGpXI, lam);
-    addRowTimes(col, iqEI, pGpEI, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto qXdotI = efrmI->qXdot();
-    auto qEdotI = efrmI->qEdot();
-    col->at(iG) += dot(pGpXI, efrmI->qXddot()) + dot(pGpEI, efrmI->qEddot()) +
-                   2.0 * quad(qXdotI, ppGpXIpEI, qEdotI) + quad(qEdotI, ppGpEIpEI, qEdotI);
-}
-
-void RackPinConstraintIqcJc::addToJointForceI(FColDsptr col) {
-    addForceShare(col, pGpXI);
-}
-
-void RackPinConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
-    addTorqueShare(col, pGpXI, pGpEI);
-}
-
 // RackPinConstraintIqcJqc
 
+template class ConstraintIqcJqcLevel<RackPinConstraintIqcJc>;
+
 RackPinConstraintIqcJqc::RackPinConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
-    : RackPinConstraintIqcJc(std::move(frmi), std::move(frmj)) {}
+    : ConstraintIqcJqcLevel<RackPinConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void RackPinConstraintIqcJqc::initxIeJeIe() {
     xIeJeIe = CREATE<DispCompIeqcJeqcIe>::With(frmI, frmJ, 0);
@@ -191,54 +148,6 @@ void RackPinConstraintIqcJqc::calcPostDynCorrectorIteration() {
     ppGpEIpXJ = combine({{cz, xIeJeIe->ppvaluepEIpXJ()}});
     ppGpEIpEJ = combine({{cz, xIeJeIe->ppvaluepEIpEJ()}, {ct, thezIeJe->ppvaluepEIpEJ()}});
     ppGpEJpEJ = combine({{cz, xIeJeIe->ppvaluepEJpEJ()}, {ct, thezIeJe->ppvaluepEJpEJ()}});
-}
-
-void RackPinConstraintIqcJqc::useEquationNumbers() {
-    RackPinConstraintIqcJc::useEquationNumbers();
-    auto* efrmJ = qcFrame(frmJ);
-    iqXJ = efrmJ->iqX();
-    iqEJ = efrmJ->iqE();
-}
-
-void RackPinConstraintIqcJqc::fillPosICError(FColDsptr col) {
-    RackPinConstraintIqcJc::fillPosICError(col);
-    addRowTimes(col, iqXJ, pGpXJ, lam);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-}
-
-void RackPinConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
-    RackPinConstraintIqcJc::fillPosICJacob(mat);
-    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-    addMatrixAndTransposeTimes(mat, iqEI, iqXJ, ppGpEIpXJ, lam);
-    addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
-    addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
-}
-
-void RackPinConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
-    RackPinConstraintIqcJc::fillPosKineJacob(mat);
-    addRow(mat, iG, iqXJ, pGpXJ);
-    addRow(mat, iG, iqEJ, pGpEJ);
-}
-
-void RackPinConstraintIqcJqc::fillVelICJacob(SpMatDsptr mat) {
-    RackPinConstraintIqcJc::fillVelICJacob(mat);
-    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-}
-
-void RackPinConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
-    RackPinConstraintIqcJc::fillAccICIterError(col);
-    addRowTimes(col, iqXJ, pGpXJ, lam);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto* efrmJ = qcFrame(frmJ);
-    auto qEdotI = efrmI->qEdot();
-    auto qXdotJ = efrmJ->qXdot();
-    auto qEdotJ = efrmJ->qEdot();
-    col->at(iG) += dot(pGpXJ, efrmJ->qXddot()) + dot(pGpEJ, efrmJ->qEddot()) +
-                   2.0 * quad(qEdotI, ppGpEIpXJ, qXdotJ) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) +
-                   quad(qEdotJ, ppGpEJpEJ, qEdotJ);
 }
 
 std::string RackPinConstraintIqcJqc::constraintSpec() {

@@ -55,57 +55,30 @@ protected:
     double measured();
 };
 
-class RackPinConstraintIqcJc : public RackPinConstraintIJ {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJcLevel<RackPinConstraintIJ>;
 
+class RackPinConstraintIqcJc : public ConstraintIqcJcLevel<RackPinConstraintIJ> {
+public:
     RackPinConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initxIeJeIe() override;
     void initthezIeJe() override;
+    // G, then pGpXI, pGpEI, ppGpXIpEI, ppGpEIpEI.
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-    void addToJointForceI(FColDsptr col) override;
-    void addToJointTorqueI(FColDsptr col) override;
-
-    FRowDsptr pGpXI;     // 3
-    FRowDsptr pGpEI;     // 4
-    FMatDsptr ppGpXIpEI; // 3x4
-    FMatDsptr ppGpEIpEI; // 4x4, symmetric
-    size_t iqXI = SIZE_MAX;
-    size_t iqEI = SIZE_MAX;
 };
 
-class RackPinConstraintIqcJqc : public RackPinConstraintIqcJc {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJqcLevel<RackPinConstraintIqcJc>;
 
+class RackPinConstraintIqcJqc : public ConstraintIqcJqcLevel<RackPinConstraintIqcJc> {
+public:
     RackPinConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initxIeJeIe() override;
     void initthezIeJe() override;
+    // The frame-I blocks, then pGpXJ, pGpEJ, ppGpEIpXJ, ppGpEIpEJ, ppGpEJpEJ.
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
     // "RackPinConstraintIJ"
     std::string constraintSpec() override;
-
-    FRowDsptr pGpXJ;     // 3
-    FRowDsptr pGpEJ;     // 4
-    FMatDsptr ppGpEIpXJ; // 4x3
-    FMatDsptr ppGpEIpEJ; // 4x4
-    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
-    size_t iqXJ = SIZE_MAX;
-    size_t iqEJ = SIZE_MAX;
 };
 
 } // namespace Qor

@@ -57,57 +57,28 @@ protected:
     double measured();
 };
 
-class ScrewConstraintIqcJc : public ScrewConstraintIJ {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJcLevel<ScrewConstraintIJ>;
 
+class ScrewConstraintIqcJc : public ConstraintIqcJcLevel<ScrewConstraintIJ> {
+public:
     ScrewConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initzIeJeIe() override;
     void initthezIeJe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-    void addToJointForceI(FColDsptr col) override;
-    void addToJointTorqueI(FColDsptr col) override;
-
-    FRowDsptr pGpXI;     // 3
-    FRowDsptr pGpEI;     // 4
-    FMatDsptr ppGpXIpEI; // 3x4
-    FMatDsptr ppGpEIpEI; // 4x4, symmetric
-    size_t iqXI = SIZE_MAX;
-    size_t iqEI = SIZE_MAX;
 };
 
-class ScrewConstraintIqcJqc : public ScrewConstraintIqcJc {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJqcLevel<ScrewConstraintIqcJc>;
 
+class ScrewConstraintIqcJqc : public ConstraintIqcJqcLevel<ScrewConstraintIqcJc> {
+public:
     ScrewConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initzIeJeIe() override;
     void initthezIeJe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
     // "ScrewConstraintIJ"
     std::string constraintSpec() override;
-
-    FRowDsptr pGpXJ;     // 3
-    FRowDsptr pGpEJ;     // 4
-    FMatDsptr ppGpEIpXJ; // 4x3
-    FMatDsptr ppGpEIpEJ; // 4x4
-    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
-    size_t iqXJ = SIZE_MAX;
-    size_t iqEJ = SIZE_MAX;
 };
 
 } // namespace Qor

@@ -74,8 +74,10 @@ ConstraintType TranslationConstraintIJ::type() {
 
 // TranslationConstraintIqcJc
 
+template class ConstraintIqcJcLevel<TranslationConstraintIJ>;
+
 TranslationConstraintIqcJc::TranslationConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
-    : TranslationConstraintIJ(std::move(frmi), std::move(frmj), axs) {}
+    : ConstraintIqcJcLevel<TranslationConstraintIJ>(std::move(frmi), std::move(frmj), axs) {}
 
 void TranslationConstraintIqcJc::initriIeJeIe() {
     riIeJeIe = CREATE<DispCompIeqcJecKeqc>::With(frmI, frmJ, frmI, axis);
@@ -93,57 +95,12 @@ void TranslationConstraintIqcJc::calcPostDynCorrectorIteration() {
                          {1.0, riIeJeIe->ppvaluepEKpEK()}});
 }
 
-void TranslationConstraintIqcJc::useEquationNumbers() {
-    auto* efrmI = qcFrame(frmI);
-    iqXI = efrmI->iqX();
-    iqEI = efrmI->iqE();
-}
-
-void TranslationConstraintIqcJc::fillPosICError(FColDsptr col) {
-    Constraint::fillPosICError(col);
-    addRowTimes(col, iqXI, pGpXI, lam);
-    addRowTimes(col, iqEI, pGpEI, lam);
-}
-
-void TranslationConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqXI, pGpXI);
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-    addMatrixAndTransposeTimes(mat, iqXI, iqEI, ppGpXIpEI, lam);
-    addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
-}
-
-void TranslationConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
-    addRow(mat, iG, iqXI, pGpXI);
-    addRow(mat, iG, iqEI, pGpEI);
-}
-
-void TranslationConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqXI, pGpXI);
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-}
-
-void TranslationConstraintIqcJc::fillAccICIterError(FColDsptr col) {
-    addRowTimes(col, iqXI, pGpXI, lam);
-    addRowTimes(col, iqEI, pGpEI, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto qXdotI = efrmI->qXdot();
-    auto qEdotI = efrmI->qEdot();
-    col->at(iG) += dot(pGpXI, efrmI->qXddot()) + dot(pGpEI, efrmI->qEddot()) +
-                   2.0 * quad(qXdotI, ppGpXIpEI, qEdotI) + quad(qEdotI, ppGpEIpEI, qEdotI);
-}
-
-void TranslationConstraintIqcJc::addToJointForceI(FColDsptr col) {
-    addForceShare(col, pGpXI);
-}
-
-void TranslationConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
-    addTorqueShare(col, pGpXI, pGpEI);
-}
-
 // TranslationConstraintIqcJqc
 
+template class ConstraintIqcJqcLevel<TranslationConstraintIqcJc>;
+
 TranslationConstraintIqcJqc::TranslationConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
-    : TranslationConstraintIqcJc(std::move(frmi), std::move(frmj), axs) {}
+    : ConstraintIqcJqcLevel<TranslationConstraintIqcJc>(std::move(frmi), std::move(frmj), axs) {}
 
 void TranslationConstraintIqcJqc::initriIeJeIe() {
     riIeJeIe = CREATE<DispCompIeqcJeqcKeqc>::With(frmI, frmJ, frmI, axis);
@@ -156,54 +113,6 @@ void TranslationConstraintIqcJqc::calcPostDynCorrectorIteration() {
     ppGpEIpXJ = transposed(riIeJeIe->ppvaluepXJpEK());
     ppGpEIpEJ = transposed(riIeJeIe->ppvaluepEJpEK());
     ppGpEJpEJ = riIeJeIe->ppvaluepEJpEJ();
-}
-
-void TranslationConstraintIqcJqc::useEquationNumbers() {
-    TranslationConstraintIqcJc::useEquationNumbers();
-    auto* efrmJ = qcFrame(frmJ);
-    iqXJ = efrmJ->iqX();
-    iqEJ = efrmJ->iqE();
-}
-
-void TranslationConstraintIqcJqc::fillPosICError(FColDsptr col) {
-    TranslationConstraintIqcJc::fillPosICError(col);
-    addRowTimes(col, iqXJ, pGpXJ, lam);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-}
-
-void TranslationConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
-    TranslationConstraintIqcJc::fillPosICJacob(mat);
-    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-    addMatrixAndTransposeTimes(mat, iqEI, iqXJ, ppGpEIpXJ, lam);
-    addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
-    addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
-}
-
-void TranslationConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
-    TranslationConstraintIqcJc::fillPosKineJacob(mat);
-    addRow(mat, iG, iqXJ, pGpXJ);
-    addRow(mat, iG, iqEJ, pGpEJ);
-}
-
-void TranslationConstraintIqcJqc::fillVelICJacob(SpMatDsptr mat) {
-    TranslationConstraintIqcJc::fillVelICJacob(mat);
-    addRowAndColumn(mat, iG, iqXJ, pGpXJ);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-}
-
-void TranslationConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
-    TranslationConstraintIqcJc::fillAccICIterError(col);
-    addRowTimes(col, iqXJ, pGpXJ, lam);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto* efrmJ = qcFrame(frmJ);
-    auto qEdotI = efrmI->qEdot();
-    auto qXdotJ = efrmJ->qXdot();
-    auto qEdotJ = efrmJ->qEdot();
-    col->at(iG) += dot(pGpXJ, efrmJ->qXddot()) + dot(pGpEJ, efrmJ->qEddot()) +
-                   2.0 * quad(qEdotI, ppGpEIpXJ, qXdotJ) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) +
-                   quad(qEdotJ, ppGpEJpEJ, qEdotJ);
 }
 
 std::string TranslationConstraintIqcJqc::constraintSpec() {

@@ -50,55 +50,26 @@ public:
     std::shared_ptr<KinematicIeJe> riIeJeIe;
 };
 
-class TranslationConstraintIqcJc : public TranslationConstraintIJ {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJcLevel<TranslationConstraintIJ>;
 
+class TranslationConstraintIqcJc : public ConstraintIqcJcLevel<TranslationConstraintIJ> {
+public:
     TranslationConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs);
 
     void initriIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-    void addToJointForceI(FColDsptr col) override;
-    void addToJointTorqueI(FColDsptr col) override;
-
-    FRowDsptr pGpXI;     // -uI, 3
-    FRowDsptr pGpEI;     // 4
-    FMatDsptr ppGpXIpEI; // 3x4
-    FMatDsptr ppGpEIpEI; // 4x4, symmetric
-    size_t iqXI = SIZE_MAX;
-    size_t iqEI = SIZE_MAX;
 };
 
-class TranslationConstraintIqcJqc : public TranslationConstraintIqcJc {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJqcLevel<TranslationConstraintIqcJc>;
 
+class TranslationConstraintIqcJqc : public ConstraintIqcJqcLevel<TranslationConstraintIqcJc> {
+public:
     TranslationConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs);
 
     void initriIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
     // "TranslationConstraintI" + axis letter + "J"
     std::string constraintSpec() override;
-
-    FRowDsptr pGpXJ;     // +uI, 3
-    FRowDsptr pGpEJ;     // 4
-    FMatDsptr ppGpEIpXJ; // 4x3
-    FMatDsptr ppGpEIpEJ; // 4x4
-    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
-    size_t iqXJ = SIZE_MAX;
-    size_t iqEJ = SIZE_MAX;
 };
 
 class TranslationConstraintIqctJqc : public TranslationConstraintIqcJqc {

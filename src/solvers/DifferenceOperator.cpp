@@ -1,6 +1,7 @@
 #include "solvers/DifferenceOperator.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
@@ -16,6 +17,22 @@ std::shared_ptr<FullRow<double>> makeOneOverFactorials() {
         (*table)[i] = 1.0 / std::tgamma(static_cast<double>(i) + 1.0);
     }
     return table;
+}
+
+// Time node k; a missing list reads as an empty one.
+double nodeAt(const std::shared_ptr<std::vector<double>>& nodes, size_t k) {
+    if (!nodes) {
+        throw std::out_of_range("invalid vector subscript");
+    }
+    return nodes->at(k);
+}
+
+// Row i of the operator matrix; before the first operator exists it has no rows.
+const FullRow<double>& operatorRow(const std::shared_ptr<FullMatrix<double>>& op, size_t i) {
+    if (!op) {
+        throw std::out_of_range("invalid vector subscript");
+    }
+    return op->rowAt(i);
 }
 
 } // namespace
@@ -54,7 +71,7 @@ void DifferenceOperator::formTaylorRowwithTimeNodederivative(size_t i, size_t k,
         row[j] = 0.0;
     }
     row[n] = 1.0;
-    const double h = timeNodes->at(k) - time;
+    const double h = nodeAt(timeNodes, k) - time;
     double power = 1.0;
     for (size_t j = 1; j + n <= order; j++) {
         power = power * h;
@@ -92,7 +109,7 @@ LinearMultiStepMethod::derivativepresentpastpresentDerivativepastDerivative(
 }
 
 double LinearMultiStepMethod::firstPastTimeNode() {
-    return timeNodes->at(0);
+    return nodeAt(timeNodes, 0);
 }
 
 std::shared_ptr<FullColumn<double>> LinearMultiStepMethod::derivativeatpresentpast(
@@ -134,7 +151,7 @@ void StableBackwardDifference::formTaylorRowwithTimeNodederivative(size_t i, siz
         }
         row[n - 1] = 1.0;
     }
-    const double h = timeNodes->at(k) - time;
+    const double h = nodeAt(timeNodes, k) - time;
     double power = 1.0;
     for (size_t c = n; c < order; c++) {
         power = power * h;
@@ -160,7 +177,7 @@ StableBackwardDifference::derivativepresentpast(size_t n, std::shared_ptr<FullCo
             (*(*differences)[i])[k] = pasti[k] - (*present)[k];
         }
     }
-    auto derivative = operatorMatrix->rowAt(n - 1).dot(differences);
+    auto derivative = operatorRow(operatorMatrix, n - 1).dot(differences);
     return std::make_shared<FullColumn<double>>(static_cast<const std::vector<double>&>(*derivative));
 }
 
@@ -168,7 +185,7 @@ double StableBackwardDifference::pvdotpv() {
     if (order == 0) {
         return 0.0;
     }
-    const FullRow<double>& row = operatorMatrix->rowAt(0);
+    const FullRow<double>& row = operatorRow(operatorMatrix, 0);
     double sum = 0.0;
     for (size_t i = 0; i < order; i++) {
         sum += row[i];

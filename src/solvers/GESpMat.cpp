@@ -38,9 +38,9 @@ std::shared_ptr<FullColumn<double>>
 GESpMat::basicSolvewithsaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat,
                                     std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     const FullMatrix<double>& dense = *fullMat;
-    auto spMat = std::make_shared<SparseMatrix<double>>(dense.size(), dense[0]->size());
+    auto spMat = std::make_shared<SparseMatrix<double>>(dense.size(), dense.rowAt(0).size());
     for (size_t i = 0; i < dense.size(); i++) {
-        const FullRow<double>& row = *dense[i];
+        const FullRow<double>& row = dense.rowAt(i);
         SparseRow<double>& target = *(*spMat)[i];
         for (size_t j = 0; j < row.size(); j++) {
             // Zeros are left out; a NaN compares unequal to 0.0 and is kept.

@@ -89,7 +89,14 @@ void MomentOfInertiaSolver::calc() {
     calcAPp();
 }
 
+void MomentOfInertiaSolver::requireMassProperties() const {
+    if (!JPP || !rPcmP) {
+        throw std::invalid_argument("The inertia JPP and the centre of mass rPcmP must be set.");
+    }
+}
+
 void MomentOfInertiaSolver::calcJoo() {
+    requireMassProperties();
     if (!rPoP) {
         rPoP = rPcmP;
         APo = FullMatrix<double>::identitysptr(3);
@@ -105,6 +112,7 @@ void MomentOfInertiaSolver::calcJoo() {
 }
 
 void MomentOfInertiaSolver::calcJpp() {
+    requireMassProperties();
     auto tilde = FullMatrix<double>::tildeMatrix(rPcmP);
     JcmP = JPP->plusFullMatrix(tilde->timesFullMatrix(tilde)->times(m));
     symmetriseAndClean(*JcmP);
@@ -249,6 +257,9 @@ void MomentOfInertiaSolver::forwardEliminateWithPivot(size_t p) {
 }
 
 void MomentOfInertiaSolver::calcAPp() {
+    if (!Jpp || !JcmP) {
+        throw std::invalid_argument("The principal moments must be calculated first.");
+    }
     const DiagonalMatrix<double>& lam = *Jpp;
     std::shared_ptr<FullColumn<double>> u0;
     std::shared_ptr<FullColumn<double>> u1;

@@ -55,7 +55,7 @@ public:
     std::shared_ptr<DiagonalMatrix<double>> getJpp();
     std::shared_ptr<FullMatrix<double>> getAPp();
 
-    // calcJoo(), calcJpp(), calcAPp().
+    // calcJoo(), calcJpp(), calcAPp(). JPP and rPcmP must be set (std::invalid_argument otherwise).
     void calc();
     // Inertia about o in o's axes. Without rPoP, o is the centre of mass with P's axes.
     void calcJoo();
@@ -89,6 +89,8 @@ public:
     std::shared_ptr<DiagonalMatrix<double>> Jpp;
 
 private:
+    // Unset inputs are reported instead of dereferenced.
+    void requireMassProperties() const;
     // Mirror the upper triangle into the lower one, then zero what is below 1e-6 of the largest.
     static void symmetriseAndClean(FullMatrix<double>& mat);
     // Merges nearly equal moments and stores them in Jpp.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,12 @@ TEST(DifferenceOperator, MissingOperationsRaise) {
             EXPECT_EQ(std::string(e.what()), "To be implemented.");
         }
     }
+    // Before any operator exists, or without time nodes, the lookups are out of range.
+    auto fresh = CREATE<StableBackwardDifference>::With();
+    fresh->setorder(1);
+    EXPECT_THROW(fresh->pvdotpv(), std::out_of_range);
+    EXPECT_THROW(fresh->firstPastTimeNode(), std::out_of_range);
+    EXPECT_THROW(fresh->calcOperatorMatrix(), std::out_of_range);
     op->setorder(10);
     op->timeNodes = std::make_shared<std::vector<double>>(10, 0.0);
     for (size_t i = 0; i < 10; i++) {

@@ -13,6 +13,7 @@
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
 #include "solvers/GESpMatFullPv.h"
+#include "solvers/PosNewtonRaphson.h"
 
 using namespace Qor;
 
@@ -159,4 +160,17 @@ TEST(GESpMatFullPv, MultibodyJacobianSolvesAccuratelyByBlocks) {
     auto plain = CREATE<GESpMatFullPv>::With();
     x = plain->solvewithsaveOriginal(jacobian.matrix, b, true);
     EXPECT_LT(maxResidual(*jacobian.matrix, *x, *b), 1e-12);
+}
+
+TEST(GESpMatFullPv, BlockLimitsComeFromTheOwningAssemblySolver) {
+    auto owner = std::make_shared<PosICNewtonRaphson>();
+    owner->blockRowLimits = std::make_shared<std::vector<size_t>>(std::vector<size_t>{2, 3, 4});
+    auto solver = CREATE<GESpMatFullPvPosIC>::With();
+    solver->ownerSolver = owner.get();
+    auto a = sparse({{1, 0, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}});
+    EXPECT_EQ(redundantOf([&] {
+                  solver->solvewithsaveOriginal(a, column({1, 2, 3, 2}), false);
+              }),
+              (std::vector<size_t>{3}));
+    EXPECT_EQ(solver->blockLimits, owner->blockRowLimits);
 }

@@ -339,3 +339,79 @@ TEST(GESpMatPivoting, BasesDoNotPrepareAndTheDemonstrationRuns) {
     EXPECT_THROW(marko->solvewithsaveOriginal(std::make_shared<SparseMatrix<double>>(0), column({}), true),
                  std::out_of_range);
 }
+
+namespace {
+
+// The pivot search written as a plain bottom-up scan of every remaining row, with the same
+// threshold and measure: the reference the indexed search must agree with bit for bit.
+class BottomUpMarkoFast : public GESpMatParPvMarkoFast {
+public:
+    void doPivoting(size_t p) override {
+        SparseMatrix<double>& rows = *matrixA;
+        rowsToEliminate->clear();
+        double largest = 0.0;
+        for (size_t j = m; j-- > p;) {
+            auto entry = rows[j]->find(p);
+            if (entry != rows[j]->end()) {
+                largest = std::max(largest, std::abs(entry->second));
+            }
+        }
+        const double threshold = relativePivotThreshold * largest;
+        const size_t none = static_cast<size_t>(-1);
+        size_t best = none;
+        double bestMagnitude = 0.0;
+        for (size_t j = m; j-- > p;) {
+            auto entry = rows[j]->find(p);
+            if (entry == rows[j]->end()) {
+                continue;
+            }
+            const double h = std::abs(entry->second);
+            const bool competes = h >= threshold;
+            if (best == none && competes) {
+                best = j;
+                bestMagnitude = h;
+            } else if (best != none && competes &&
+                       measureGreater(h, rows[j]->size(), bestMagnitude, rows[best]->size())) {
+                rowsToEliminate->push_back(best);
+                best = j;
+                bestMagnitude = h;
+            } else {
+                rowsToEliminate->push_back(j);
+            }
+        }
+        if (best == none) {
+            throwSingularMatrixError("");
+        }
+        if (best != p) {
+            swapRows(p, best, false, false);
+            for (auto& position : *rowsToEliminate) {
+                if (position == p) {
+                    position = best;
+                }
+            }
+        }
+        rowsToEliminateCount = rowsToEliminate->size();
+        if (bestMagnitude < pivotTolerance) {
+            throwSingularMatrixError("");
+        }
+    }
+};
+
+} // namespace
+
+TEST(GESpMatPivoting, IndexedSearchAgreesBitForBitWithABottomUpScan) {
+    auto jacobian = bench::multibodyJacobian(25);
+    const size_t n = jacobian.matrix->size();
+    auto b = std::make_shared<FullColumn<double>>(n);
+    for (size_t i = 0; i < n; i++) {
+        (*b)[i] = std::sin(static_cast<double>(i));
+    }
+    auto indexed = CREATE<GESpMatParPvMarkoFast>::With();
+    auto reference = CREATE<BottomUpMarkoFast>::With();
+    auto x = indexed->solvewithsaveOriginal(jacobian.matrix, b, true);
+    auto xReference = reference->solvewithsaveOriginal(jacobian.matrix, b, true);
+    for (size_t i = 0; i < n; i++) {
+        ASSERT_EQ((*x)[i], (*xReference)[i]) << i;
+        ASSERT_EQ(*indexed->matrixA->at(i), *reference->matrixA->at(i)) << "row " << i;
+    }
+}

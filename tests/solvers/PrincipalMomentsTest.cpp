@@ -159,3 +159,11 @@ TEST(PrincipalMoments, HelpersAndFailures) {
     EXPECT_NE(printed.find("FullMat["), std::string::npos);
     EXPECT_NE(printed.find("DiagMat["), std::string::npos);
 }
+
+TEST(PrincipalMoments, UnsetInputsAreReportedNotDereferenced) {
+    auto solver = CREATE<MomentOfInertiaSolver>::With();
+    EXPECT_THROW(solver->calc(), std::invalid_argument);
+    solver->setJPP(matrix({{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}));
+    EXPECT_THROW(solver->calcJpp(), std::invalid_argument);
+    EXPECT_THROW(solver->calcAPp(), std::invalid_argument);
+}

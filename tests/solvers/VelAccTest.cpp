@@ -34,6 +34,23 @@ TEST(VelIC, AFreePartKeepsConsistentVelocities) {
     EXPECT_NEAR(omega->at(2), 2.0, 1e-12);
 }
 
+// Rates that break the Euler velocity equation E·Ė = 0 are corrected least in the weighted sense:
+// the weights are J_i + ε for the vector part and ε for the scalar part, so at E = (0, 0, 0, 1)
+// the scalar rate alone is set to 0 and the rest is kept.
+TEST(VelIC, InconsistentRatesAreCorrectedWhereTheyWeighLeast) {
+    Model model;
+    auto part = model.addPart(2.0, {1.0, 2.0, 3.0}, {0, 0, 0}, {0, 0, 0, 1});
+    part->omeOpO(col({0.2, -0.4, 0.6}));
+    (*part->qEdot())[3] = 0.5;
+    model.prepare();
+    capturedLines([&] { model.solver->runVelIC(); });
+    auto qEdot = part->qEdot();
+    EXPECT_NEAR(qEdot->at(0), 0.1, 1e-9);
+    EXPECT_NEAR(qEdot->at(1), -0.2, 1e-9);
+    EXPECT_NEAR(qEdot->at(2), 0.3, 1e-9);
+    EXPECT_NEAR(qEdot->at(3), 0.0, 1e-12);
+}
+
 TEST(VelKine, FixedPartsGetTheVelocitiesTheirConstraintsAllow) {
     Model model;
     auto part = model.addFixedPart({1.0, 2.0, 3.0});
