@@ -30,13 +30,10 @@ public:
     // its direction-cosine sub-measures at its first initializeLocally.
     virtual void initthezIeJe();
 
-    void initializeGlobally() override;
-    void initializeLocally() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
+    // {thezIeJe, nullptr}
+    Measures measures() override;
+    // Constraint::postInput only: the measure is not reached (see above).
+    void postInput() override;
     // G := θ - constant
     void calcPostDynCorrectorIteration() override;
     ConstraintType type() override;
@@ -46,34 +43,22 @@ public:
     std::shared_ptr<AngleZIecJec> thezIeJe;
 };
 
-class AngleZConstraintIqcJc : public AngleZConstraintIJ {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJcLevel<AngleZConstraintIJ>;
 
+class AngleZConstraintIqcJc : public ConstraintIqcJcLevel<AngleZConstraintIJ> {
+public:
     AngleZConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initthezIeJe() override;
     void calcPostDynCorrectorIteration() override;
     void calc_pGpEI();
     void calc_ppGpEIpEI();
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-    // 0.5·B·(lam·pGpEI)
-    void addToJointTorqueI(FColDsptr col) override;
-
-    FRowDsptr pGpEI;     // 4
-    FMatDsptr ppGpEIpEI; // 4x4, symmetric
-    size_t iqEI = SIZE_MAX;
 };
 
-class AngleZConstraintIqcJqc : public AngleZConstraintIqcJc {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJqcLevel<AngleZConstraintIqcJc>;
 
+class AngleZConstraintIqcJqc : public ConstraintIqcJqcLevel<AngleZConstraintIqcJc> {
+public:
     AngleZConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initthezIeJe() override;
@@ -81,17 +66,6 @@ public:
     void calc_pGpEJ();
     void calc_ppGpEIpEJ();
     void calc_ppGpEJpEJ();
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-
-    FRowDsptr pGpEJ;     // 4
-    FMatDsptr ppGpEIpEJ; // 4x4
-    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
-    size_t iqEJ = SIZE_MAX;
 };
 
 } // namespace Qor

@@ -19,42 +19,8 @@ void AtPointConstraintIJ::initriIeJeO() {
     riIeJeO = CREATE<DispCompIecJecO>::With(frmI, frmJ, axis);
 }
 
-void AtPointConstraintIJ::initializeGlobally() {
-    riIeJeO->initializeGlobally();
-}
-
-void AtPointConstraintIJ::initializeLocally() {
-    riIeJeO->initializeLocally();
-}
-
-void AtPointConstraintIJ::postInput() {
-    riIeJeO->postInput();
-    Constraint::postInput();
-}
-
-void AtPointConstraintIJ::prePosIC() {
-    riIeJeO->prePosIC();
-    Constraint::prePosIC();
-}
-
-void AtPointConstraintIJ::postPosICIteration() {
-    riIeJeO->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void AtPointConstraintIJ::preVelIC() {
-    riIeJeO->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void AtPointConstraintIJ::preAccIC() {
-    riIeJeO->preAccIC();
-    Constraint::preAccIC();
-}
-
-void AtPointConstraintIJ::simUpdateAll() {
-    riIeJeO->simUpdateAll();
-    Constraint::simUpdateAll();
+ConstraintIJ::Measures AtPointConstraintIJ::measures() {
+    return {riIeJeO.get(), nullptr};
 }
 
 void AtPointConstraintIJ::calcPostDynCorrectorIteration() {

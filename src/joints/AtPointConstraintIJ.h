@@ -25,14 +25,8 @@ public:
     // Makes the measure of this level's kind on (I, J, axis) and initialises it.
     virtual void initriIeJeO();
 
-    void initializeGlobally() override;
-    void initializeLocally() override;
-    void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
+    // {riIeJeO, nullptr}
+    Measures measures() override;
     // G := rOeO(J)[a] - rOeO(I)[a] - constant
     void calcPostDynCorrectorIteration() override;
     ConstraintType type() override;

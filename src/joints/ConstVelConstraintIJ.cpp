@@ -45,50 +45,8 @@ void ConstVelConstraintIJ::initA10IeJe() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void ConstVelConstraintIJ::initializeGlobally() {
-    aA01IeJe->initializeGlobally();
-    aA10IeJe->initializeGlobally();
-}
-
-void ConstVelConstraintIJ::initializeLocally() {
-    aA01IeJe->initializeLocally();
-    aA10IeJe->initializeLocally();
-}
-
-void ConstVelConstraintIJ::postInput() {
-    aA01IeJe->postInput();
-    aA10IeJe->postInput();
-    Constraint::postInput();
-}
-
-void ConstVelConstraintIJ::prePosIC() {
-    aA01IeJe->prePosIC();
-    aA10IeJe->prePosIC();
-    Constraint::prePosIC();
-}
-
-void ConstVelConstraintIJ::postPosICIteration() {
-    aA01IeJe->postPosICIteration();
-    aA10IeJe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void ConstVelConstraintIJ::preVelIC() {
-    aA01IeJe->preVelIC();
-    aA10IeJe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void ConstVelConstraintIJ::preAccIC() {
-    aA01IeJe->preAccIC();
-    aA10IeJe->preAccIC();
-    Constraint::preAccIC();
-}
-
-void ConstVelConstraintIJ::simUpdateAll() {
-    aA01IeJe->simUpdateAll();
-    aA10IeJe->simUpdateAll();
-    Constraint::simUpdateAll();
+ConstraintIJ::Measures ConstVelConstraintIJ::measures() {
+    return {aA01IeJe.get(), aA10IeJe.get()};
 }
 
 void ConstVelConstraintIJ::calcPostDynCorrectorIteration() {
@@ -101,8 +59,10 @@ ConstraintType ConstVelConstraintIJ::type() {
 
 // ConstVelConstraintIqcJc
 
+template class ConstraintIqcJcLevel<ConstVelConstraintIJ>;
+
 ConstVelConstraintIqcJc::ConstVelConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
-    : ConstVelConstraintIJ(std::move(frmi), std::move(frmj)) {}
+    : ConstraintIqcJcLevel<ConstVelConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void ConstVelConstraintIqcJc::initialize() {
     ConstVelConstraintIJ::initialize();
@@ -128,43 +88,12 @@ void ConstVelConstraintIqcJc::calcPostDynCorrectorIteration() {
     sumSymmetricInto(ppGpEIpEI, aA01IeJe->ppvaluepEIpEI(), aA10IeJe->ppvaluepEIpEI());
 }
 
-void ConstVelConstraintIqcJc::useEquationNumbers() {
-    iqEI = qcFrame(frmI)->iqE();
-}
-
-void ConstVelConstraintIqcJc::fillPosICError(FColDsptr col) {
-    Constraint::fillPosICError(col);
-    addRowTimes(col, iqEI, pGpEI, lam);
-}
-
-void ConstVelConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-    addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
-}
-
-void ConstVelConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
-    addRow(mat, iG, iqEI, pGpEI);
-}
-
-void ConstVelConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-}
-
-void ConstVelConstraintIqcJc::fillAccICIterError(FColDsptr col) {
-    addRowTimes(col, iqEI, pGpEI, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto qEdotI = efrmI->qEdot();
-    col->at(iG) += dot(pGpEI, efrmI->qEddot()) + quad(qEdotI, ppGpEIpEI, qEdotI);
-}
-
-void ConstVelConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
-    addTorqueShare(col, nullptr, pGpEI);
-}
-
 // ConstVelConstraintIqcJqc
 
+template class ConstraintIqcJqcLevel<ConstVelConstraintIqcJc>;
+
 ConstVelConstraintIqcJqc::ConstVelConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
-    : ConstVelConstraintIqcJc(std::move(frmi), std::move(frmj)) {}
+    : ConstraintIqcJqcLevel<ConstVelConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void ConstVelConstraintIqcJqc::initialize() {
     ConstVelConstraintIqcJc::initialize();
@@ -194,44 +123,6 @@ void ConstVelConstraintIqcJqc::calcPostDynCorrectorIteration() {
         }
     }
     sumSymmetricInto(ppGpEJpEJ, aA01IeJe->ppvaluepEJpEJ(), aA10IeJe->ppvaluepEJpEJ());
-}
-
-void ConstVelConstraintIqcJqc::useEquationNumbers() {
-    ConstVelConstraintIqcJc::useEquationNumbers();
-    iqEJ = qcFrame(frmJ)->iqE();
-}
-
-void ConstVelConstraintIqcJqc::fillPosICError(FColDsptr col) {
-    ConstVelConstraintIqcJc::fillPosICError(col);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-}
-
-void ConstVelConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
-    ConstVelConstraintIqcJc::fillPosICJacob(mat);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-    addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
-    addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
-}
-
-void ConstVelConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
-    ConstVelConstraintIqcJc::fillPosKineJacob(mat);
-    addRow(mat, iG, iqEJ, pGpEJ);
-}
-
-void ConstVelConstraintIqcJqc::fillVelICJacob(SpMatDsptr mat) {
-    ConstVelConstraintIqcJc::fillVelICJacob(mat);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-}
-
-void ConstVelConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
-    ConstVelConstraintIqcJc::fillAccICIterError(col);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto* efrmJ = qcFrame(frmJ);
-    auto qEdotI = efrmI->qEdot();
-    auto qEdotJ = efrmJ->qEdot();
-    col->at(iG) +=
-        dot(pGpEJ, efrmJ->qEddot()) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) + quad(qEdotJ, ppGpEJpEJ, qEdotJ);
 }
 
 std::string ConstVelConstraintIqcJqc::constraintSpec() {

@@ -31,14 +31,8 @@ public:
     virtual void initA01IeJe();
     virtual void initA10IeJe();
 
-    void initializeGlobally() override;
-    void initializeLocally() override;
-    void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
+    // {aA01IeJe, aA10IeJe}
+    Measures measures() override;
     // G := cos01 + cos10 - constant
     void calcPostDynCorrectorIteration() override;
     ConstraintType type() override;
@@ -47,53 +41,30 @@ public:
     std::shared_ptr<KinematicIeJe> aA10IeJe;
 };
 
-class ConstVelConstraintIqcJc : public ConstVelConstraintIJ {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJcLevel<ConstVelConstraintIJ>;
 
+class ConstVelConstraintIqcJc : public ConstraintIqcJcLevel<ConstVelConstraintIJ> {
+public:
     ConstVelConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initialize() override;
     void initA01IeJe() override;
     void initA10IeJe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-    // 0.5·B·(lam·pGpEI)
-    void addToJointTorqueI(FColDsptr col) override;
-
-    FRowDsptr pGpEI;     // 4
-    FMatDsptr ppGpEIpEI; // 4x4, exactly symmetric
-    size_t iqEI = SIZE_MAX;
 };
 
-class ConstVelConstraintIqcJqc : public ConstVelConstraintIqcJc {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJqcLevel<ConstVelConstraintIqcJc>;
 
+class ConstVelConstraintIqcJqc : public ConstraintIqcJqcLevel<ConstVelConstraintIqcJc> {
+public:
     ConstVelConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initialize() override;
     void initA01IeJe() override;
     void initA10IeJe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
     // "ConstVelConstraintIJ"
     std::string constraintSpec() override;
-
-    FRowDsptr pGpEJ;     // 4
-    FMatDsptr ppGpEIpEJ; // 4x4
-    FMatDsptr ppGpEJpEJ; // 4x4, exactly symmetric
-    size_t iqEJ = SIZE_MAX;
 };
 
 } // namespace Qor

@@ -11,6 +11,52 @@ void ConstraintIJ::initialize() {
     aConstant = 0.0;
 }
 
+void ConstraintIJ::forEachMeasure(void (Item::*hook)()) {
+    for (KinematicIeJe* measure : measures()) {
+        if (measure != nullptr) {
+            (measure->*hook)();
+        }
+    }
+}
+
+void ConstraintIJ::initializeGlobally() {
+    forEachMeasure(&Item::initializeGlobally);
+}
+
+void ConstraintIJ::initializeLocally() {
+    forEachMeasure(&Item::initializeLocally);
+}
+
+void ConstraintIJ::postInput() {
+    forEachMeasure(&Item::postInput);
+    Constraint::postInput();
+}
+
+void ConstraintIJ::prePosIC() {
+    forEachMeasure(&Item::prePosIC);
+    Constraint::prePosIC();
+}
+
+void ConstraintIJ::postPosICIteration() {
+    forEachMeasure(&Item::postPosICIteration);
+    calcPostDynCorrectorIteration();
+}
+
+void ConstraintIJ::preVelIC() {
+    forEachMeasure(&Item::preVelIC);
+    calcPostDynCorrectorIteration();
+}
+
+void ConstraintIJ::preAccIC() {
+    forEachMeasure(&Item::preAccIC);
+    Constraint::preAccIC();
+}
+
+void ConstraintIJ::simUpdateAll() {
+    forEachMeasure(&Item::simUpdateAll);
+    Constraint::simUpdateAll();
+}
+
 EndFrameqc* ConstraintIJ::qcFrame(const EndFrmsptr& frm) {
     auto* qc = dynamic_cast<EndFrameqc*>(frm.get());
     if (qc == nullptr) {
@@ -21,18 +67,27 @@ EndFrameqc* ConstraintIJ::qcFrame(const EndFrmsptr& frm) {
 }
 
 void ConstraintIJ::addRowTimes(const FColDsptr& col, size_t i, const FRowDsptr& row, double f) {
+    if (!row) {
+        return;
+    }
     for (size_t k = 0; k < row->size(); k++) {
         col->at(i + k) += f * row->at(k);
     }
 }
 
 void ConstraintIJ::addRow(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row) {
+    if (!row) {
+        return;
+    }
     for (size_t k = 0; k < row->size(); k++) {
         mat->atijplusNumber(i, j + k, row->at(k));
     }
 }
 
 void ConstraintIJ::addRowAndColumn(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row) {
+    if (!row) {
+        return;
+    }
     for (size_t k = 0; k < row->size(); k++) {
         mat->atijplusNumber(i, j + k, row->at(k));
         mat->atijplusNumber(j + k, i, row->at(k));
@@ -40,6 +95,9 @@ void ConstraintIJ::addRowAndColumn(const SpMatDsptr& mat, size_t i, size_t j, co
 }
 
 void ConstraintIJ::addMatrixTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m, double f) {
+    if (!m) {
+        return;
+    }
     for (size_t a = 0; a < m->size(); a++) {
         const auto& row = m->at(a);
         for (size_t b = 0; b < row->size(); b++) {
@@ -50,6 +108,9 @@ void ConstraintIJ::addMatrixTimes(const SpMatDsptr& mat, size_t i, size_t j, con
 
 void ConstraintIJ::addMatrixAndTransposeTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m,
                                               double f) {
+    if (!m) {
+        return;
+    }
     for (size_t a = 0; a < m->size(); a++) {
         const auto& row = m->at(a);
         for (size_t b = 0; b < row->size(); b++) {

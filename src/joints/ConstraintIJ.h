@@ -14,6 +14,10 @@
 //                    error and the time terms of the acceleration error; the type becomes essential
 // Only the IqcJqc and IqctJqc classes are built. Each level creates the measure kind of its own
 // level, so the object built at the leaf holds the leaf's measure kind.
+// What the families share is written once here: ConstraintIJ forwards the phase hooks to the
+// measures a family lists in measures(), and the families whose G follows the block scheme below
+// take their IqcJc and IqcJqc fills from ConstraintIqcJcLevel and ConstraintIqcJqcLevel (end of this
+// header); the family's own classes make the measures and compute the blocks.
 //
 // Notation (as in the measures): p / pp = first / second partial, X = the 3 position coordinates
 // of a part, E = its 4 Euler parameters (scalar last), t = time, I / J = the end frames,
@@ -46,6 +50,7 @@
 // part's 3x4 matrix (ω = 2·B·Edot). Removing c takes out the Euler-parameter share of the force
 // acting at r; what is left is the pure couple, which B maps to global axes for a unit E.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -53,6 +58,7 @@
 #include <string>
 #include <utility>
 
+#include "kinematics/KinematicIeJe.h"
 #include "model/Constraint.h"
 #include "model/EndFramec.h"
 #include "model/EndFrameqc.h"
@@ -79,6 +85,20 @@ public:
     // Clock-based name (Constraint::initialize), then constant := 0.0.
     void initialize() override;
 
+    // The family's measures, in the order every phase hook reaches them; null past the last one.
+    using Measures = std::array<KinematicIeJe*, 2>;
+    virtual Measures measures() = 0;
+
+    // The phase hooks reach the measures first, then do the constraint's own step:
+    void initializeGlobally() override; // nothing more
+    void initializeLocally() override;  // nothing more
+    void postInput() override;          // Constraint::postInput (multiplier 0, recomputation)
+    void prePosIC() override;           // Constraint::prePosIC
+    void postPosICIteration() override; // calcPostDynCorrectorIteration
+    void preVelIC() override;           // calcPostDynCorrectorIteration
+    void preAccIC() override;           // Constraint::preAccIC
+    void simUpdateAll() override;       // Constraint::simUpdateAll
+
     EndFrmsptr frmI;
     EndFrmsptr frmJ;
 
@@ -87,7 +107,10 @@ protected:
     // frame of a poorer kind is a fault of the model and stops the run with a message naming this
     // constraint.
     EndFrameqc* qcFrame(const EndFrmsptr& frm);
+    // Calls the phase hook on each measure, in order.
+    void forEachMeasure(void (Item::*hook)());
 
+    // The fills below treat a null row or matrix (a block a family does not keep) as zero.
     // err[i + k] += f·row[k]
     static void addRowTimes(const FColDsptr& col, size_t i, const FRowDsptr& row, double f);
     // (i, j + k) += row[k]
@@ -120,6 +143,32 @@ protected:
         }
         return sum;
     }
+    // Sums terms left to right, as t1 + t2 + ... would, leaving out those of null blocks: the
+    // present terms are summed in the same order and so to the same last bit.
+    class TermSum {
+    public:
+        void add(double x) {
+            sum = any ? sum + x : x;
+            any = true;
+        }
+        // + row·v
+        template <typename V> void addDot(const FRowDsptr& row, const V& v) {
+            if (row) {
+                add(dot(row, v));
+            }
+        }
+        // + f·uᵀ·M·v
+        template <typename U, typename V> void addQuad(double f, const U& u, const FMatDsptr& m, const V& v) {
+            if (m) {
+                add(f * quad(u, m, v));
+            }
+        }
+        double value() const { return sum; }
+
+    private:
+        double sum = 0.0;
+        bool any = false;
+    };
     // True when every entry of the row is exactly 0.0.
     static bool isZeroRow(const FRowDsptr& row);
     // a + b as a new row; Mᵀ as a new matrix.
@@ -137,27 +186,13 @@ protected:
     void addForceShare(const FColDsptr& col, const FRowDsptr& pGpXI) const;
 };
 
-// Sums terms left to right, as the expression t1 + t2 + ... would, leaving out the absent ones:
-// the sum of the present terms is formed in the same order and so to the same last bit.
-class TermSum {
-public:
-    void add(double x) {
-        sum = any ? sum + x : x;
-        any = true;
-    }
-    double value() const { return sum; }
-
-private:
-    double sum = 0.0;
-    bool any = false;
-};
-
 // The two moving levels of the block scheme, shared by the families whose G follows it. A family
 // derives its IqcJc class from ConstraintIqcJcLevel<its IJ class> and its IqcJqc class from
 // ConstraintIqcJqcLevel<its IqcJc class>; its own levels compute the blocks (in
-// calcPostDynCorrectorIteration) and these levels do every fill. A block that is identically zero
-// for the family is never set and stays null: every fill skips it, so a family of orientations
-// alone leaves pGpXI and the position blocks null and has no force share.
+// calcPostDynCorrectorIteration) and these levels do every fill, block by block in the order of the
+// scheme. A block that is identically zero for the family is never set and stays null: every fill
+// skips it, so a family of orientations alone leaves pGpXI and the position blocks null and has no
+// force share. pGpEI and pGpEJ are kept by every family.
 
 // Frame I moves with its part: the blocks of G by I's coordinates, I's equation numbers, the fills
 // of those blocks and the reaction shares on frame I.
@@ -167,8 +202,8 @@ public:
     using FColDsptr = ConstraintIJ::FColDsptr;
     using FMatDsptr = ConstraintIJ::FMatDsptr;
     using SpMatDsptr = ConstraintIJ::SpMatDsptr;
-    using Item::fillPosICJacob;
     using IJ::IJ;
+    using Item::fillPosICJacob;
 
     // iqXI, iqEI := the equation numbers of frame I's part.
     void useEquationNumbers() override;
@@ -206,8 +241,8 @@ public:
     using FColDsptr = ConstraintIJ::FColDsptr;
     using FMatDsptr = ConstraintIJ::FMatDsptr;
     using SpMatDsptr = ConstraintIJ::SpMatDsptr;
-    using Item::fillPosICJacob;
     using IqcJc::IqcJc;
+    using Item::fillPosICJacob;
 
     void useEquationNumbers() override;
     void fillPosICError(FColDsptr col) override;
@@ -231,6 +266,11 @@ public:
     FMatDsptr ppGpEJpEJ; // 4x4, symmetric
     size_t iqXJ = SIZE_MAX;
     size_t iqEJ = SIZE_MAX;
+
+protected:
+    // True when G is not zero while every first partial is: such a row cannot be solved, and a
+    // family whose direction can vanish stops the run on it instead of letting it be dropped.
+    bool lacksDirection() const;
 };
 
 template <typename IJ> void ConstraintIqcJcLevel<IJ>::useEquationNumbers() {
@@ -241,66 +281,41 @@ template <typename IJ> void ConstraintIqcJcLevel<IJ>::useEquationNumbers() {
 
 template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosICError(FColDsptr col) {
     Constraint::fillPosICError(col);
-    if (pGpXI) {
-        ConstraintIJ::addRowTimes(col, iqXI, pGpXI, this->lam);
-    }
+    ConstraintIJ::addRowTimes(col, iqXI, pGpXI, this->lam);
     ConstraintIJ::addRowTimes(col, iqEI, pGpEI, this->lam);
 }
 
 template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosICJacob(SpMatDsptr mat) {
     double lam = this->lam;
-    size_t iG = this->iG;
-    if (pGpXI) {
-        ConstraintIJ::addRowAndColumn(mat, iG, iqXI, pGpXI);
-    }
-    ConstraintIJ::addRowAndColumn(mat, iG, iqEI, pGpEI);
-    if (ppGpXIpXI) {
-        ConstraintIJ::addMatrixTimes(mat, iqXI, iqXI, ppGpXIpXI, lam);
-    }
-    if (ppGpXIpEI) {
-        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXI, iqEI, ppGpXIpEI, lam);
-    }
-    if (ppGpEIpEI) {
-        ConstraintIJ::addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
-    }
+    ConstraintIJ::addRowAndColumn(mat, this->iG, iqXI, pGpXI);
+    ConstraintIJ::addRowAndColumn(mat, this->iG, iqEI, pGpEI);
+    ConstraintIJ::addMatrixTimes(mat, iqXI, iqXI, ppGpXIpXI, lam);
+    ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXI, iqEI, ppGpXIpEI, lam);
+    ConstraintIJ::addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
 }
 
 template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosKineJacob(SpMatDsptr mat) {
-    if (pGpXI) {
-        ConstraintIJ::addRow(mat, this->iG, iqXI, pGpXI);
-    }
+    ConstraintIJ::addRow(mat, this->iG, iqXI, pGpXI);
     ConstraintIJ::addRow(mat, this->iG, iqEI, pGpEI);
 }
 
 template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillVelICJacob(SpMatDsptr mat) {
-    if (pGpXI) {
-        ConstraintIJ::addRowAndColumn(mat, this->iG, iqXI, pGpXI);
-    }
+    ConstraintIJ::addRowAndColumn(mat, this->iG, iqXI, pGpXI);
     ConstraintIJ::addRowAndColumn(mat, this->iG, iqEI, pGpEI);
 }
 
 template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillAccICIterError(FColDsptr col) {
-    if (pGpXI) {
-        ConstraintIJ::addRowTimes(col, iqXI, pGpXI, this->lam);
-    }
+    ConstraintIJ::addRowTimes(col, iqXI, pGpXI, this->lam);
     ConstraintIJ::addRowTimes(col, iqEI, pGpEI, this->lam);
     auto* efrmI = this->qcFrame(this->frmI);
     auto qXdotI = efrmI->qXdot();
     auto qEdotI = efrmI->qEdot();
-    TermSum sum;
-    if (pGpXI) {
-        sum.add(ConstraintIJ::dot(pGpXI, efrmI->qXddot()));
-    }
-    sum.add(ConstraintIJ::dot(pGpEI, efrmI->qEddot()));
-    if (ppGpXIpXI) {
-        sum.add(ConstraintIJ::quad(qXdotI, ppGpXIpXI, qXdotI));
-    }
-    if (ppGpXIpEI) {
-        sum.add(2.0 * ConstraintIJ::quad(qXdotI, ppGpXIpEI, qEdotI));
-    }
-    if (ppGpEIpEI) {
-        sum.add(ConstraintIJ::quad(qEdotI, ppGpEIpEI, qEdotI));
-    }
+    ConstraintIJ::TermSum sum;
+    sum.addDot(pGpXI, efrmI->qXddot());
+    sum.addDot(pGpEI, efrmI->qEddot());
+    sum.addQuad(1.0, qXdotI, ppGpXIpXI, qXdotI);
+    sum.addQuad(2.0, qXdotI, ppGpXIpEI, qEdotI);
+    sum.addQuad(1.0, qEdotI, ppGpEIpEI, qEdotI);
     col->at(this->iG) += sum.value();
 }
 
@@ -323,66 +338,46 @@ template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::useEquationNumbers(
 
 template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosICError(FColDsptr col) {
     IqcJc::fillPosICError(col);
-    if (pGpXJ) {
-        ConstraintIJ::addRowTimes(col, iqXJ, pGpXJ, this->lam);
-    }
+    ConstraintIJ::addRowTimes(col, iqXJ, pGpXJ, this->lam);
     ConstraintIJ::addRowTimes(col, iqEJ, pGpEJ, this->lam);
 }
 
 template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosICJacob(SpMatDsptr mat) {
     IqcJc::fillPosICJacob(mat);
     double lam = this->lam;
-    size_t iG = this->iG;
     size_t iqXI = this->iqXI;
     size_t iqEI = this->iqEI;
-    if (pGpXJ) {
-        ConstraintIJ::addRowAndColumn(mat, iG, iqXJ, pGpXJ);
-    }
-    ConstraintIJ::addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-    if (ppGpXIpXJ) {
-        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXI, iqXJ, ppGpXIpXJ, lam);
-    }
-    if (ppGpEIpXJ) {
-        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqEI, iqXJ, ppGpEIpXJ, lam);
-    }
-    if (ppGpXJpXJ) {
-        ConstraintIJ::addMatrixTimes(mat, iqXJ, iqXJ, ppGpXJpXJ, lam);
-    }
-    if (ppGpXIpEJ) {
-        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXI, iqEJ, ppGpXIpEJ, lam);
-    }
-    if (ppGpEIpEJ) {
-        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
-    }
-    if (ppGpXJpEJ) {
-        ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXJ, iqEJ, ppGpXJpEJ, lam);
-    }
-    if (ppGpEJpEJ) {
-        ConstraintIJ::addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
-    }
+    ConstraintIJ::addRowAndColumn(mat, this->iG, iqXJ, pGpXJ);
+    ConstraintIJ::addRowAndColumn(mat, this->iG, iqEJ, pGpEJ);
+    ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXI, iqXJ, ppGpXIpXJ, lam);
+    ConstraintIJ::addMatrixAndTransposeTimes(mat, iqEI, iqXJ, ppGpEIpXJ, lam);
+    ConstraintIJ::addMatrixTimes(mat, iqXJ, iqXJ, ppGpXJpXJ, lam);
+    ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXI, iqEJ, ppGpXIpEJ, lam);
+    ConstraintIJ::addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
+    ConstraintIJ::addMatrixAndTransposeTimes(mat, iqXJ, iqEJ, ppGpXJpEJ, lam);
+    ConstraintIJ::addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
 }
 
 template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosKineJacob(SpMatDsptr mat) {
     IqcJc::fillPosKineJacob(mat);
-    if (pGpXJ) {
-        ConstraintIJ::addRow(mat, this->iG, iqXJ, pGpXJ);
-    }
+    ConstraintIJ::addRow(mat, this->iG, iqXJ, pGpXJ);
     ConstraintIJ::addRow(mat, this->iG, iqEJ, pGpEJ);
 }
 
 template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillVelICJacob(SpMatDsptr mat) {
     IqcJc::fillVelICJacob(mat);
-    if (pGpXJ) {
-        ConstraintIJ::addRowAndColumn(mat, this->iG, iqXJ, pGpXJ);
-    }
+    ConstraintIJ::addRowAndColumn(mat, this->iG, iqXJ, pGpXJ);
     ConstraintIJ::addRowAndColumn(mat, this->iG, iqEJ, pGpEJ);
+}
+
+template <typename IqcJc> bool ConstraintIqcJqcLevel<IqcJc>::lacksDirection() const {
+    return this->aG != 0.0 && ConstraintIJ::isZeroRow(this->pGpXI) && ConstraintIJ::isZeroRow(this->pGpEI) &&
+           ConstraintIJ::isZeroRow(pGpXJ) && ConstraintIJ::isZeroRow(pGpEJ);
 }
 
 template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillAccICIterError(FColDsptr col) {
     IqcJc::fillAccICIterError(col);
-    if (pGpXJ) {
-        ConstraintIJ::addRowTimes(col, iqXJ, pGpXJ, this->lam);
-    }
+    ConstraintIJ::addRowTimes(col, iqXJ, pGpXJ, this->lam);
     ConstraintIJ::addRowTimes(col, iqEJ, pGpEJ, this->lam);
     auto* efrmI = this->qcFrame(this->frmI);
     auto* efrmJ = this->qcFrame(this->frmJ);
@@ -390,32 +385,16 @@ template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillAccICIterError(
     auto qEdotI = efrmI->qEdot();
     auto qXdotJ = efrmJ->qXdot();
     auto qEdotJ = efrmJ->qEdot();
-    TermSum sum;
-    if (pGpXJ) {
-        sum.add(ConstraintIJ::dot(pGpXJ, efrmJ->qXddot()));
-    }
-    sum.add(ConstraintIJ::dot(pGpEJ, efrmJ->qEddot()));
-    if (ppGpXIpXJ) {
-        sum.add(2.0 * ConstraintIJ::quad(qXdotI, ppGpXIpXJ, qXdotJ));
-    }
-    if (ppGpEIpXJ) {
-        sum.add(2.0 * ConstraintIJ::quad(qEdotI, ppGpEIpXJ, qXdotJ));
-    }
-    if (ppGpXJpXJ) {
-        sum.add(ConstraintIJ::quad(qXdotJ, ppGpXJpXJ, qXdotJ));
-    }
-    if (ppGpXIpEJ) {
-        sum.add(2.0 * ConstraintIJ::quad(qXdotI, ppGpXIpEJ, qEdotJ));
-    }
-    if (ppGpEIpEJ) {
-        sum.add(2.0 * ConstraintIJ::quad(qEdotI, ppGpEIpEJ, qEdotJ));
-    }
-    if (ppGpXJpEJ) {
-        sum.add(2.0 * ConstraintIJ::quad(qXdotJ, ppGpXJpEJ, qEdotJ));
-    }
-    if (ppGpEJpEJ) {
-        sum.add(ConstraintIJ::quad(qEdotJ, ppGpEJpEJ, qEdotJ));
-    }
+    ConstraintIJ::TermSum sum;
+    sum.addDot(pGpXJ, efrmJ->qXddot());
+    sum.addDot(pGpEJ, efrmJ->qEddot());
+    sum.addQuad(2.0, qXdotI, ppGpXIpXJ, qXdotJ);
+    sum.addQuad(2.0, qEdotI, ppGpEIpXJ, qXdotJ);
+    sum.addQuad(1.0, qXdotJ, ppGpXJpXJ, qXdotJ);
+    sum.addQuad(2.0, qXdotI, ppGpXIpEJ, qEdotJ);
+    sum.addQuad(2.0, qEdotI, ppGpEIpEJ, qEdotJ);
+    sum.addQuad(2.0, qXdotJ, ppGpXJpEJ, qEdotJ);
+    sum.addQuad(1.0, qEdotJ, ppGpEJpEJ, qEdotJ);
     col->at(this->iG) += sum.value();
 }
 

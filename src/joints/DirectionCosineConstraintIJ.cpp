@@ -22,42 +22,8 @@ void DirectionCosineConstraintIJ::initaAijIeJe() {
     aAijIeJe = CREATE<DirectionCosineIecJec>::With(frmI, frmJ, axisI, axisJ);
 }
 
-void DirectionCosineConstraintIJ::initializeGlobally() {
-    aAijIeJe->initializeGlobally();
-}
-
-void DirectionCosineConstraintIJ::initializeLocally() {
-    aAijIeJe->initializeLocally();
-}
-
-void DirectionCosineConstraintIJ::postInput() {
-    aAijIeJe->postInput();
-    Constraint::postInput();
-}
-
-void DirectionCosineConstraintIJ::prePosIC() {
-    aAijIeJe->prePosIC();
-    Constraint::prePosIC();
-}
-
-void DirectionCosineConstraintIJ::postPosICIteration() {
-    aAijIeJe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void DirectionCosineConstraintIJ::preVelIC() {
-    aAijIeJe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void DirectionCosineConstraintIJ::preAccIC() {
-    aAijIeJe->preAccIC();
-    Constraint::preAccIC();
-}
-
-void DirectionCosineConstraintIJ::simUpdateAll() {
-    aAijIeJe->simUpdateAll();
-    Constraint::simUpdateAll();
+ConstraintIJ::Measures DirectionCosineConstraintIJ::measures() {
+    return {aAijIeJe.get(), nullptr};
 }
 
 void DirectionCosineConstraintIJ::calcPostDynCorrectorIteration() {
@@ -70,9 +36,11 @@ ConstraintType DirectionCosineConstraintIJ::type() {
 
 // DirectionCosineConstraintIqcJc
 
+template class ConstraintIqcJcLevel<DirectionCosineConstraintIJ>;
+
 DirectionCosineConstraintIqcJc::DirectionCosineConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi,
                                                                size_t axisj)
-    : DirectionCosineConstraintIJ(std::move(frmi), std::move(frmj), axisi, axisj) {}
+    : ConstraintIqcJcLevel<DirectionCosineConstraintIJ>(std::move(frmi), std::move(frmj), axisi, axisj) {}
 
 void DirectionCosineConstraintIqcJc::initaAijIeJe() {
     aAijIeJe = CREATE<DirectionCosineIeqcJec>::With(frmI, frmJ, axisI, axisJ);
@@ -84,44 +52,13 @@ void DirectionCosineConstraintIqcJc::calcPostDynCorrectorIteration() {
     ppGpEIpEI = aAijIeJe->ppvaluepEIpEI();
 }
 
-void DirectionCosineConstraintIqcJc::useEquationNumbers() {
-    iqEI = qcFrame(frmI)->iqE();
-}
-
-void DirectionCosineConstraintIqcJc::fillPosICError(FColDsptr col) {
-    Constraint::fillPosICError(col);
-    addRowTimes(col, iqEI, pGpEI, lam);
-}
-
-void DirectionCosineConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-    addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
-}
-
-void DirectionCosineConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
-    addRow(mat, iG, iqEI, pGpEI);
-}
-
-void DirectionCosineConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
-    addRowAndColumn(mat, iG, iqEI, pGpEI);
-}
-
-void DirectionCosineConstraintIqcJc::fillAccICIterError(FColDsptr col) {
-    addRowTimes(col, iqEI, pGpEI, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto qEdotI = efrmI->qEdot();
-    col->at(iG) += dot(pGpEI, efrmI->qEddot()) + quad(qEdotI, ppGpEIpEI, qEdotI);
-}
-
-void DirectionCosineConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
-    addTorqueShare(col, nullptr, pGpEI);
-}
-
 // DirectionCosineConstraintIqcJqc
+
+template class ConstraintIqcJqcLevel<DirectionCosineConstraintIqcJc>;
 
 DirectionCosineConstraintIqcJqc::DirectionCosineConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj,
                                                                  size_t axisi, size_t axisj)
-    : DirectionCosineConstraintIqcJc(std::move(frmi), std::move(frmj), axisi, axisj) {}
+    : ConstraintIqcJqcLevel<DirectionCosineConstraintIqcJc>(std::move(frmi), std::move(frmj), axisi, axisj) {}
 
 void DirectionCosineConstraintIqcJqc::initaAijIeJe() {
     aAijIeJe = CREATE<DirectionCosineIeqcJeqc>::With(frmI, frmJ, axisI, axisJ);
@@ -132,44 +69,6 @@ void DirectionCosineConstraintIqcJqc::calcPostDynCorrectorIteration() {
     pGpEJ = aAijIeJe->pvaluepEJ();
     ppGpEIpEJ = aAijIeJe->ppvaluepEIpEJ();
     ppGpEJpEJ = aAijIeJe->ppvaluepEJpEJ();
-}
-
-void DirectionCosineConstraintIqcJqc::useEquationNumbers() {
-    DirectionCosineConstraintIqcJc::useEquationNumbers();
-    iqEJ = qcFrame(frmJ)->iqE();
-}
-
-void DirectionCosineConstraintIqcJqc::fillPosICError(FColDsptr col) {
-    DirectionCosineConstraintIqcJc::fillPosICError(col);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-}
-
-void DirectionCosineConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
-    DirectionCosineConstraintIqcJc::fillPosICJacob(mat);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-    addMatrixAndTransposeTimes(mat, iqEI, iqEJ, ppGpEIpEJ, lam);
-    addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
-}
-
-void DirectionCosineConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
-    DirectionCosineConstraintIqcJc::fillPosKineJacob(mat);
-    addRow(mat, iG, iqEJ, pGpEJ);
-}
-
-void DirectionCosineConstraintIqcJqc::fillVelICJacob(SpMatDsptr mat) {
-    DirectionCosineConstraintIqcJc::fillVelICJacob(mat);
-    addRowAndColumn(mat, iG, iqEJ, pGpEJ);
-}
-
-void DirectionCosineConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
-    DirectionCosineConstraintIqcJc::fillAccICIterError(col);
-    addRowTimes(col, iqEJ, pGpEJ, lam);
-    auto* efrmI = qcFrame(frmI);
-    auto* efrmJ = qcFrame(frmJ);
-    auto qEdotI = efrmI->qEdot();
-    auto qEdotJ = efrmJ->qEdot();
-    col->at(iG) +=
-        dot(pGpEJ, efrmJ->qEddot()) + 2.0 * quad(qEdotI, ppGpEIpEJ, qEdotJ) + quad(qEdotJ, ppGpEJpEJ, qEdotJ);
 }
 
 std::string DirectionCosineConstraintIqcJqc::constraintSpec() {

@@ -25,14 +25,8 @@ public:
     // Makes the measure of this level's kind on (I, J, axisI, axisJ) and initialises it.
     virtual void initaAijIeJe();
 
-    void initializeGlobally() override;
-    void initializeLocally() override;
-    void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
+    // {aAijIeJe, nullptr}
+    Measures measures() override;
     // G := a·b - constant
     void calcPostDynCorrectorIteration() override;
     ConstraintType type() override;
@@ -41,49 +35,26 @@ public:
     std::shared_ptr<KinematicIeJe> aAijIeJe;
 };
 
-class DirectionCosineConstraintIqcJc : public DirectionCosineConstraintIJ {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJcLevel<DirectionCosineConstraintIJ>;
 
+class DirectionCosineConstraintIqcJc : public ConstraintIqcJcLevel<DirectionCosineConstraintIJ> {
+public:
     DirectionCosineConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
 
     void initaAijIeJe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
-    // 0.5·B·(lam·pGpEI)
-    void addToJointTorqueI(FColDsptr col) override;
-
-    FRowDsptr pGpEI;     // dG/dEI, 4; the measure's object
-    FMatDsptr ppGpEIpEI; // 4x4, symmetric; the measure's object
-    size_t iqEI = SIZE_MAX;
 };
 
-class DirectionCosineConstraintIqcJqc : public DirectionCosineConstraintIqcJc {
-public:
-    using Item::fillPosICJacob;
+extern template class ConstraintIqcJqcLevel<DirectionCosineConstraintIqcJc>;
 
+class DirectionCosineConstraintIqcJqc : public ConstraintIqcJqcLevel<DirectionCosineConstraintIqcJc> {
+public:
     DirectionCosineConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
 
     void initaAijIeJe() override;
     void calcPostDynCorrectorIteration() override;
-    void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
     // "DirectionCosineConstraintI" + letter of axisI + "J" + letter of axisJ
     std::string constraintSpec() override;
-
-    FRowDsptr pGpEJ;     // dG/dEJ, 4
-    FMatDsptr ppGpEIpEJ; // 4x4, rows over EI, columns over EJ
-    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
-    size_t iqEJ = SIZE_MAX;
 };
 
 class DirectionCosineConstraintIqctJqc : public DirectionCosineConstraintIqcJqc {

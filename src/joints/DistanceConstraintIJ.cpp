@@ -26,42 +26,8 @@ void DistanceConstraintIJ::init_distIeJe() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void DistanceConstraintIJ::initializeGlobally() {
-    distIeJe->initializeGlobally();
-}
-
-void DistanceConstraintIJ::initializeLocally() {
-    distIeJe->initializeLocally();
-}
-
-void DistanceConstraintIJ::postInput() {
-    distIeJe->postInput();
-    Constraint::postInput();
-}
-
-void DistanceConstraintIJ::prePosIC() {
-    distIeJe->prePosIC();
-    Constraint::prePosIC();
-}
-
-void DistanceConstraintIJ::postPosICIteration() {
-    distIeJe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void DistanceConstraintIJ::preVelIC() {
-    distIeJe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void DistanceConstraintIJ::preAccIC() {
-    distIeJe->preAccIC();
-    Constraint::preAccIC();
-}
-
-void DistanceConstraintIJ::simUpdateAll() {
-    distIeJe->simUpdateAll();
-    Constraint::simUpdateAll();
+ConstraintIJ::Measures DistanceConstraintIJ::measures() {
+    return {distIeJe.get(), nullptr};
 }
 
 void DistanceConstraintIJ::calcPostDynCorrectorIteration() {
@@ -117,7 +83,7 @@ void DistanceConstraintIqcJqc::calcPostDynCorrectorIteration() {
 }
 
 void DistanceConstraintIqcJqc::checkGradient() {
-    if (aG != 0.0 && isZeroRow(pGpXI) && isZeroRow(pGpEI) && isZeroRow(pGpXJ) && isZeroRow(pGpEJ)) {
+    if (lacksDirection()) {
         throw SimulationStoppingError("Qor: " + classname() + " " + name +
                                       " has no direction: the origins of its end frames coincide.");
     }

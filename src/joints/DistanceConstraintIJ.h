@@ -31,14 +31,8 @@ public:
     // Makes the distance measure of this level's kind and initialises it; replaces any earlier one.
     virtual void init_distIeJe();
 
-    void initializeGlobally() override;
-    void initializeLocally() override;
-    void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
+    // {distIeJe, nullptr}
+    Measures measures() override;
     // G := d - constant
     void calcPostDynCorrectorIteration() override;
     ConstraintType type() override;

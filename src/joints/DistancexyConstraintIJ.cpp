@@ -25,50 +25,8 @@ void DistancexyConstraintIJ::init_xyIeJeIe() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void DistancexyConstraintIJ::initializeGlobally() {
-    xIeJeIe->initializeGlobally();
-    yIeJeIe->initializeGlobally();
-}
-
-void DistancexyConstraintIJ::initializeLocally() {
-    xIeJeIe->initializeLocally();
-    yIeJeIe->initializeLocally();
-}
-
-void DistancexyConstraintIJ::postInput() {
-    xIeJeIe->postInput();
-    yIeJeIe->postInput();
-    Constraint::postInput();
-}
-
-void DistancexyConstraintIJ::prePosIC() {
-    xIeJeIe->prePosIC();
-    yIeJeIe->prePosIC();
-    Constraint::prePosIC();
-}
-
-void DistancexyConstraintIJ::postPosICIteration() {
-    xIeJeIe->postPosICIteration();
-    yIeJeIe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void DistancexyConstraintIJ::preVelIC() {
-    xIeJeIe->preVelIC();
-    yIeJeIe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void DistancexyConstraintIJ::preAccIC() {
-    xIeJeIe->preAccIC();
-    yIeJeIe->preAccIC();
-    Constraint::preAccIC();
-}
-
-void DistancexyConstraintIJ::simUpdateAll() {
-    xIeJeIe->simUpdateAll();
-    yIeJeIe->simUpdateAll();
-    Constraint::simUpdateAll();
+ConstraintIJ::Measures DistancexyConstraintIJ::measures() {
+    return {xIeJeIe.get(), yIeJeIe.get()};
 }
 
 void DistancexyConstraintIJ::calcPostDynCorrectorIteration() {
@@ -224,7 +182,7 @@ void DistancexyConstraintIqcJqc::calc_ppGpEJpEJ() {
 }
 
 void DistancexyConstraintIqcJqc::checkGradient() {
-    if (aG != 0.0 && isZeroRow(pGpXI) && isZeroRow(pGpEI) && isZeroRow(pGpXJ) && isZeroRow(pGpEJ)) {
+    if (lacksDirection()) {
         throw SimulationStoppingError(
             "Qor: " + classname() + " " + name +
             " has no direction: the origin of frame J lies on the z axis of frame I.");

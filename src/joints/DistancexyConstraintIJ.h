@@ -33,14 +33,8 @@ public:
     // xIeJeIe, yIeJeIe := the level's displacement components along axes 0 and 1 of I, initialised.
     virtual void init_xyIeJeIe();
 
-    void initializeGlobally() override;
-    void initializeLocally() override;
-    void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
+    // {xIeJeIe, yIeJeIe}
+    Measures measures() override;
     // G := x² + y² - c²
     void calcPostDynCorrectorIteration() override;
     ConstraintType type() override;

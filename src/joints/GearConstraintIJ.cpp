@@ -27,49 +27,12 @@ void GearConstraintIJ::initorbitsIJ() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void GearConstraintIJ::initializeGlobally() {
-    orbitIeJe->initializeGlobally();
-    orbitJeIe->initializeGlobally();
-}
-
-void GearConstraintIJ::initializeLocally() {
-    orbitIeJe->initializeLocally();
-    orbitJeIe->initializeLocally();
-}
-
-void GearConstraintIJ::prePosIC() {
-    orbitIeJe->prePosIC();
-    orbitJeIe->prePosIC();
-    Constraint::prePosIC();
-}
-
-void GearConstraintIJ::postPosICIteration() {
-    orbitIeJe->postPosICIteration();
-    orbitJeIe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void GearConstraintIJ::preVelIC() {
-    orbitIeJe->preVelIC();
-    orbitJeIe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void GearConstraintIJ::preAccIC() {
-    orbitIeJe->preAccIC();
-    orbitJeIe->preAccIC();
-    Constraint::preAccIC();
-}
-
-void GearConstraintIJ::simUpdateAll() {
-    orbitIeJe->simUpdateAll();
-    orbitJeIe->simUpdateAll();
-    Constraint::simUpdateAll();
+ConstraintIJ::Measures GearConstraintIJ::measures() {
+    return {orbitIeJe.get(), orbitJeIe.get()};
 }
 
 void GearConstraintIJ::postInput() {
-    orbitIeJe->postInput();
-    orbitJeIe->postInput();
+    forEachMeasure(&Item::postInput);
     if (aConstant == DBL_MIN) {
         aConstant = orbitJeIe->value() + ratio() * orbitIeJe->value();
     }

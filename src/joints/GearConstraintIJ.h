@@ -31,16 +31,11 @@ public:
     // orbitIeJe := the level's orbit angle on (I, J), orbitJeIe := on (J, I), each initialised.
     virtual void initorbitsIJ();
 
-    void initializeGlobally() override;
-    void initializeLocally() override;
+    // {orbitIeJe, orbitJeIe}
+    Measures measures() override;
     // The measures' postInput (each places its angle if not yet placed); a constant still at DBL_MIN
     // takes θJI + r·θIJ; then multiplier 0 and recomputation.
     void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
     // G := θJI + r·θIJ - constant
     void calcPostDynCorrectorIteration() override;
     ConstraintType type() override;

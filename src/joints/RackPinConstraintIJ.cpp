@@ -38,49 +38,12 @@ void RackPinConstraintIJ::initthezIeJe() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void RackPinConstraintIJ::initializeGlobally() {
-    xIeJeIe->initializeGlobally();
-    thezIeJe->initializeGlobally();
-}
-
-void RackPinConstraintIJ::initializeLocally() {
-    xIeJeIe->initializeLocally();
-    thezIeJe->initializeLocally();
-}
-
-void RackPinConstraintIJ::prePosIC() {
-    xIeJeIe->prePosIC();
-    thezIeJe->prePosIC();
-    Constraint::prePosIC();
-}
-
-void RackPinConstraintIJ::postPosICIteration() {
-    xIeJeIe->postPosICIteration();
-    thezIeJe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void RackPinConstraintIJ::preVelIC() {
-    xIeJeIe->preVelIC();
-    thezIeJe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void RackPinConstraintIJ::preAccIC() {
-    xIeJeIe->preAccIC();
-    thezIeJe->preAccIC();
-    Constraint::preAccIC();
-}
-
-void RackPinConstraintIJ::simUpdateAll() {
-    xIeJeIe->simUpdateAll();
-    thezIeJe->simUpdateAll();
-    Constraint::simUpdateAll();
+ConstraintIJ::Measures RackPinConstraintIJ::measures() {
+    return {xIeJeIe.get(), thezIeJe.get()};
 }
 
 void RackPinConstraintIJ::postInput() {
-    xIeJeIe->postInput();
-    thezIeJe->postInput();
+    forEachMeasure(&Item::postInput);
     if (aConstant == DBL_MIN) {
         aConstant = measured();
     }

@@ -32,16 +32,11 @@ public:
     virtual void initxIeJeIe();
     virtual void initthezIeJe();
 
-    void initializeGlobally() override;
-    void initializeLocally() override;
+    // {xIeJeIe, thezIeJe}
+    Measures measures() override;
     // The measures' postInput; a constant still at the not-set value DBL_MIN takes the assembled
     // value of the measured combination (G is 0 there); then multiplier 0 and recomputation.
     void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
     // G := x + pitchRadius·θ - constant
     void calcPostDynCorrectorIteration() override;
     ConstraintType type() override;

@@ -38,49 +38,12 @@ void ScrewConstraintIJ::initthezIeJe() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void ScrewConstraintIJ::initializeGlobally() {
-    zIeJeIe->initializeGlobally();
-    thezIeJe->initializeGlobally();
-}
-
-void ScrewConstraintIJ::initializeLocally() {
-    zIeJeIe->initializeLocally();
-    thezIeJe->initializeLocally();
-}
-
-void ScrewConstraintIJ::prePosIC() {
-    zIeJeIe->prePosIC();
-    thezIeJe->prePosIC();
-    Constraint::prePosIC();
-}
-
-void ScrewConstraintIJ::postPosICIteration() {
-    zIeJeIe->postPosICIteration();
-    thezIeJe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void ScrewConstraintIJ::preVelIC() {
-    zIeJeIe->preVelIC();
-    thezIeJe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void ScrewConstraintIJ::preAccIC() {
-    zIeJeIe->preAccIC();
-    thezIeJe->preAccIC();
-    Constraint::preAccIC();
-}
-
-void ScrewConstraintIJ::simUpdateAll() {
-    zIeJeIe->simUpdateAll();
-    thezIeJe->simUpdateAll();
-    Constraint::simUpdateAll();
+ConstraintIJ::Measures ScrewConstraintIJ::measures() {
+    return {zIeJeIe.get(), thezIeJe.get()};
 }
 
 void ScrewConstraintIJ::postInput() {
-    zIeJeIe->postInput();
-    thezIeJe->postInput();
+    forEachMeasure(&Item::postInput);
     if (aConstant == DBL_MIN) {
         aConstant = measured();
     }
@@ -116,7 +79,7 @@ void ScrewConstraintIqcJc::initthezIeJe() {
 
 void ScrewConstraintIqcJc::calcPostDynCorrectorIteration() {
     ScrewConstraintIJ::calcPostDynCorrectorIteration();
-    double cz = 6.283185307179586;  // 2π
+    double cz = 6.283185307179586; // 2π
     double ct = -pitch;
     pGpXI = combineRows({{cz, zIeJeIe->pvaluepXI()}});
     pGpEI = combineRows({{cz, zIeJeIe->pvaluepEI()}, {ct, thezIeJe->pvaluepEI()}});
@@ -141,7 +104,7 @@ void ScrewConstraintIqcJqc::initthezIeJe() {
 
 void ScrewConstraintIqcJqc::calcPostDynCorrectorIteration() {
     ScrewConstraintIqcJc::calcPostDynCorrectorIteration();
-    double cz = 6.283185307179586;  // 2π
+    double cz = 6.283185307179586; // 2π
     double ct = -pitch;
     pGpXJ = combineRows({{cz, zIeJeIe->pvaluepXJ()}});
     pGpEJ = combineRows({{cz, zIeJeIe->pvaluepEJ()}, {ct, thezIeJe->pvaluepEJ()}});

@@ -26,42 +26,8 @@ void TranslationConstraintIJ::initriIeJeIe() {
     riIeJeIe = CREATE<DispCompIecJecKec>::With(frmI, frmJ, frmI, axis);
 }
 
-void TranslationConstraintIJ::initializeGlobally() {
-    riIeJeIe->initializeGlobally();
-}
-
-void TranslationConstraintIJ::initializeLocally() {
-    riIeJeIe->initializeLocally();
-}
-
-void TranslationConstraintIJ::postInput() {
-    riIeJeIe->postInput();
-    Constraint::postInput();
-}
-
-void TranslationConstraintIJ::prePosIC() {
-    riIeJeIe->prePosIC();
-    Constraint::prePosIC();
-}
-
-void TranslationConstraintIJ::postPosICIteration() {
-    riIeJeIe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void TranslationConstraintIJ::preVelIC() {
-    riIeJeIe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void TranslationConstraintIJ::preAccIC() {
-    riIeJeIe->preAccIC();
-    Constraint::preAccIC();
-}
-
-void TranslationConstraintIJ::simUpdateAll() {
-    riIeJeIe->simUpdateAll();
-    Constraint::simUpdateAll();
+ConstraintIJ::Measures TranslationConstraintIJ::measures() {
+    return {riIeJeIe.get(), nullptr};
 }
 
 void TranslationConstraintIJ::calcPostDynCorrectorIteration() {

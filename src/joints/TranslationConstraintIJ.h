@@ -34,14 +34,8 @@ public:
     // Makes the measure of this level's kind on (I, J, K = I, axis) and initialises it.
     virtual void initriIeJeIe();
 
-    void initializeGlobally() override;
-    void initializeLocally() override;
-    void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
+    // {riIeJeIe, nullptr}
+    Measures measures() override;
     // G := (rJ - rI)·uI - constant
     void calcPostDynCorrectorIteration() override;
     ConstraintType type() override;

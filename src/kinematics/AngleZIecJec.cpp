@@ -1,115 +1,33 @@
 #include "kinematics/AngleZIecJec.h"
 
-#include <cmath>
-
 #include "numerics/CREATE.h"
-#include "numerics/Numeric.h"
 
 namespace Qor {
-
-namespace {
-
-constexpr double twoPi = 6.283185307179586;
-
-bool isNotSet(double angle) {
-    return angle == std::numeric_limits<double>::min();
-}
-
-} // namespace
 
 // ---- AngleZIecJec ----------------------------------------------------------
 
 AngleZIecJec::AngleZIecJec() = default;
 
-AngleZIecJec::AngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : KinematicIeJe(frmi, frmj) {}
+AngleZIecJec::AngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : ArcTanXYIecJec(frmi, frmj) {}
 
 void AngleZIecJec::initialize() {
     KinematicIeJe::initialize();
     init_aAijIeJe();
 }
 
-// A measure made without initialize() gets its sub-measures here.
 void AngleZIecJec::initializeLocally() {
     if (!aA00IeJe) {
         init_aAijIeJe();
     }
-    aA00IeJe->initializeLocally();
-    aA10IeJe->initializeLocally();
+    ArcTanXYIecJec::initializeLocally();
 }
 
-void AngleZIecJec::initializeGlobally() {
-    aA00IeJe->initializeGlobally();
-    aA10IeJe->initializeGlobally();
+KinematicIeJe* AngleZIecJec::xMeasure() {
+    return aA00IeJe.get();
 }
 
-// The first placement: atan2 in (-π/2, π/2) when x > 0, otherwise the [0, 2π) arctangent, which
-// then lies in [π/2, 3π/2]; the recomputation that follows keeps it.
-void AngleZIecJec::postInput() {
-    aA00IeJe->postInput();
-    aA10IeJe->postInput();
-    if (isNotSet(thez)) {
-        double x = aA00IeJe->value();
-        double y = aA10IeJe->value();
-        thez = x > 0.0 ? std::atan2(y, x) : Numeric::arcTan0to2piYoverX(y, x);
-    }
-    calcPostDynCorrectorIteration();
-}
-
-void AngleZIecJec::prePosIC() {
-    aA00IeJe->prePosIC();
-    aA10IeJe->prePosIC();
-    calcPostDynCorrectorIteration();
-}
-
-void AngleZIecJec::postPosICIteration() {
-    aA00IeJe->postPosICIteration();
-    aA10IeJe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void AngleZIecJec::preVelIC() {
-    aA00IeJe->preVelIC();
-    aA10IeJe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-void AngleZIecJec::preAccIC() {
-    aA00IeJe->preAccIC();
-    aA10IeJe->preAccIC();
-    calcPostDynCorrectorIteration();
-}
-
-void AngleZIecJec::simUpdateAll() {
-    aA00IeJe->simUpdateAll();
-    aA10IeJe->simUpdateAll();
-    KinematicIeJe::simUpdateAll();
-}
-
-// The sub-measures are fresh: every hook runs them first.
-void AngleZIecJec::calcPostDynCorrectorIteration() {
-    double x = aA00IeJe->value();
-    double y = aA10IeJe->value();
-    double d = x * x + y * y;
-    double f1 = x / d;
-    double f2 = y / d;
-    double f3 = 2.0 * x * y / (d * d);
-    double f4 = (y * y - x * x) / (d * d);
-    // x = y = 0 (or so close that the factors overflow): the angle is undefined, keep the last.
-    defined = std::isfinite(f1) && std::isfinite(f2) && std::isfinite(f3) && std::isfinite(f4);
-    if (!defined) {
-        return;
-    }
-    // Nearest branch c + 2πn to the previous angle; std::round takes halves away from zero.
-    double c = Numeric::arcTan0to2piYoverX(y, x);
-    thez = std::round((thez - c) / twoPi) * twoPi + c;
-    c1 = f1;
-    c2 = f2;
-    c3 = f3;
-    c4 = f4;
-}
-
-double AngleZIecJec::value() {
-    return thez;
+KinematicIeJe* AngleZIecJec::yMeasure() {
+    return aA10IeJe.get();
 }
 
 // ---- AngleZIeqcJec ---------------------------------------------------------

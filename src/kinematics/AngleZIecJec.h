@@ -10,10 +10,10 @@
 // so for coordinate blocks a, b with x_a, y_a, x_ab, y_ab the sub-measures' partials:
 //   θ_a  = (x/d)·y_a - (y/d)·x_a
 //   θ_ab = (x/d)·y_ab - (y/d)·x_ab + (2xy/d²)(x_a x_b - y_a y_b) + ((y² - x²)/d²)(x_a y_b + y_a x_b)
-// The angle is first placed at postInput: atan2(y, x) when x > 0, else the [0, 2π) arctangent.
-// The not-set sentinel is DBL_MIN, compared exactly.
+// The angle, its first placement, its continuity and the forwarding of the phases are those of
+// ArcTanXYIecJec (kinematics/KinematicIeJe.h).
 //
-//   AngleZIecJec    the angle, its continuity and the forwarding of the phases (abstract)
+//   AngleZIecJec    the two sub-measures (abstract)
 //   AngleZIeqcJec   + partials by I's Euler parameters; sub-measures DirectionCosineIeqcJec
 //   AngleZIeqcJeqc  + partials by J's Euler parameters; sub-measures DirectionCosineIeqcJeqc
 
@@ -23,36 +23,24 @@
 
 namespace Qor {
 
-class AngleZIecJec : public KinematicIeJe {
+class AngleZIecJec : public ArcTanXYIecJec {
 public:
     AngleZIecJec();
     AngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initialize() override;
+    // A measure made without initialize() gets its sub-measures here, then theirs run.
     void initializeLocally() override;
-    void initializeGlobally() override;
-    void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
-    void calcPostDynCorrectorIteration() override;
-    double value() override;
 
     // Makes the two direction-cosine sub-measures of the level's kind.
     virtual void init_aAijIeJe() = 0;
 
-    double thez = std::numeric_limits<double>::min();
-    // x/d, y/d, 2xy/d², (y² - x²)/d² of the last recomputation, d = x² + y².
-    double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
     std::shared_ptr<DirectionCosineIecJec> aA00IeJe; // x: axis x of I with axis x of J
     std::shared_ptr<DirectionCosineIecJec> aA10IeJe; // y: axis y of I with axis x of J
 
 protected:
-    // False while x = y = 0 (axis x of J along axis z of I): the angle is undefined there, so the
-    // angle and its partials keep the values of the last recomputation where it was defined.
-    bool defined = false;
+    KinematicIeJe* xMeasure() override;
+    KinematicIeJe* yMeasure() override;
 };
 
 class AngleZIeqcJec : public AngleZIecJec {

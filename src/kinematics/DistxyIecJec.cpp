@@ -50,7 +50,7 @@ void fillFirst(const FRowDsptr& target, double x, double y, double D, const FRow
 
 DistxyIecJec::DistxyIecJec() = default;
 
-DistxyIecJec::DistxyIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : KinematicIeJe(frmi, frmj) {}
+DistxyIecJec::DistxyIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : KinematicXYIecJec(frmi, frmj) {}
 
 void DistxyIecJec::initialize() {
     KinematicIeJe::initialize();
@@ -62,50 +62,12 @@ void DistxyIecJec::init_xyIeJeIe() {
     toBeImplemented();
 }
 
-void DistxyIecJec::initializeLocally() {
-    xIeJeIe->initializeLocally();
-    yIeJeIe->initializeLocally();
+KinematicIeJe* DistxyIecJec::xMeasure() {
+    return xIeJeIe.get();
 }
 
-void DistxyIecJec::initializeGlobally() {
-    xIeJeIe->initializeGlobally();
-    yIeJeIe->initializeGlobally();
-}
-
-void DistxyIecJec::postInput() {
-    xIeJeIe->postInput();
-    yIeJeIe->postInput();
-    Item::postInput();
-}
-
-void DistxyIecJec::prePosIC() {
-    xIeJeIe->prePosIC();
-    yIeJeIe->prePosIC();
-    Item::prePosIC();
-}
-
-void DistxyIecJec::postPosICIteration() {
-    xIeJeIe->postPosICIteration();
-    yIeJeIe->postPosICIteration();
-    Item::postPosICIteration();
-}
-
-void DistxyIecJec::preVelIC() {
-    xIeJeIe->preVelIC();
-    yIeJeIe->preVelIC();
-    Item::preVelIC();
-}
-
-void DistxyIecJec::preAccIC() {
-    xIeJeIe->preAccIC();
-    yIeJeIe->preAccIC();
-    Item::preAccIC();
-}
-
-void DistxyIecJec::simUpdateAll() {
-    xIeJeIe->simUpdateAll();
-    yIeJeIe->simUpdateAll();
-    KinematicIeJe::simUpdateAll();
+KinematicIeJe* DistxyIecJec::yMeasure() {
+    return yIeJeIe.get();
 }
 
 // The components are fresh: every hook runs them first.

@@ -10,7 +10,8 @@
 // With origin J on the z axis of I (D = 0) the direction in the plane is undefined: D is 0 and the
 // partials keep the values of the last recomputation with D > 0 (zeros before any).
 //
-//   DistxyIecJec    the distance and the forwarding of the phases (makes no sub-measures)
+//   DistxyIecJec    the distance; the phases reach the components first (KinematicXYIecJec);
+//                   makes no sub-measures
 //   DistxyIeqcJec   + partials by I's coordinates; sub-measures DispCompIeqcJecIe
 //   DistxyIeqcJeqc  + partials by J's coordinates and the I-J cross partials; DispCompIeqcJeqcIe
 
@@ -18,20 +19,13 @@
 
 namespace Qor {
 
-class DistxyIecJec : public KinematicIeJe {
+class DistxyIecJec : public KinematicXYIecJec {
 public:
     DistxyIecJec();
     DistxyIecJec(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initialize() override;
-    void initializeLocally() override;
-    void initializeGlobally() override;
-    void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
-    void preAccIC() override;
-    void simUpdateAll() override;
+    // D from the components' current values (every phase runs them first).
     void calcPostDynCorrectorIteration() override;
     double value() override;
 
@@ -43,6 +37,9 @@ public:
     std::shared_ptr<KinematicIeJe> yIeJeIe;
 
 protected:
+    KinematicIeJe* xMeasure() override;
+    KinematicIeJe* yMeasure() override;
+
     // False while D is too small for 1/D to be finite.
     bool defined = false;
 };

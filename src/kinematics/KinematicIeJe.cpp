@@ -1,6 +1,9 @@
 #include "kinematics/KinematicIeJe.h"
 
+#include <cmath>
+
 #include "numerics/Exceptions.h"
+#include "numerics/Numeric.h"
 
 namespace Qor {
 
@@ -199,6 +202,99 @@ double KinematicIeJe::ppvalueptpt() {
 }
 double KinematicIeJe::value() {
     toBeImplemented();
+}
+
+// ---- KinematicXYIecJec -----------------------------------------------------
+
+void KinematicXYIecJec::initializeLocally() {
+    xMeasure()->initializeLocally();
+    yMeasure()->initializeLocally();
+}
+
+void KinematicXYIecJec::initializeGlobally() {
+    xMeasure()->initializeGlobally();
+    yMeasure()->initializeGlobally();
+}
+
+void KinematicXYIecJec::postInput() {
+    xMeasure()->postInput();
+    yMeasure()->postInput();
+    calcPostDynCorrectorIteration();
+}
+
+void KinematicXYIecJec::prePosIC() {
+    xMeasure()->prePosIC();
+    yMeasure()->prePosIC();
+    calcPostDynCorrectorIteration();
+}
+
+void KinematicXYIecJec::postPosICIteration() {
+    xMeasure()->postPosICIteration();
+    yMeasure()->postPosICIteration();
+    calcPostDynCorrectorIteration();
+}
+
+void KinematicXYIecJec::preVelIC() {
+    xMeasure()->preVelIC();
+    yMeasure()->preVelIC();
+    calcPostDynCorrectorIteration();
+}
+
+void KinematicXYIecJec::preAccIC() {
+    xMeasure()->preAccIC();
+    yMeasure()->preAccIC();
+    calcPostDynCorrectorIteration();
+}
+
+void KinematicXYIecJec::simUpdateAll() {
+    xMeasure()->simUpdateAll();
+    yMeasure()->simUpdateAll();
+    KinematicIeJe::simUpdateAll();
+}
+
+// ---- ArcTanXYIecJec --------------------------------------------------------
+
+bool ArcTanXYIecJec::isNotSet() const {
+    return thez == std::numeric_limits<double>::min();
+}
+
+void ArcTanXYIecJec::postInput() {
+    auto* x = xMeasure();
+    auto* y = yMeasure();
+    x->postInput();
+    y->postInput();
+    if (isNotSet()) {
+        double xv = x->value();
+        double yv = y->value();
+        thez = xv > 0.0 ? std::atan2(yv, xv) : Numeric::arcTan0to2piYoverX(yv, xv);
+    }
+    calcPostDynCorrectorIteration();
+}
+
+void ArcTanXYIecJec::calcPostDynCorrectorIteration() {
+    double x = xMeasure()->value();
+    double y = yMeasure()->value();
+    double d = x * x + y * y;
+    double f1 = x / d;
+    double f2 = y / d;
+    double f3 = 2.0 * x * y / (d * d);
+    double f4 = (y * y - x * x) / (d * d);
+    defined = std::isfinite(f1) && std::isfinite(f2) && std::isfinite(f3) && std::isfinite(f4);
+    if (!defined) {
+        return;
+    }
+    // Nearest branch c + 2πn to the previous angle; std::round takes halves away from zero.
+    constexpr double twoPi = 6.283185307179586;
+    double c = Numeric::arcTan0to2piYoverX(y, x);
+    thez = std::round((thez - c) / twoPi) * twoPi + c;
+    c1 = f1;
+    c2 = f2;
+    c3 = f3;
+    c4 = f4;
+}
+
+double ArcTanXYIecJec::value() {
+    return thez;
 }
 
 } // namespace Qor

@@ -35,6 +35,7 @@
 // level adding the partials of the frame that became mobile or time-driven.
 // Frame J is never time-driven.
 
+#include <limits>
 #include <memory>
 
 #include "model/EndFramec.h"
@@ -126,6 +127,60 @@ public:
 
 protected:
     [[noreturn]] static void toBeImplemented();
+};
+
+// A measure formed from two sub-measures x and y (made by the family): every phase reaches x and
+// then y, then does the measure's own step, which for the position, velocity and acceleration
+// phases is the recomputation.
+class KinematicXYIecJec : public KinematicIeJe {
+public:
+    using KinematicIeJe::KinematicIeJe;
+
+    void initializeLocally() override;
+    void initializeGlobally() override;
+    void postInput() override;
+    void prePosIC() override;
+    void postPosICIteration() override;
+    void preVelIC() override;
+    void preAccIC() override;
+    void simUpdateAll() override;
+
+protected:
+    // The sub-measures x and y.
+    virtual KinematicIeJe* xMeasure() = 0;
+    virtual KinematicIeJe* yMeasure() = 0;
+};
+
+// The angle θ = atan2(y, x) of the two sub-measures, continuous over turns: the common level of
+// the z-angle families (AngleZIecJec, OrbitAngleZIecJec). Every recomputation puts θ on the
+// branch c + 2πn (c the [0, 2π) arctangent) nearest the previous angle and keeps the
+// coefficients of its chain rule, d = x² + y²:
+//   c1 = x/d, c2 = y/d, c3 = 2xy/d², c4 = (y² - x²)/d²
+// The angle is first placed at postInput: atan2 in (-π/2, π/2) when x > 0, otherwise the
+// [0, 2π) arctangent, which then lies in [π/2, 3π/2]; the recomputation that follows keeps it.
+// The not-set sentinel is DBL_MIN, compared exactly.
+class ArcTanXYIecJec : public KinematicXYIecJec {
+public:
+    using KinematicXYIecJec::KinematicXYIecJec;
+
+    // The sub-measures', the first placement, then the recomputation.
+    void postInput() override;
+    // θ and c1..c4 from the sub-measures' current values (every hook runs them first).
+    void calcPostDynCorrectorIteration() override;
+    double value() override;
+
+    double thez = std::numeric_limits<double>::min();
+    // x/d, y/d, 2xy/d², (y² - x²)/d² of the last recomputation where θ was defined.
+    double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
+
+protected:
+    // True while θ has not been placed.
+    bool isNotSet() const;
+
+    // False while x = y = 0 (or so close that the coefficients overflow): the angle is undefined
+    // there, so the angle and its partials keep the values of the last recomputation where it was
+    // defined (zeros before any).
+    bool defined = false;
 };
 
 namespace kine {

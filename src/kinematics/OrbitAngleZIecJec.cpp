@@ -1,22 +1,13 @@
 #include "kinematics/OrbitAngleZIecJec.h"
 
-#include <cmath>
-
 #include "numerics/CREATE.h"
-#include "numerics/Numeric.h"
 
 namespace Qor {
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586;
-
 using FRowDsptr = std::shared_ptr<FullRow<double>>;
 using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
-
-bool isNotSet(double angle) {
-    return angle == std::numeric_limits<double>::min();
-}
 
 // θ_a(i) = c1 y_a(i) - c2 x_a(i)
 void fillFirst(const FRowDsptr& target, double c1, double c2, const FRowDsptr& xa, const FRowDsptr& ya) {
@@ -55,96 +46,26 @@ void fillBlock(const FMatDsptr& target, const double (&c)[4], const FRowDsptr& x
 
 OrbitAngleZIecJec::OrbitAngleZIecJec() = default;
 
-OrbitAngleZIecJec::OrbitAngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : KinematicIeJe(frmi, frmj) {}
+OrbitAngleZIecJec::OrbitAngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : ArcTanXYIecJec(frmi, frmj) {}
 
 void OrbitAngleZIecJec::initialize() {
     KinematicIeJe::initialize();
     init_xyIeJeIe();
 }
 
-void OrbitAngleZIecJec::initializeLocally() {
-    xIeJeIe->initializeLocally();
-    yIeJeIe->initializeLocally();
-}
-
-void OrbitAngleZIecJec::initializeGlobally() {
-    xIeJeIe->initializeGlobally();
-    yIeJeIe->initializeGlobally();
-}
-
-// The first placement: atan2 in (-π/2, π/2) when x > 0, otherwise the [0, 2π) arctangent, which
-// then lies in [π/2, 3π/2]; the recomputation that follows keeps it.
-void OrbitAngleZIecJec::postInput() {
-    xIeJeIe->postInput();
-    yIeJeIe->postInput();
-    if (isNotSet(thez)) {
-        double x = xIeJeIe->value();
-        double y = yIeJeIe->value();
-        thez = x > 0.0 ? std::atan2(y, x) : Numeric::arcTan0to2piYoverX(y, x);
-    }
-    calcPostDynCorrectorIteration();
-}
-
-void OrbitAngleZIecJec::prePosIC() {
-    xIeJeIe->prePosIC();
-    yIeJeIe->prePosIC();
-    calcPostDynCorrectorIteration();
-}
-
-void OrbitAngleZIecJec::postPosICIteration() {
-    xIeJeIe->postPosICIteration();
-    yIeJeIe->postPosICIteration();
-    calcPostDynCorrectorIteration();
-}
-
-void OrbitAngleZIecJec::preVelIC() {
-    xIeJeIe->preVelIC();
-    yIeJeIe->preVelIC();
-    calcPostDynCorrectorIteration();
-}
-
-// An angle not yet placed is placed by a position pass first.
 void OrbitAngleZIecJec::preAccIC() {
-    if (isNotSet(thez)) {
+    if (isNotSet()) {
         prePosIC();
     }
-    xIeJeIe->preAccIC();
-    yIeJeIe->preAccIC();
-    calcPostDynCorrectorIteration();
+    ArcTanXYIecJec::preAccIC();
 }
 
-void OrbitAngleZIecJec::simUpdateAll() {
-    xIeJeIe->simUpdateAll();
-    yIeJeIe->simUpdateAll();
-    KinematicIeJe::simUpdateAll();
+KinematicIeJe* OrbitAngleZIecJec::xMeasure() {
+    return xIeJeIe.get();
 }
 
-// The components are fresh: every hook runs them first.
-void OrbitAngleZIecJec::calcPostDynCorrectorIteration() {
-    double x = xIeJeIe->value();
-    double y = yIeJeIe->value();
-    double d = x * x + y * y;
-    double f1 = x / d;
-    double f2 = y / d;
-    double f3 = 2.0 * x * y / (d * d);
-    double f4 = (y * y - x * x) / (d * d);
-    // Origin J on the z axis of I (or so close that the coefficients overflow): the angle is
-    // undefined, keep the last one and its partials.
-    defined = std::isfinite(f1) && std::isfinite(f2) && std::isfinite(f3) && std::isfinite(f4);
-    if (!defined) {
-        return;
-    }
-    // Nearest branch c + 2πn to the previous angle; std::round takes halves away from zero.
-    double c = Numeric::arcTan0to2piYoverX(y, x);
-    thez = std::round((thez - c) / twoPi) * twoPi + c;
-    c1 = f1;
-    c2 = f2;
-    c3 = f3;
-    c4 = f4;
-}
-
-double OrbitAngleZIecJec::value() {
-    return thez;
+KinematicIeJe* OrbitAngleZIecJec::yMeasure() {
+    return yIeJeIe.get();
 }
 
 // ---- OrbitAngleZIeqcJec ----------------------------------------------------

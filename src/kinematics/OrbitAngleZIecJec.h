@@ -9,12 +9,12 @@
 //   θ_a  = c1 y_a - c2 x_a
 //   θ_ab = c1 y_ab - c2 x_ab + c3 (x_a x_b - y_a y_b) + c4 (x_a y_b + y_a x_b)
 // where x_ab and y_ab vanish in the blocks in which the components are linear (XI-XI, XI-XJ,
-// XI-EJ, XJ-XJ, XJ-EJ). The angle is first placed at postInput: atan2(y, x) when x > 0, else the
-// [0, 2π) arctangent. The not-set sentinel is DBL_MIN, compared exactly.
+// XI-EJ, XJ-XJ, XJ-EJ). The angle, its first placement, its continuity and the forwarding of the
+// phases are those of ArcTanXYIecJec (kinematics/KinematicIeJe.h).
 // With origin J on the z axis of I (x = y = 0) the angle is undefined: it and its partials keep
 // the values of the last recomputation where it was defined (zeros before any).
 //
-//   OrbitAngleZIecJec    the angle, its continuity and the forwarding of the phases (abstract)
+//   OrbitAngleZIecJec    the two sub-measures; a first position pass at preAccIC (abstract)
 //   OrbitAngleZIeqcJec   + partials by I's coordinates; sub-measures DispCompIeqcJecIe
 //   OrbitAngleZIeqcJeqc  + partials by J's coordinates and the I-J cross partials; DispCompIeqcJeqcIe
 
@@ -24,34 +24,24 @@
 
 namespace Qor {
 
-class OrbitAngleZIecJec : public KinematicIeJe {
+class OrbitAngleZIecJec : public ArcTanXYIecJec {
 public:
     OrbitAngleZIecJec();
     OrbitAngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj);
 
     void initialize() override;
-    void initializeLocally() override;
-    void initializeGlobally() override;
-    void postInput() override;
-    void prePosIC() override;
-    void postPosICIteration() override;
-    void preVelIC() override;
+    // An angle not yet placed is placed by a position pass first.
     void preAccIC() override;
-    void simUpdateAll() override;
-    void calcPostDynCorrectorIteration() override;
-    double value() override;
 
     // Makes the two component sub-measures (axis 0 into xIeJeIe, axis 1 into yIeJeIe).
     virtual void init_xyIeJeIe() = 0;
 
-    double thez = std::numeric_limits<double>::min();
-    double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
     std::shared_ptr<KinematicIeJe> xIeJeIe;
     std::shared_ptr<KinematicIeJe> yIeJeIe;
 
 protected:
-    // False while x = y = 0.
-    bool defined = false;
+    KinematicIeJe* xMeasure() override;
+    KinematicIeJe* yMeasure() override;
 };
 
 class OrbitAngleZIeqcJec : public OrbitAngleZIecJec {
