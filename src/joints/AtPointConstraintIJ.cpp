@@ -166,8 +166,10 @@ std::string AtPointConstraintIqcJqc::constraintSpec() {
 
 // AtPointConstraintIqctJqc
 
+template class ConstraintIqctJqcLevel<AtPointConstraintIqcJqc>;
+
 AtPointConstraintIqctJqc::AtPointConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
-    : AtPointConstraintIqcJqc(std::move(frmi), std::move(frmj), axs) {}
+    : ConstraintIqctJqcLevel<AtPointConstraintIqcJqc>(std::move(frmi), std::move(frmj), axs) {}
 
 void AtPointConstraintIqctJqc::initriIeJeO() {
     riIeJeO = CREATE<DispCompIeqctJeqcO>::With(frmI, frmJ, axis);
@@ -192,20 +194,6 @@ void AtPointConstraintIqctJqc::preAccIC() {
     AtPointConstraintIJ::preAccIC();
     ppGpEIpt = riIeJeO->ppvaluepEIpt();
     ppGptpt = riIeJeO->ppvalueptpt();
-}
-
-void AtPointConstraintIqctJqc::fillVelICError(FColDsptr col) {
-    col->at(iG) -= pGpt;
-}
-
-void AtPointConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
-    AtPointConstraintIqcJqc::fillAccICIterError(col);
-    auto qEdotI = qcFrame(frmI)->qEdot();
-    col->at(iG) += 2.0 * dot(ppGpEIpt, qEdotI) + ppGptpt;
-}
-
-ConstraintType AtPointConstraintIqctJqc::type() {
-    return ConstraintType::essential;
 }
 
 } // namespace Qor

@@ -85,7 +85,9 @@ public:
     size_t iqEJ = SIZE_MAX;
 };
 
-class AtPointConstraintIqctJqc : public AtPointConstraintIqcJqc {
+extern template class ConstraintIqctJqcLevel<AtPointConstraintIqcJqc>;
+
+class AtPointConstraintIqctJqc : public ConstraintIqctJqcLevel<AtPointConstraintIqcJqc> {
 public:
     AtPointConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
 
@@ -95,15 +97,6 @@ public:
     void calcPostDynCorrectorIteration() override;
     void preVelIC() override;
     void preAccIC() override;
-    // err[iG] -= pGpt
-    void fillVelICError(FColDsptr col) override;
-    // + 2·ppGpEIpt·qEdotI + ppGptpt
-    void fillAccICIterError(FColDsptr col) override;
-    ConstraintType type() override;
-
-    double pGpt = 0.0;
-    FRowDsptr ppGpEIpt;
-    double ppGptpt = 0.0;
 };
 
 template <> struct TimeDrivenConstraint<AtPointConstraintIqcJqc> { using type = AtPointConstraintIqctJqc; };

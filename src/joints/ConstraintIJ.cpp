@@ -122,6 +122,9 @@ void ConstraintIJ::addMatrixAndTransposeTimes(const SpMatDsptr& mat, size_t i, s
 }
 
 bool ConstraintIJ::isZeroRow(const FRowDsptr& row) {
+    if (!row) {
+        return true;
+    }
     for (size_t k = 0; k < row->size(); k++) {
         if (row->at(k) != 0.0) {
             return false;

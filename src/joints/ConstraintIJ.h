@@ -169,7 +169,7 @@ protected:
         double sum = 0.0;
         bool any = false;
     };
-    // True when every entry of the row is exactly 0.0.
+    // True when every entry of the row is exactly 0.0 (or the row is null).
     static bool isZeroRow(const FRowDsptr& row);
     // a + b as a new row; Mᵀ as a new matrix.
     static FRowDsptr sumRows(const FRowDsptr& a, const FRowDsptr& b);
@@ -271,6 +271,30 @@ protected:
     // True when G is not zero while every first partial is: such a row cannot be solved, and a
     // family whose direction can vanish stops the run on it instead of letting it be dropped.
     bool lacksDirection() const;
+};
+
+// Frame I is also an explicit function of time: the time partials of G, the velocity error and
+// the time terms of the acceleration error; the type becomes essential. The family's own class
+// takes pGpt at preVelIC and the rest at preAccIC; a mixed row it does not have stays null.
+template <typename IqcJqc> class ConstraintIqctJqcLevel : public IqcJqc {
+public:
+    using FRowDsptr = ConstraintIJ::FRowDsptr;
+    using FColDsptr = ConstraintIJ::FColDsptr;
+    using IqcJqc::IqcJqc;
+
+    // err[iG] -= pGpt
+    void fillVelICError(FColDsptr col) override;
+    // The level below, then err[iG] += 2·ppGpXIpt·qXdotI + 2·ppGpEIpt·qEdotI + 2·ppGpXJpt·qXdotJ
+    //   + 2·ppGpEJpt·qEdotJ + ppGptpt
+    void fillAccICIterError(FColDsptr col) override;
+    ConstraintType type() override;
+
+    double pGpt = 0.0;
+    FRowDsptr ppGpXIpt; // 3
+    FRowDsptr ppGpEIpt; // 4
+    FRowDsptr ppGpXJpt; // 3
+    FRowDsptr ppGpEJpt; // 4
+    double ppGptpt = 0.0;
 };
 
 template <typename IJ> void ConstraintIqcJcLevel<IJ>::useEquationNumbers() {
@@ -396,6 +420,36 @@ template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillAccICIterError(
     sum.addQuad(2.0, qXdotJ, ppGpXJpEJ, qEdotJ);
     sum.addQuad(1.0, qEdotJ, ppGpEJpEJ, qEdotJ);
     col->at(this->iG) += sum.value();
+}
+
+template <typename IqcJqc> void ConstraintIqctJqcLevel<IqcJqc>::fillVelICError(FColDsptr col) {
+    col->at(this->iG) -= pGpt;
+}
+
+template <typename IqcJqc> void ConstraintIqctJqcLevel<IqcJqc>::fillAccICIterError(FColDsptr col) {
+    IqcJqc::fillAccICIterError(col);
+    auto* efrmI = this->qcFrame(this->frmI);
+    auto* efrmJ = this->qcFrame(this->frmJ);
+    // Doubling is exact, so 2·a + 2·b is the very double 2·(a + b).
+    ConstraintIJ::TermSum sum;
+    if (ppGpXIpt) {
+        sum.add(2.0 * ConstraintIJ::dot(ppGpXIpt, efrmI->qXdot()));
+    }
+    if (ppGpEIpt) {
+        sum.add(2.0 * ConstraintIJ::dot(ppGpEIpt, efrmI->qEdot()));
+    }
+    if (ppGpXJpt) {
+        sum.add(2.0 * ConstraintIJ::dot(ppGpXJpt, efrmJ->qXdot()));
+    }
+    if (ppGpEJpt) {
+        sum.add(2.0 * ConstraintIJ::dot(ppGpEJpt, efrmJ->qEdot()));
+    }
+    sum.add(ppGptpt);
+    col->at(this->iG) += sum.value();
+}
+
+template <typename IqcJqc> ConstraintType ConstraintIqctJqcLevel<IqcJqc>::type() {
+    return ConstraintType::essential;
 }
 
 // The time-driven level of a constraint family, picked by CREATE<T>::ConstraintWith when end frame I

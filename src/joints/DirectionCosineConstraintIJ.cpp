@@ -78,10 +78,15 @@ std::string DirectionCosineConstraintIqcJqc::constraintSpec() {
 
 // DirectionCosineConstraintIqctJqc
 
+template class ConstraintIqctJqcLevel<DirectionCosineConstraintIqcJqc>;
+
 DirectionCosineConstraintIqctJqc::DirectionCosineConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj,
                                                                    size_t axisi, size_t axisj)
-    : DirectionCosineConstraintIqcJqc(std::move(frmi), std::move(frmj), axisi, axisj), pGpt(DBL_MIN),
-      ppGptpt(DBL_MIN) {}
+    : ConstraintIqctJqcLevel<DirectionCosineConstraintIqcJqc>(std::move(frmi), std::move(frmj), axisi,
+                                                              axisj) {
+    pGpt = DBL_MIN;
+    ppGptpt = DBL_MIN;
+}
 
 void DirectionCosineConstraintIqctJqc::initaAijIeJe() {
     aAijIeJe = CREATE<DirectionCosineIeqctJeqc>::With(frmI, frmJ, axisI, axisJ);
@@ -97,21 +102,6 @@ void DirectionCosineConstraintIqctJqc::preAccIC() {
     ppGpEIpt = aAijIeJe->ppvaluepEIpt();
     ppGpEJpt = aAijIeJe->ppvaluepEJpt();
     ppGptpt = aAijIeJe->ppvalueptpt();
-}
-
-void DirectionCosineConstraintIqctJqc::fillVelICError(FColDsptr col) {
-    col->at(iG) -= pGpt;
-}
-
-void DirectionCosineConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
-    DirectionCosineConstraintIqcJqc::fillAccICIterError(col);
-    auto qEdotI = qcFrame(frmI)->qEdot();
-    auto qEdotJ = qcFrame(frmJ)->qEdot();
-    col->at(iG) += 2.0 * dot(ppGpEIpt, qEdotI) + 2.0 * dot(ppGpEJpt, qEdotJ) + ppGptpt;
-}
-
-ConstraintType DirectionCosineConstraintIqctJqc::type() {
-    return ConstraintType::essential;
 }
 
 } // namespace Qor

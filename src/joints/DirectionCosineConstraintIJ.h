@@ -57,7 +57,9 @@ public:
     std::string constraintSpec() override;
 };
 
-class DirectionCosineConstraintIqctJqc : public DirectionCosineConstraintIqcJqc {
+extern template class ConstraintIqctJqcLevel<DirectionCosineConstraintIqcJqc>;
+
+class DirectionCosineConstraintIqctJqc : public ConstraintIqctJqcLevel<DirectionCosineConstraintIqcJqc> {
 public:
     DirectionCosineConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
 
@@ -66,16 +68,6 @@ public:
     void preVelIC() override;
     // The mixed partials d2G/dEdt and d2G/dt2, after the recomputation.
     void preAccIC() override;
-    // err[iG] -= pGpt
-    void fillVelICError(FColDsptr col) override;
-    // + 2·ppGpEIpt·qEdotI + 2·ppGpEJpt·qEdotJ + ppGptpt
-    void fillAccICIterError(FColDsptr col) override;
-    ConstraintType type() override;
-
-    double pGpt;
-    FRowDsptr ppGpEIpt;
-    FRowDsptr ppGpEJpt;
-    double ppGptpt;
 };
 
 template <> struct TimeDrivenConstraint<DirectionCosineConstraintIqcJqc> {

@@ -105,13 +105,11 @@ std::string DistanceConstraintIqcJqc::constraintSpec() {
 
 // DistanceConstraintIqctJqc
 
-DistanceConstraintIqctJqc::DistanceConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj)
-    : DistanceConstraintIqcJqc(std::move(frmi), std::move(frmj)) {
-    throw SimulationStoppingError("To be implemented.");
-}
+template class ConstraintIqctJqcLevel<DistanceConstraintIqcJqc>;
 
-ConstraintType DistanceConstraintIqctJqc::type() {
-    return ConstraintType::essential;
+DistanceConstraintIqctJqc::DistanceConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+    : ConstraintIqctJqcLevel<DistanceConstraintIqcJqc>(std::move(frmi), std::move(frmj)) {
+    throw SimulationStoppingError("To be implemented.");
 }
 
 } // namespace Qor

@@ -71,19 +71,12 @@ protected:
     void checkGradient();
 };
 
-class DistanceConstraintIqctJqc : public DistanceConstraintIqcJqc {
+extern template class ConstraintIqctJqcLevel<DistanceConstraintIqcJqc>;
+
+class DistanceConstraintIqctJqc : public ConstraintIqctJqcLevel<DistanceConstraintIqcJqc> {
 public:
     // Builds its parts, then fails with "To be implemented.".
     DistanceConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj);
-
-    ConstraintType type() override;
-
-    double pGpt = 0.0;
-    FRowDsptr ppGpXIpt;
-    FRowDsptr ppGpEIpt;
-    FRowDsptr ppGpXJpt;
-    FRowDsptr ppGpEJpt;
-    double ppGptpt = 0.0;
 };
 
 } // namespace Qor

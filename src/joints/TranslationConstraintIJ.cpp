@@ -87,8 +87,10 @@ std::string TranslationConstraintIqcJqc::constraintSpec() {
 
 // TranslationConstraintIqctJqc
 
+template class ConstraintIqctJqcLevel<TranslationConstraintIqcJqc>;
+
 TranslationConstraintIqctJqc::TranslationConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
-    : TranslationConstraintIqcJqc(std::move(frmi), std::move(frmj), axs) {}
+    : ConstraintIqctJqcLevel<TranslationConstraintIqcJqc>(std::move(frmi), std::move(frmj), axs) {}
 
 void TranslationConstraintIqctJqc::initriIeJeIe() {
     riIeJeIe = CREATE<DispCompIeqctJeqcKeqct>::With(frmI, frmJ, frmI, axis);
@@ -106,23 +108,6 @@ void TranslationConstraintIqctJqc::preAccIC() {
     ppGpXJpt = riIeJeIe->ppvaluepXJpt();
     ppGpEJpt = riIeJeIe->ppvaluepEJpt();
     ppGptpt = riIeJeIe->ppvalueptpt();
-}
-
-void TranslationConstraintIqctJqc::fillVelICError(FColDsptr col) {
-    col->at(iG) -= pGpt;
-}
-
-void TranslationConstraintIqctJqc::fillAccICIterError(FColDsptr col) {
-    TranslationConstraintIqcJqc::fillAccICIterError(col);
-    auto* efrmI = qcFrame(frmI);
-    auto* efrmJ = qcFrame(frmJ);
-    col->at(iG) += 2.0 * (dot(ppGpXIpt, efrmI->qXdot()) + dot(ppGpEIpt, efrmI->qEdot()) +
-                          dot(ppGpXJpt, efrmJ->qXdot()) + dot(ppGpEJpt, efrmJ->qEdot())) +
-                   ppGptpt;
-}
-
-ConstraintType TranslationConstraintIqctJqc::type() {
-    return ConstraintType::essential;
 }
 
 } // namespace Qor

@@ -66,25 +66,15 @@ public:
     std::string constraintSpec() override;
 };
 
-class TranslationConstraintIqctJqc : public TranslationConstraintIqcJqc {
+extern template class ConstraintIqctJqcLevel<TranslationConstraintIqcJqc>;
+
+class TranslationConstraintIqctJqc : public ConstraintIqctJqcLevel<TranslationConstraintIqcJqc> {
 public:
     TranslationConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs);
 
     void initriIeJeIe() override;
     void preVelIC() override;
     void preAccIC() override;
-    // err[iG] -= pGpt
-    void fillVelICError(FColDsptr col) override;
-    // + 2·(ppGpXIpt·qXdotI + ppGpEIpt·qEdotI + ppGpXJpt·qXdotJ + ppGpEJpt·qEdotJ) + ppGptpt
-    void fillAccICIterError(FColDsptr col) override;
-    ConstraintType type() override;
-
-    double pGpt = 0.0;
-    FRowDsptr ppGpXIpt;
-    FRowDsptr ppGpEIpt;
-    FRowDsptr ppGpXJpt;
-    FRowDsptr ppGpEJpt;
-    double ppGptpt = 0.0;
 };
 
 template <> struct TimeDrivenConstraint<TranslationConstraintIqcJqc> {
