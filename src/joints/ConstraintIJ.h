@@ -15,9 +15,10 @@
 // Only the IqcJqc and IqctJqc classes are built. Each level creates the measure kind of its own
 // level, so the object built at the leaf holds the leaf's measure kind.
 // What the families share is written once here: ConstraintIJ forwards the phase hooks to the
-// measures a family lists in measures(), and the families whose G follows the block scheme below
-// take their IqcJc and IqcJqc fills from ConstraintIqcJcLevel and ConstraintIqcJqcLevel (end of this
-// header); the family's own classes make the measures and compute the blocks.
+// measures a family lists in measures(), the families whose G follows the block scheme below take
+// their IqcJc and IqcJqc fills from ConstraintIqcJcLevel and ConstraintIqcJqcLevel, and every
+// time-driven level its time terms from ConstraintIqctJqcLevel (end of this header); the family's
+// own classes make the measures and compute the blocks.
 //
 // Notation (as in the measures): p / pp = first / second partial, X = the 3 position coordinates
 // of a part, E = its 4 Euler parameters (scalar last), t = time, I / J = the end frames,
