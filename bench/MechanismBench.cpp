@@ -76,7 +76,7 @@ Model ladder(int n) {
     const double angle = std::numbers::pi / 3, c = std::cos(angle), s = std::sin(angle);
     Model model{std::make_unique<Mechanism>(), {}, {}};
     auto& mech = *model.mech;
-    std::vector<EndFrmsptr> tips;
+    std::vector<EndFramePtr> tips;
     for (int k = 0; k <= n; k++) {
         auto rocker = mech.addPart("Rocker" + std::to_string(k), col3(k + 0.5 * c, 0.5 * s, 0),
                                    FullMatrix<double>::rotatez(angle));

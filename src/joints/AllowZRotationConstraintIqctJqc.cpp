@@ -7,12 +7,12 @@
 
 namespace Qor {
 
-AllowZRotationConstraintIqctJqc::AllowZRotationConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj,
+AllowZRotationConstraintIqctJqc::AllowZRotationConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj,
                                                                  size_t axisi, size_t axisj)
     : DirectionCosineConstraintIqctJqc(std::move(frmi), std::move(frmj), axisi, axisj) {}
 
 std::shared_ptr<AllowZRotationConstraintIqctJqc>
-AllowZRotationConstraintIqctJqc::With(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj) {
+AllowZRotationConstraintIqctJqc::With(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj) {
     auto con =
         std::make_shared<AllowZRotationConstraintIqctJqc>(std::move(frmi), std::move(frmj), axisi, axisj);
     con->initialize();

@@ -11,10 +11,10 @@ namespace Qor {
 
 class AllowZRotationConstraintIqctJqc : public DirectionCosineConstraintIqctJqc {
 public:
-    AllowZRotationConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
+    AllowZRotationConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     // The object, initialised.
-    static std::shared_ptr<AllowZRotationConstraintIqctJqc> With(EndFrmsptr frmi, EndFrmsptr frmj,
+    static std::shared_ptr<AllowZRotationConstraintIqctJqc> With(EndFramePtr frmi, EndFramePtr frmj,
                                                                  size_t axisi, size_t axisj);
 
     // M := aAOmᵀ·aAOe(J) with aAOm the rotation of I's marker; (a0, a1, a2) := the z-x-z angles of

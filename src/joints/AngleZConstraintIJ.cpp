@@ -7,10 +7,10 @@ namespace Qor {
 
 // AngleZConstraintIJ
 
-AngleZConstraintIJ::AngleZConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj)
+AngleZConstraintIJ::AngleZConstraintIJ(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIJ(std::move(frmi), std::move(frmj)) {}
 
-std::shared_ptr<AngleZConstraintIJ> AngleZConstraintIJ::With(EndFrmsptr frmi, EndFrmsptr frmj) {
+std::shared_ptr<AngleZConstraintIJ> AngleZConstraintIJ::With(EndFramePtr frmi, EndFramePtr frmj) {
     auto con = std::make_shared<AngleZConstraintIqcJqc>(std::move(frmi), std::move(frmj));
     con->initialize();
     return con;
@@ -49,7 +49,7 @@ std::string AngleZConstraintIJ::constraintSpec() {
 
 template class ConstraintIqcJcLevel<AngleZConstraintIJ>;
 
-AngleZConstraintIqcJc::AngleZConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
+AngleZConstraintIqcJc::AngleZConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJcLevel<AngleZConstraintIJ>(std::move(frmi), std::move(frmj)) {
     pGpEI = std::make_shared<FullRow<double>>(4);
     ppGpEIpEI = std::make_shared<FullMatrix<double>>(4, 4);
@@ -77,7 +77,7 @@ void AngleZConstraintIqcJc::calc_ppGpEIpEI() {
 
 template class ConstraintIqcJqcLevel<AngleZConstraintIqcJc>;
 
-AngleZConstraintIqcJqc::AngleZConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+AngleZConstraintIqcJqc::AngleZConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJqcLevel<AngleZConstraintIqcJc>(std::move(frmi), std::move(frmj)) {
     pGpEJ = std::make_shared<FullRow<double>>(4);
     ppGpEIpEJ = std::make_shared<FullMatrix<double>>(4, 4);

@@ -20,10 +20,10 @@ namespace Qor {
 
 class AngleZConstraintIJ : public ConstraintIJ {
 public:
-    AngleZConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    AngleZConstraintIJ(EndFramePtr frmi, EndFramePtr frmj);
 
     // An AngleZConstraintIqcJqc, initialised.
-    static std::shared_ptr<AngleZConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+    static std::shared_ptr<AngleZConstraintIJ> With(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     // Makes the measure of this level's kind on (I, J), without initialising it: the measure makes
@@ -47,7 +47,7 @@ extern template class ConstraintIqcJcLevel<AngleZConstraintIJ>;
 
 class AngleZConstraintIqcJc : public ConstraintIqcJcLevel<AngleZConstraintIJ> {
 public:
-    AngleZConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+    AngleZConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initthezIeJe() override;
     void calcPostDynCorrectorIteration() override;
@@ -59,7 +59,7 @@ extern template class ConstraintIqcJqcLevel<AngleZConstraintIqcJc>;
 
 class AngleZConstraintIqcJqc : public ConstraintIqcJqcLevel<AngleZConstraintIqcJc> {
 public:
-    AngleZConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    AngleZConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initthezIeJe() override;
     void calcPostDynCorrectorIteration() override;

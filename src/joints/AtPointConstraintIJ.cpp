@@ -7,7 +7,7 @@ namespace Qor {
 
 // AtPointConstraintIJ
 
-AtPointConstraintIJ::AtPointConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+AtPointConstraintIJ::AtPointConstraintIJ(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : ConstraintIJ(std::move(frmi), std::move(frmj)), axis(axs) {}
 
 void AtPointConstraintIJ::initialize() {
@@ -33,7 +33,7 @@ ConstraintType AtPointConstraintIJ::type() {
 
 // AtPointConstraintIqcJc
 
-AtPointConstraintIqcJc::AtPointConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+AtPointConstraintIqcJc::AtPointConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : AtPointConstraintIJ(std::move(frmi), std::move(frmj), axs) {}
 
 void AtPointConstraintIqcJc::initriIeJeO() {
@@ -56,31 +56,31 @@ void AtPointConstraintIqcJc::useEquationNumbers() {
     iqEI = efrmI->iqE();
 }
 
-void AtPointConstraintIqcJc::fillPosICError(FColDsptr col) {
+void AtPointConstraintIqcJc::fillPosICError(ColPtr col) {
     Constraint::fillPosICError(col);
     col->at(iqXIaxis) -= lam;
     addRowTimes(col, iqEI, pGpEI, lam);
 }
 
-void AtPointConstraintIqcJc::fillPosICJacob(SpMatDsptr mat) {
+void AtPointConstraintIqcJc::fillPosICJacob(SpMatPtr mat) {
     mat->atijminusNumber(iG, iqXIaxis, 1.0);
     mat->atijminusNumber(iqXIaxis, iG, 1.0);
     addRowAndColumn(mat, iG, iqEI, pGpEI);
     addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
 }
 
-void AtPointConstraintIqcJc::fillPosKineJacob(SpMatDsptr mat) {
+void AtPointConstraintIqcJc::fillPosKineJacob(SpMatPtr mat) {
     mat->atijminusNumber(iG, iqXIaxis, 1.0);
     addRow(mat, iG, iqEI, pGpEI);
 }
 
-void AtPointConstraintIqcJc::fillVelICJacob(SpMatDsptr mat) {
+void AtPointConstraintIqcJc::fillVelICJacob(SpMatPtr mat) {
     mat->atijminusNumber(iG, iqXIaxis, 1.0);
     mat->atijminusNumber(iqXIaxis, iG, 1.0);
     addRowAndColumn(mat, iG, iqEI, pGpEI);
 }
 
-void AtPointConstraintIqcJc::fillAccICIterError(FColDsptr col) {
+void AtPointConstraintIqcJc::fillAccICIterError(ColPtr col) {
     col->at(iqXIaxis) -= lam;
     addRowTimes(col, iqEI, pGpEI, lam);
     auto* efrmI = qcFrame(frmI);
@@ -88,11 +88,11 @@ void AtPointConstraintIqcJc::fillAccICIterError(FColDsptr col) {
     col->at(iG) += -efrmI->qXddot()->at(axis) + dot(pGpEI, efrmI->qEddot()) + quad(qEdotI, ppGpEIpEI, qEdotI);
 }
 
-void AtPointConstraintIqcJc::addToJointForceI(FColDsptr col) {
+void AtPointConstraintIqcJc::addToJointForceI(ColPtr col) {
     col->at(axis) -= lam;
 }
 
-void AtPointConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
+void AtPointConstraintIqcJc::addToJointTorqueI(ColPtr col) {
     auto pGpXI = std::make_shared<FullRow<double>>(3);
     pGpXI->at(axis) = -1.0;
     addTorqueShare(col, pGpXI, pGpEI);
@@ -100,7 +100,7 @@ void AtPointConstraintIqcJc::addToJointTorqueI(FColDsptr col) {
 
 // AtPointConstraintIqcJqc
 
-AtPointConstraintIqcJqc::AtPointConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+AtPointConstraintIqcJqc::AtPointConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : AtPointConstraintIqcJc(std::move(frmi), std::move(frmj), axs) {}
 
 void AtPointConstraintIqcJqc::initriIeJeO() {
@@ -124,13 +124,13 @@ void AtPointConstraintIqcJqc::useEquationNumbers() {
     iqEJ = efrmJ->iqE();
 }
 
-void AtPointConstraintIqcJqc::fillPosICError(FColDsptr col) {
+void AtPointConstraintIqcJqc::fillPosICError(ColPtr col) {
     AtPointConstraintIqcJc::fillPosICError(col);
     col->at(iqXJaxis) += lam;
     addRowTimes(col, iqEJ, pGpEJ, lam);
 }
 
-void AtPointConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
+void AtPointConstraintIqcJqc::fillPosICJacob(SpMatPtr mat) {
     AtPointConstraintIqcJc::fillPosICJacob(mat);
     mat->atijplusNumber(iG, iqXJaxis, 1.0);
     mat->atijplusNumber(iqXJaxis, iG, 1.0);
@@ -138,20 +138,20 @@ void AtPointConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
     addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
 }
 
-void AtPointConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
+void AtPointConstraintIqcJqc::fillPosKineJacob(SpMatPtr mat) {
     AtPointConstraintIqcJc::fillPosKineJacob(mat);
     mat->atijplusNumber(iG, iqXJaxis, 1.0);
     addRow(mat, iG, iqEJ, pGpEJ);
 }
 
-void AtPointConstraintIqcJqc::fillVelICJacob(SpMatDsptr mat) {
+void AtPointConstraintIqcJqc::fillVelICJacob(SpMatPtr mat) {
     AtPointConstraintIqcJc::fillVelICJacob(mat);
     mat->atijplusNumber(iG, iqXJaxis, 1.0);
     mat->atijplusNumber(iqXJaxis, iG, 1.0);
     addRowAndColumn(mat, iG, iqEJ, pGpEJ);
 }
 
-void AtPointConstraintIqcJqc::fillAccICIterError(FColDsptr col) {
+void AtPointConstraintIqcJqc::fillAccICIterError(ColPtr col) {
     AtPointConstraintIqcJc::fillAccICIterError(col);
     col->at(iqXJaxis) += lam;
     addRowTimes(col, iqEJ, pGpEJ, lam);
@@ -168,7 +168,7 @@ std::string AtPointConstraintIqcJqc::constraintSpec() {
 
 template class ConstraintIqctJqcLevel<AtPointConstraintIqcJqc>;
 
-AtPointConstraintIqctJqc::AtPointConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+AtPointConstraintIqctJqc::AtPointConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : ConstraintIqctJqcLevel<AtPointConstraintIqcJqc>(std::move(frmi), std::move(frmj), axs) {}
 
 void AtPointConstraintIqctJqc::initriIeJeO() {

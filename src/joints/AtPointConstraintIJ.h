@@ -19,7 +19,7 @@ namespace Qor {
 
 class AtPointConstraintIJ : public ConstraintIJ {
 public:
-    AtPointConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    AtPointConstraintIJ(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initialize() override;
     // Makes the measure of this level's kind on (I, J, axis) and initialises it.
@@ -39,24 +39,24 @@ class AtPointConstraintIqcJc : public AtPointConstraintIJ {
 public:
     using Item::fillPosICJacob;
 
-    AtPointConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    AtPointConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initriIeJeO() override;
     void initializeGlobally() override;
     void calcPostDynCorrectorIteration() override;
     void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
+    void fillPosICError(ColPtr col) override;
+    void fillPosICJacob(SpMatPtr mat) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
+    void fillVelICJacob(SpMatPtr mat) override;
+    void fillAccICIterError(ColPtr col) override;
     // -lam at component a
-    void addToJointForceI(FColDsptr col) override;
+    void addToJointForceI(ColPtr col) override;
     // The force acts at the origin of frame I: zero apart from rounding.
-    void addToJointTorqueI(FColDsptr col) override;
+    void addToJointTorqueI(ColPtr col) override;
 
-    FRowDsptr pGpEI;            // dG/dEI, 4
-    FMatDsptr ppGpEIpEI;        // 4x4, symmetric
+    RowPtr pGpEI;            // dG/dEI, 4
+    MatPtr ppGpEIpEI;        // 4x4, symmetric
     size_t iqXIaxis = SIZE_MAX; // iqXI + a: the one position coordinate of I's part in G
     size_t iqEI = SIZE_MAX;
 };
@@ -65,22 +65,22 @@ class AtPointConstraintIqcJqc : public AtPointConstraintIqcJc {
 public:
     using Item::fillPosICJacob;
 
-    AtPointConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    AtPointConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initriIeJeO() override;
     void initializeGlobally() override;
     void calcPostDynCorrectorIteration() override;
     void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
-    void fillAccICIterError(FColDsptr col) override;
+    void fillPosICError(ColPtr col) override;
+    void fillPosICJacob(SpMatPtr mat) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
+    void fillVelICJacob(SpMatPtr mat) override;
+    void fillAccICIterError(ColPtr col) override;
     // "AtPointConstraintIJ" + "X", "Y" or "Z"
     std::string constraintSpec() override;
 
-    FRowDsptr pGpEJ;            // dG/dEJ, 4
-    FMatDsptr ppGpEJpEJ;        // 4x4, symmetric
+    RowPtr pGpEJ;            // dG/dEJ, 4
+    MatPtr ppGpEJpEJ;        // 4x4, symmetric
     size_t iqXJaxis = SIZE_MAX; // iqXJ + a
     size_t iqEJ = SIZE_MAX;
 };
@@ -89,7 +89,7 @@ extern template class ConstraintIqctJqcLevel<AtPointConstraintIqcJqc>;
 
 class AtPointConstraintIqctJqc : public ConstraintIqctJqcLevel<AtPointConstraintIqcJqc> {
 public:
-    AtPointConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    AtPointConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initriIeJeO() override;
     // The measure's, then ppGpEJpEJ only: I's block is taken at every recomputation.

@@ -38,7 +38,7 @@ void UniversalJoint::initializeGlobally() {
     });
 }
 
-void ConstantVelocityJoint::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+void ConstantVelocityJoint::connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) {
     connectsItoJWithCopies(frmi, frmj);
 }
 

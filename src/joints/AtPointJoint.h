@@ -59,7 +59,7 @@ public:
     ConstantVelocityJoint() = default;
     explicit ConstantVelocityJoint(const std::string& str) : AtPointJoint(str) {}
     // Keeps fresh copies of the given end frames (see Joint::connectsItoJWithCopies).
-    void connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) override;
+    void connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) override;
     void initializeGlobally() override;
 };
 

@@ -8,8 +8,8 @@ namespace Qor {
 namespace {
 
 // target(k, l) := a(k, l) + b(k, l) for l >= k, mirrored to (l, k).
-void sumSymmetricInto(const ConstraintIJ::FMatDsptr& target, const ConstraintIJ::FMatDsptr& a,
-                      const ConstraintIJ::FMatDsptr& b) {
+void sumSymmetricInto(const ConstraintIJ::MatPtr& target, const ConstraintIJ::MatPtr& a,
+                      const ConstraintIJ::MatPtr& b) {
     for (size_t k = 0; k < 4; k++) {
         for (size_t l = k; l < 4; l++) {
             double x = a->at(k)->at(l) + b->at(k)->at(l);
@@ -23,10 +23,10 @@ void sumSymmetricInto(const ConstraintIJ::FMatDsptr& target, const ConstraintIJ:
 
 // ConstVelConstraintIJ
 
-ConstVelConstraintIJ::ConstVelConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj)
+ConstVelConstraintIJ::ConstVelConstraintIJ(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIJ(std::move(frmi), std::move(frmj)) {}
 
-std::shared_ptr<ConstVelConstraintIJ> ConstVelConstraintIJ::With(EndFrmsptr frmi, EndFrmsptr frmj) {
+std::shared_ptr<ConstVelConstraintIJ> ConstVelConstraintIJ::With(EndFramePtr frmi, EndFramePtr frmj) {
     auto con = std::make_shared<ConstVelConstraintIqcJqc>(std::move(frmi), std::move(frmj));
     con->initialize();
     return con;
@@ -61,7 +61,7 @@ ConstraintType ConstVelConstraintIJ::type() {
 
 template class ConstraintIqcJcLevel<ConstVelConstraintIJ>;
 
-ConstVelConstraintIqcJc::ConstVelConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
+ConstVelConstraintIqcJc::ConstVelConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJcLevel<ConstVelConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void ConstVelConstraintIqcJc::initialize() {
@@ -92,7 +92,7 @@ void ConstVelConstraintIqcJc::calcPostDynCorrectorIteration() {
 
 template class ConstraintIqcJqcLevel<ConstVelConstraintIqcJc>;
 
-ConstVelConstraintIqcJqc::ConstVelConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+ConstVelConstraintIqcJqc::ConstVelConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJqcLevel<ConstVelConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void ConstVelConstraintIqcJqc::initialize() {

@@ -19,10 +19,10 @@ namespace Qor {
 
 class ConstVelConstraintIJ : public ConstraintIJ {
 public:
-    ConstVelConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    ConstVelConstraintIJ(EndFramePtr frmi, EndFramePtr frmj);
 
     // A ConstVelConstraintIqcJqc, initialised.
-    static std::shared_ptr<ConstVelConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+    static std::shared_ptr<ConstVelConstraintIJ> With(EndFramePtr frmi, EndFramePtr frmj);
 
     // Creates the two measures; the moving levels then allocate their rows and matrices. The clock
     // name of the construction and the constant 0.0 stay.
@@ -45,7 +45,7 @@ extern template class ConstraintIqcJcLevel<ConstVelConstraintIJ>;
 
 class ConstVelConstraintIqcJc : public ConstraintIqcJcLevel<ConstVelConstraintIJ> {
 public:
-    ConstVelConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+    ConstVelConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void initA01IeJe() override;
@@ -57,7 +57,7 @@ extern template class ConstraintIqcJqcLevel<ConstVelConstraintIqcJc>;
 
 class ConstVelConstraintIqcJqc : public ConstraintIqcJqcLevel<ConstVelConstraintIqcJc> {
 public:
-    ConstVelConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    ConstVelConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void initA01IeJe() override;

@@ -4,7 +4,7 @@
 
 namespace Qor {
 
-ConstraintIJ::ConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj) : frmI(std::move(frmi)), frmJ(std::move(frmj)) {}
+ConstraintIJ::ConstraintIJ(EndFramePtr frmi, EndFramePtr frmj) : frmI(std::move(frmi)), frmJ(std::move(frmj)) {}
 
 void ConstraintIJ::initialize() {
     Constraint::initialize();
@@ -57,7 +57,7 @@ void ConstraintIJ::simUpdateAll() {
     Constraint::simUpdateAll();
 }
 
-EndFrameqc* ConstraintIJ::qcFrame(const EndFrmsptr& frm) {
+EndFrameqc* ConstraintIJ::qcFrame(const EndFramePtr& frm) {
     auto* qc = dynamic_cast<EndFrameqc*>(frm.get());
     if (qc == nullptr) {
         throw SimulationStoppingError("Qor: " + classname() + " " + name +
@@ -66,7 +66,7 @@ EndFrameqc* ConstraintIJ::qcFrame(const EndFrmsptr& frm) {
     return qc;
 }
 
-void ConstraintIJ::addRowTimes(const FColDsptr& col, size_t i, const FRowDsptr& row, double f) {
+void ConstraintIJ::addRowTimes(const ColPtr& col, size_t i, const RowPtr& row, double f) {
     if (!row) {
         return;
     }
@@ -75,7 +75,7 @@ void ConstraintIJ::addRowTimes(const FColDsptr& col, size_t i, const FRowDsptr& 
     }
 }
 
-void ConstraintIJ::addRow(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row) {
+void ConstraintIJ::addRow(const SpMatPtr& mat, size_t i, size_t j, const RowPtr& row) {
     if (!row) {
         return;
     }
@@ -84,7 +84,7 @@ void ConstraintIJ::addRow(const SpMatDsptr& mat, size_t i, size_t j, const FRowD
     }
 }
 
-void ConstraintIJ::addRowAndColumn(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row) {
+void ConstraintIJ::addRowAndColumn(const SpMatPtr& mat, size_t i, size_t j, const RowPtr& row) {
     if (!row) {
         return;
     }
@@ -94,7 +94,7 @@ void ConstraintIJ::addRowAndColumn(const SpMatDsptr& mat, size_t i, size_t j, co
     }
 }
 
-void ConstraintIJ::addMatrixTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m, double f) {
+void ConstraintIJ::addMatrixTimes(const SpMatPtr& mat, size_t i, size_t j, const MatPtr& m, double f) {
     if (!m) {
         return;
     }
@@ -106,7 +106,7 @@ void ConstraintIJ::addMatrixTimes(const SpMatDsptr& mat, size_t i, size_t j, con
     }
 }
 
-void ConstraintIJ::addMatrixAndTransposeTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m,
+void ConstraintIJ::addMatrixAndTransposeTimes(const SpMatPtr& mat, size_t i, size_t j, const MatPtr& m,
                                               double f) {
     if (!m) {
         return;
@@ -121,7 +121,7 @@ void ConstraintIJ::addMatrixAndTransposeTimes(const SpMatDsptr& mat, size_t i, s
     }
 }
 
-bool ConstraintIJ::isZeroRow(const FRowDsptr& row) {
+bool ConstraintIJ::isZeroRow(const RowPtr& row) {
     if (!row) {
         return true;
     }
@@ -133,7 +133,7 @@ bool ConstraintIJ::isZeroRow(const FRowDsptr& row) {
     return true;
 }
 
-ConstraintIJ::FRowDsptr ConstraintIJ::sumRows(const FRowDsptr& a, const FRowDsptr& b) {
+ConstraintIJ::RowPtr ConstraintIJ::sumRows(const RowPtr& a, const RowPtr& b) {
     auto row = std::make_shared<FullRow<double>>(a->size());
     for (size_t k = 0; k < a->size(); k++) {
         row->at(k) = a->at(k) + b->at(k);
@@ -141,7 +141,7 @@ ConstraintIJ::FRowDsptr ConstraintIJ::sumRows(const FRowDsptr& a, const FRowDspt
     return row;
 }
 
-ConstraintIJ::FMatDsptr ConstraintIJ::transposed(const FMatDsptr& m) {
+ConstraintIJ::MatPtr ConstraintIJ::transposed(const MatPtr& m) {
     size_t nrow = m->size();
     size_t ncol = nrow == 0 ? 0 : m->at(0)->size();
     auto t = std::make_shared<FullMatrix<double>>(ncol, nrow);
@@ -153,8 +153,8 @@ ConstraintIJ::FMatDsptr ConstraintIJ::transposed(const FMatDsptr& m) {
     return t;
 }
 
-ConstraintIJ::FMatDsptr ConstraintIJ::combine(std::initializer_list<std::pair<double, FMatDsptr>> terms) {
-    FMatDsptr answer;
+ConstraintIJ::MatPtr ConstraintIJ::combine(std::initializer_list<std::pair<double, MatPtr>> terms) {
+    MatPtr answer;
     for (const auto& [f, m] : terms) {
         if (!m) {
             continue;
@@ -173,8 +173,8 @@ ConstraintIJ::FMatDsptr ConstraintIJ::combine(std::initializer_list<std::pair<do
     return answer;
 }
 
-ConstraintIJ::FRowDsptr ConstraintIJ::combineRows(std::initializer_list<std::pair<double, FRowDsptr>> terms) {
-    FRowDsptr answer;
+ConstraintIJ::RowPtr ConstraintIJ::combineRows(std::initializer_list<std::pair<double, RowPtr>> terms) {
+    RowPtr answer;
     for (const auto& [f, r] : terms) {
         if (!r) {
             continue;
@@ -189,13 +189,13 @@ ConstraintIJ::FRowDsptr ConstraintIJ::combineRows(std::initializer_list<std::pai
     return answer;
 }
 
-void ConstraintIJ::addForceShare(const FColDsptr& col, const FRowDsptr& pGpXI) const {
+void ConstraintIJ::addForceShare(const ColPtr& col, const RowPtr& pGpXI) const {
     for (size_t i = 0; i < 3; i++) {
         col->at(i) += lam * pGpXI->at(i);
     }
 }
 
-void ConstraintIJ::addTorqueShare(const FColDsptr& col, const FRowDsptr& pGpXI, const FRowDsptr& pGpEI) {
+void ConstraintIJ::addTorqueShare(const ColPtr& col, const RowPtr& pGpXI, const RowPtr& pGpEI) {
     auto* efrmI = qcFrame(frmI);
     // d = lam·pGpEI - c, c[l] = f·(P_l·r): the generalised Euler-parameter force less the share of
     // the force f acting at the end frame's origin r.

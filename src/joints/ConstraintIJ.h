@@ -75,13 +75,13 @@ namespace Qor {
 
 class ConstraintIJ : public Constraint {
 public:
-    using FRowDsptr = std::shared_ptr<FullRow<double>>;
-    using FColDsptr = std::shared_ptr<FullColumn<double>>;
-    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
-    using SpMatDsptr = std::shared_ptr<SparseMatrix<double>>;
-    using EndFrmsptr = std::shared_ptr<EndFramec>;
+    using RowPtr = std::shared_ptr<FullRow<double>>;
+    using ColPtr = std::shared_ptr<FullColumn<double>>;
+    using MatPtr = std::shared_ptr<FullMatrix<double>>;
+    using SpMatPtr = std::shared_ptr<SparseMatrix<double>>;
+    using EndFramePtr = std::shared_ptr<EndFramec>;
 
-    ConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    ConstraintIJ(EndFramePtr frmi, EndFramePtr frmj);
 
     // Clock-based name (Constraint::initialize), then constant := 0.0.
     void initialize() override;
@@ -100,31 +100,31 @@ public:
     void preAccIC() override;           // Constraint::preAccIC
     void simUpdateAll() override;       // Constraint::simUpdateAll
 
-    EndFrmsptr frmI;
-    EndFrmsptr frmJ;
+    EndFramePtr frmI;
+    EndFramePtr frmJ;
 
 protected:
     // The end frame as a frame that moves with its part. Every built level has moving frames; a
     // frame of a poorer kind is a fault of the model and stops the run with a message naming this
     // constraint.
-    EndFrameqc* qcFrame(const EndFrmsptr& frm);
+    EndFrameqc* qcFrame(const EndFramePtr& frm);
     // Calls the phase hook on each measure, in order.
     void forEachMeasure(void (Item::*hook)());
 
     // The fills below treat a null row or matrix (a block a family does not keep) as zero.
     // err[i + k] += f·row[k]
-    static void addRowTimes(const FColDsptr& col, size_t i, const FRowDsptr& row, double f);
+    static void addRowTimes(const ColPtr& col, size_t i, const RowPtr& row, double f);
     // (i, j + k) += row[k]
-    static void addRow(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row);
+    static void addRow(const SpMatPtr& mat, size_t i, size_t j, const RowPtr& row);
     // (i, j + k) += row[k] and (j + k, i) += row[k]
-    static void addRowAndColumn(const SpMatDsptr& mat, size_t i, size_t j, const FRowDsptr& row);
+    static void addRowAndColumn(const SpMatPtr& mat, size_t i, size_t j, const RowPtr& row);
     // (i + a, j + b) += f·M(a, b)
-    static void addMatrixTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m, double f);
+    static void addMatrixTimes(const SpMatPtr& mat, size_t i, size_t j, const MatPtr& m, double f);
     // (i + a, j + b) += f·M(a, b) and (j + b, i + a) += f·M(a, b)
-    static void addMatrixAndTransposeTimes(const SpMatDsptr& mat, size_t i, size_t j, const FMatDsptr& m,
+    static void addMatrixAndTransposeTimes(const SpMatPtr& mat, size_t i, size_t j, const MatPtr& m,
                                            double f);
     // row · v over the row's length
-    template <typename V> static double dot(const FRowDsptr& row, const V& v) {
+    template <typename V> static double dot(const RowPtr& row, const V& v) {
         double sum = 0.0;
         for (size_t k = 0; k < row->size(); k++) {
             sum += row->at(k) * v->at(k);
@@ -132,7 +132,7 @@ protected:
         return sum;
     }
     // uᵀ·M·v
-    template <typename U, typename V> static double quad(const U& u, const FMatDsptr& m, const V& v) {
+    template <typename U, typename V> static double quad(const U& u, const MatPtr& m, const V& v) {
         double sum = 0.0;
         for (size_t a = 0; a < m->size(); a++) {
             const auto& row = m->at(a);
@@ -153,13 +153,13 @@ protected:
             any = true;
         }
         // + row·v
-        template <typename V> void addDot(const FRowDsptr& row, const V& v) {
+        template <typename V> void addDot(const RowPtr& row, const V& v) {
             if (row) {
                 add(dot(row, v));
             }
         }
         // + f·uᵀ·M·v
-        template <typename U, typename V> void addQuad(double f, const U& u, const FMatDsptr& m, const V& v) {
+        template <typename U, typename V> void addQuad(double f, const U& u, const MatPtr& m, const V& v) {
             if (m) {
                 add(f * quad(u, m, v));
             }
@@ -171,20 +171,20 @@ protected:
         bool any = false;
     };
     // True when every entry of the row is exactly 0.0 (or the row is null).
-    static bool isZeroRow(const FRowDsptr& row);
+    static bool isZeroRow(const RowPtr& row);
     // a + b as a new row; Mᵀ as a new matrix.
-    static FRowDsptr sumRows(const FRowDsptr& a, const FRowDsptr& b);
-    static FMatDsptr transposed(const FMatDsptr& m);
+    static RowPtr sumRows(const RowPtr& a, const RowPtr& b);
+    static MatPtr transposed(const MatPtr& m);
     // Σ coefficient_i·M_i as a new matrix (all of one shape); a null M_i counts as zero.
-    static FMatDsptr combine(std::initializer_list<std::pair<double, FMatDsptr>> terms);
-    static FRowDsptr combineRows(std::initializer_list<std::pair<double, FRowDsptr>> terms);
+    static MatPtr combine(std::initializer_list<std::pair<double, MatPtr>> terms);
+    static RowPtr combineRows(std::initializer_list<std::pair<double, RowPtr>> terms);
 
     // Adds to col the torque about end frame I's origin of the reaction of this constraint, from
     // its Euler-parameter row pGpEI and, for families that depend on positions, its position row
     // pGpXI (null when G has none).
-    void addTorqueShare(const FColDsptr& col, const FRowDsptr& pGpXI, const FRowDsptr& pGpEI);
+    void addTorqueShare(const ColPtr& col, const RowPtr& pGpXI, const RowPtr& pGpEI);
     // lam·pGpXI into col.
-    void addForceShare(const FColDsptr& col, const FRowDsptr& pGpXI) const;
+    void addForceShare(const ColPtr& col, const RowPtr& pGpXI) const;
 };
 
 // The two moving levels of the block scheme, shared by the families whose G follows it. A family
@@ -199,37 +199,37 @@ protected:
 // of those blocks and the reaction shares on frame I.
 template <typename IJ> class ConstraintIqcJcLevel : public IJ {
 public:
-    using FRowDsptr = ConstraintIJ::FRowDsptr;
-    using FColDsptr = ConstraintIJ::FColDsptr;
-    using FMatDsptr = ConstraintIJ::FMatDsptr;
-    using SpMatDsptr = ConstraintIJ::SpMatDsptr;
+    using RowPtr = ConstraintIJ::RowPtr;
+    using ColPtr = ConstraintIJ::ColPtr;
+    using MatPtr = ConstraintIJ::MatPtr;
+    using SpMatPtr = ConstraintIJ::SpMatPtr;
     using IJ::IJ;
     using Item::fillPosICJacob;
 
     // iqXI, iqEI := the equation numbers of frame I's part.
     void useEquationNumbers() override;
     // err[iG] += G; err[iqXI + k] += lam·pGpXI[k]; err[iqEI + k] += lam·pGpEI[k]
-    void fillPosICError(FColDsptr col) override;
+    void fillPosICError(ColPtr col) override;
     // The rows and columns of pGpXI and pGpEI at iG; lam·ppGpXIpXI, lam·ppGpXIpEI (and its
     // transpose), lam·ppGpEIpEI in the coordinate blocks.
-    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosICJacob(SpMatPtr mat) override;
     // The rows pGpXI and pGpEI at iG.
-    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
     // The rows and columns of pGpXI and pGpEI at iG.
-    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatPtr mat) override;
     // The coordinate rows as in the position error; err[iG] += pGpXI·qXddotI + pGpEI·qEddotI
     //   + qXdotIᵀ·ppGpXIpXI·qXdotI + 2·qXdotIᵀ·ppGpXIpEI·qEdotI + qEdotIᵀ·ppGpEIpEI·qEdotI
-    void fillAccICIterError(FColDsptr col) override;
+    void fillAccICIterError(ColPtr col) override;
     // lam·pGpXI (nothing when G has no position blocks).
-    void addToJointForceI(FColDsptr col) override;
+    void addToJointForceI(ColPtr col) override;
     // See addTorqueShare.
-    void addToJointTorqueI(FColDsptr col) override;
+    void addToJointTorqueI(ColPtr col) override;
 
-    FRowDsptr pGpXI;     // 3
-    FRowDsptr pGpEI;     // 4
-    FMatDsptr ppGpXIpXI; // 3x3, symmetric
-    FMatDsptr ppGpXIpEI; // 3x4
-    FMatDsptr ppGpEIpEI; // 4x4, symmetric
+    RowPtr pGpXI;     // 3
+    RowPtr pGpEI;     // 4
+    MatPtr ppGpXIpXI; // 3x3, symmetric
+    MatPtr ppGpXIpEI; // 3x4
+    MatPtr ppGpEIpEI; // 4x4, symmetric
     size_t iqXI = SIZE_MAX;
     size_t iqEI = SIZE_MAX;
 };
@@ -238,33 +238,33 @@ public:
 // numbers and their fills, each after the frame-I fills of the level below.
 template <typename IqcJc> class ConstraintIqcJqcLevel : public IqcJc {
 public:
-    using FRowDsptr = ConstraintIJ::FRowDsptr;
-    using FColDsptr = ConstraintIJ::FColDsptr;
-    using FMatDsptr = ConstraintIJ::FMatDsptr;
-    using SpMatDsptr = ConstraintIJ::SpMatDsptr;
+    using RowPtr = ConstraintIJ::RowPtr;
+    using ColPtr = ConstraintIJ::ColPtr;
+    using MatPtr = ConstraintIJ::MatPtr;
+    using SpMatPtr = ConstraintIJ::SpMatPtr;
     using IqcJc::IqcJc;
     using Item::fillPosICJacob;
 
     void useEquationNumbers() override;
-    void fillPosICError(FColDsptr col) override;
+    void fillPosICError(ColPtr col) override;
     // The cross blocks go in with their transposes, in the order XI-XJ, EI-XJ, XJ-XJ, XI-EJ, EI-EJ,
     // XJ-EJ, EJ-EJ.
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillPosICJacob(SpMatPtr mat) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
+    void fillVelICJacob(SpMatPtr mat) override;
     // err[iG] += pGpXJ·qXddotJ + pGpEJ·qEddotJ + 2·qdotIᵀ·(cross blocks)·qdotJ + qdotJᵀ·(J blocks)·qdotJ,
     // term by term in the order of the Jacobian fill.
-    void fillAccICIterError(FColDsptr col) override;
+    void fillAccICIterError(ColPtr col) override;
 
-    FRowDsptr pGpXJ;     // 3
-    FRowDsptr pGpEJ;     // 4
-    FMatDsptr ppGpXIpXJ; // 3x3
-    FMatDsptr ppGpXIpEJ; // 3x4
-    FMatDsptr ppGpEIpXJ; // 4x3
-    FMatDsptr ppGpEIpEJ; // 4x4
-    FMatDsptr ppGpXJpXJ; // 3x3, symmetric
-    FMatDsptr ppGpXJpEJ; // 3x4
-    FMatDsptr ppGpEJpEJ; // 4x4, symmetric
+    RowPtr pGpXJ;     // 3
+    RowPtr pGpEJ;     // 4
+    MatPtr ppGpXIpXJ; // 3x3
+    MatPtr ppGpXIpEJ; // 3x4
+    MatPtr ppGpEIpXJ; // 4x3
+    MatPtr ppGpEIpEJ; // 4x4
+    MatPtr ppGpXJpXJ; // 3x3, symmetric
+    MatPtr ppGpXJpEJ; // 3x4
+    MatPtr ppGpEJpEJ; // 4x4, symmetric
     size_t iqXJ = SIZE_MAX;
     size_t iqEJ = SIZE_MAX;
 
@@ -279,22 +279,22 @@ protected:
 // takes pGpt at preVelIC and the rest at preAccIC; a mixed row it does not have stays null.
 template <typename IqcJqc> class ConstraintIqctJqcLevel : public IqcJqc {
 public:
-    using FRowDsptr = ConstraintIJ::FRowDsptr;
-    using FColDsptr = ConstraintIJ::FColDsptr;
+    using RowPtr = ConstraintIJ::RowPtr;
+    using ColPtr = ConstraintIJ::ColPtr;
     using IqcJqc::IqcJqc;
 
     // err[iG] -= pGpt
-    void fillVelICError(FColDsptr col) override;
+    void fillVelICError(ColPtr col) override;
     // The level below, then err[iG] += 2·ppGpXIpt·qXdotI + 2·ppGpEIpt·qEdotI + 2·ppGpXJpt·qXdotJ
     //   + 2·ppGpEJpt·qEdotJ + ppGptpt
-    void fillAccICIterError(FColDsptr col) override;
+    void fillAccICIterError(ColPtr col) override;
     ConstraintType type() override;
 
     double pGpt = 0.0;
-    FRowDsptr ppGpXIpt; // 3
-    FRowDsptr ppGpEIpt; // 4
-    FRowDsptr ppGpXJpt; // 3
-    FRowDsptr ppGpEJpt; // 4
+    RowPtr ppGpXIpt; // 3
+    RowPtr ppGpEIpt; // 4
+    RowPtr ppGpXJpt; // 3
+    RowPtr ppGpEJpt; // 4
     double ppGptpt = 0.0;
 };
 
@@ -304,13 +304,13 @@ template <typename IJ> void ConstraintIqcJcLevel<IJ>::useEquationNumbers() {
     iqEI = efrmI->iqE();
 }
 
-template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosICError(FColDsptr col) {
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosICError(ColPtr col) {
     Constraint::fillPosICError(col);
     ConstraintIJ::addRowTimes(col, iqXI, pGpXI, this->lam);
     ConstraintIJ::addRowTimes(col, iqEI, pGpEI, this->lam);
 }
 
-template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosICJacob(SpMatDsptr mat) {
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosICJacob(SpMatPtr mat) {
     double lam = this->lam;
     ConstraintIJ::addRowAndColumn(mat, this->iG, iqXI, pGpXI);
     ConstraintIJ::addRowAndColumn(mat, this->iG, iqEI, pGpEI);
@@ -319,17 +319,17 @@ template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosICJacob(SpMatDsptr 
     ConstraintIJ::addMatrixTimes(mat, iqEI, iqEI, ppGpEIpEI, lam);
 }
 
-template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosKineJacob(SpMatDsptr mat) {
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillPosKineJacob(SpMatPtr mat) {
     ConstraintIJ::addRow(mat, this->iG, iqXI, pGpXI);
     ConstraintIJ::addRow(mat, this->iG, iqEI, pGpEI);
 }
 
-template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillVelICJacob(SpMatDsptr mat) {
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillVelICJacob(SpMatPtr mat) {
     ConstraintIJ::addRowAndColumn(mat, this->iG, iqXI, pGpXI);
     ConstraintIJ::addRowAndColumn(mat, this->iG, iqEI, pGpEI);
 }
 
-template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillAccICIterError(FColDsptr col) {
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillAccICIterError(ColPtr col) {
     ConstraintIJ::addRowTimes(col, iqXI, pGpXI, this->lam);
     ConstraintIJ::addRowTimes(col, iqEI, pGpEI, this->lam);
     auto* efrmI = this->qcFrame(this->frmI);
@@ -344,13 +344,13 @@ template <typename IJ> void ConstraintIqcJcLevel<IJ>::fillAccICIterError(FColDsp
     col->at(this->iG) += sum.value();
 }
 
-template <typename IJ> void ConstraintIqcJcLevel<IJ>::addToJointForceI(FColDsptr col) {
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::addToJointForceI(ColPtr col) {
     if (pGpXI) {
         this->addForceShare(col, pGpXI);
     }
 }
 
-template <typename IJ> void ConstraintIqcJcLevel<IJ>::addToJointTorqueI(FColDsptr col) {
+template <typename IJ> void ConstraintIqcJcLevel<IJ>::addToJointTorqueI(ColPtr col) {
     this->addTorqueShare(col, pGpXI, pGpEI);
 }
 
@@ -361,13 +361,13 @@ template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::useEquationNumbers(
     iqEJ = efrmJ->iqE();
 }
 
-template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosICError(FColDsptr col) {
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosICError(ColPtr col) {
     IqcJc::fillPosICError(col);
     ConstraintIJ::addRowTimes(col, iqXJ, pGpXJ, this->lam);
     ConstraintIJ::addRowTimes(col, iqEJ, pGpEJ, this->lam);
 }
 
-template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosICJacob(SpMatDsptr mat) {
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosICJacob(SpMatPtr mat) {
     IqcJc::fillPosICJacob(mat);
     double lam = this->lam;
     size_t iqXI = this->iqXI;
@@ -383,13 +383,13 @@ template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosICJacob(SpMa
     ConstraintIJ::addMatrixTimes(mat, iqEJ, iqEJ, ppGpEJpEJ, lam);
 }
 
-template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosKineJacob(SpMatDsptr mat) {
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillPosKineJacob(SpMatPtr mat) {
     IqcJc::fillPosKineJacob(mat);
     ConstraintIJ::addRow(mat, this->iG, iqXJ, pGpXJ);
     ConstraintIJ::addRow(mat, this->iG, iqEJ, pGpEJ);
 }
 
-template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillVelICJacob(SpMatDsptr mat) {
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillVelICJacob(SpMatPtr mat) {
     IqcJc::fillVelICJacob(mat);
     ConstraintIJ::addRowAndColumn(mat, this->iG, iqXJ, pGpXJ);
     ConstraintIJ::addRowAndColumn(mat, this->iG, iqEJ, pGpEJ);
@@ -400,7 +400,7 @@ template <typename IqcJc> bool ConstraintIqcJqcLevel<IqcJc>::lacksDirection() co
            ConstraintIJ::isZeroRow(pGpXJ) && ConstraintIJ::isZeroRow(pGpEJ);
 }
 
-template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillAccICIterError(FColDsptr col) {
+template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillAccICIterError(ColPtr col) {
     IqcJc::fillAccICIterError(col);
     ConstraintIJ::addRowTimes(col, iqXJ, pGpXJ, this->lam);
     ConstraintIJ::addRowTimes(col, iqEJ, pGpEJ, this->lam);
@@ -423,11 +423,11 @@ template <typename IqcJc> void ConstraintIqcJqcLevel<IqcJc>::fillAccICIterError(
     col->at(this->iG) += sum.value();
 }
 
-template <typename IqcJqc> void ConstraintIqctJqcLevel<IqcJqc>::fillVelICError(FColDsptr col) {
+template <typename IqcJqc> void ConstraintIqctJqcLevel<IqcJqc>::fillVelICError(ColPtr col) {
     col->at(this->iG) -= pGpt;
 }
 
-template <typename IqcJqc> void ConstraintIqctJqcLevel<IqcJqc>::fillAccICIterError(FColDsptr col) {
+template <typename IqcJqc> void ConstraintIqctJqcLevel<IqcJqc>::fillAccICIterError(ColPtr col) {
     IqcJqc::fillAccICIterError(col);
     auto* efrmI = this->qcFrame(this->frmI);
     auto* efrmJ = this->qcFrame(this->frmJ);

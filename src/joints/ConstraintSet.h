@@ -54,61 +54,61 @@ public:
     }
 
     // Gathering: every constraint appends itself when its type matches the list.
-    void fillConstraints(ConstraintListsptr list) override {
+    void fillConstraints(ConstraintListPtr list) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillConstraints(con, list); });
     }
-    void fillDispConstraints(ConstraintListsptr list) override {
+    void fillDispConstraints(ConstraintListPtr list) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillDispConstraints(con, list); });
     }
-    void fillEssenConstraints(ConstraintListsptr list) override {
+    void fillEssenConstraints(ConstraintListPtr list) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillEssenConstraints(con, list); });
     }
-    void fillPerpenConstraints(ConstraintListsptr list) override {
+    void fillPerpenConstraints(ConstraintListPtr list) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPerpenConstraints(con, list); });
     }
 
     // Fills and sets: the argument goes to every constraint.
     using ItemIJ::fillPosICJacob;
-    void fillAccICIterError(FColDsptr col) override {
+    void fillAccICIterError(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillAccICIterError(col); });
     }
-    void fillAccICIterJacob(SpMatDsptr mat) override {
+    void fillAccICIterJacob(SpMatPtr mat) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillAccICIterJacob(mat); });
     }
-    void fillPosICError(FColDsptr col) override {
+    void fillPosICError(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPosICError(col); });
     }
-    void fillPosICJacob(SpMatDsptr mat) override {
+    void fillPosICJacob(SpMatPtr mat) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPosICJacob(mat); });
     }
-    void fillPosKineError(FColDsptr col) override {
+    void fillPosKineError(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPosKineError(col); });
     }
-    void fillPosKineJacob(SpMatDsptr mat) override {
+    void fillPosKineJacob(SpMatPtr mat) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPosKineJacob(mat); });
     }
-    void fillVelICError(FColDsptr col) override {
+    void fillVelICError(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillVelICError(col); });
     }
-    void fillVelICJacob(SpMatDsptr mat) override {
+    void fillVelICJacob(SpMatPtr mat) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillVelICJacob(mat); });
     }
-    void fillqsulam(FColDsptr col) override {
+    void fillqsulam(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillqsulam(col); });
     }
-    void fillqsudot(FColDsptr col) override {
+    void fillqsudot(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillqsudot(col); });
     }
-    void fillqsuddotlam(FColDsptr col) override {
+    void fillqsuddotlam(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillqsuddotlam(col); });
     }
-    void setqsulam(FColDsptr col) override {
+    void setqsulam(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->setqsulam(col); });
     }
-    void setqsudotlam(FColDsptr col) override {
+    void setqsudotlam(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->setqsudotlam(col); });
     }
-    void setqsuddotlam(FColDsptr col) override {
+    void setqsuddotlam(ColPtr col) override {
         constraintsDo([&](std::shared_ptr<Constraint> con) { con->setqsuddotlam(col); });
     }
     void useEquationNumbers() override {

@@ -9,7 +9,7 @@ namespace Qor {
 
 // DirectionCosineConstraintIJ
 
-DirectionCosineConstraintIJ::DirectionCosineConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi,
+DirectionCosineConstraintIJ::DirectionCosineConstraintIJ(EndFramePtr frmi, EndFramePtr frmj, size_t axisi,
                                                          size_t axisj)
     : ConstraintIJ(std::move(frmi), std::move(frmj)), axisI(axisi), axisJ(axisj) {}
 
@@ -38,7 +38,7 @@ ConstraintType DirectionCosineConstraintIJ::type() {
 
 template class ConstraintIqcJcLevel<DirectionCosineConstraintIJ>;
 
-DirectionCosineConstraintIqcJc::DirectionCosineConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi,
+DirectionCosineConstraintIqcJc::DirectionCosineConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi,
                                                                size_t axisj)
     : ConstraintIqcJcLevel<DirectionCosineConstraintIJ>(std::move(frmi), std::move(frmj), axisi, axisj) {}
 
@@ -56,7 +56,7 @@ void DirectionCosineConstraintIqcJc::calcPostDynCorrectorIteration() {
 
 template class ConstraintIqcJqcLevel<DirectionCosineConstraintIqcJc>;
 
-DirectionCosineConstraintIqcJqc::DirectionCosineConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj,
+DirectionCosineConstraintIqcJqc::DirectionCosineConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj,
                                                                  size_t axisi, size_t axisj)
     : ConstraintIqcJqcLevel<DirectionCosineConstraintIqcJc>(std::move(frmi), std::move(frmj), axisi, axisj) {}
 
@@ -80,7 +80,7 @@ std::string DirectionCosineConstraintIqcJqc::constraintSpec() {
 
 template class ConstraintIqctJqcLevel<DirectionCosineConstraintIqcJqc>;
 
-DirectionCosineConstraintIqctJqc::DirectionCosineConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj,
+DirectionCosineConstraintIqctJqc::DirectionCosineConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj,
                                                                    size_t axisi, size_t axisj)
     : ConstraintIqctJqcLevel<DirectionCosineConstraintIqcJqc>(std::move(frmi), std::move(frmj), axisi,
                                                               axisj) {

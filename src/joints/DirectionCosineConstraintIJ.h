@@ -19,7 +19,7 @@ namespace Qor {
 
 class DirectionCosineConstraintIJ : public ConstraintIJ {
 public:
-    DirectionCosineConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
+    DirectionCosineConstraintIJ(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void initialize() override;
     // Makes the measure of this level's kind on (I, J, axisI, axisJ) and initialises it.
@@ -39,7 +39,7 @@ extern template class ConstraintIqcJcLevel<DirectionCosineConstraintIJ>;
 
 class DirectionCosineConstraintIqcJc : public ConstraintIqcJcLevel<DirectionCosineConstraintIJ> {
 public:
-    DirectionCosineConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
+    DirectionCosineConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void initaAijIeJe() override;
     void calcPostDynCorrectorIteration() override;
@@ -49,7 +49,7 @@ extern template class ConstraintIqcJqcLevel<DirectionCosineConstraintIqcJc>;
 
 class DirectionCosineConstraintIqcJqc : public ConstraintIqcJqcLevel<DirectionCosineConstraintIqcJc> {
 public:
-    DirectionCosineConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
+    DirectionCosineConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void initaAijIeJe() override;
     void calcPostDynCorrectorIteration() override;
@@ -61,7 +61,7 @@ extern template class ConstraintIqctJqcLevel<DirectionCosineConstraintIqcJqc>;
 
 class DirectionCosineConstraintIqctJqc : public ConstraintIqctJqcLevel<DirectionCosineConstraintIqcJqc> {
 public:
-    DirectionCosineConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
+    DirectionCosineConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void initaAijIeJe() override;
     // The measure's time partial dG/dt, after the recomputation.

@@ -7,10 +7,10 @@ namespace Qor {
 
 // DistanceConstraintIJ
 
-DistanceConstraintIJ::DistanceConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj)
+DistanceConstraintIJ::DistanceConstraintIJ(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIJ(std::move(frmi), std::move(frmj)) {}
 
-std::shared_ptr<DistanceConstraintIJ> DistanceConstraintIJ::With(EndFrmsptr frmi, EndFrmsptr frmj) {
+std::shared_ptr<DistanceConstraintIJ> DistanceConstraintIJ::With(EndFramePtr frmi, EndFramePtr frmj) {
     auto con = std::make_shared<DistanceConstraintIqcJqc>(std::move(frmi), std::move(frmj));
     con->init_distIeJe();
     return con;
@@ -42,7 +42,7 @@ ConstraintType DistanceConstraintIJ::type() {
 
 template class ConstraintIqcJcLevel<DistanceConstraintIJ>;
 
-DistanceConstraintIqcJc::DistanceConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
+DistanceConstraintIqcJc::DistanceConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJcLevel<DistanceConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void DistanceConstraintIqcJc::init_distIeJe() {
@@ -62,7 +62,7 @@ void DistanceConstraintIqcJc::calcPostDynCorrectorIteration() {
 
 template class ConstraintIqcJqcLevel<DistanceConstraintIqcJc>;
 
-DistanceConstraintIqcJqc::DistanceConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+DistanceConstraintIqcJqc::DistanceConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJqcLevel<DistanceConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void DistanceConstraintIqcJqc::init_distIeJe() {
@@ -89,12 +89,12 @@ void DistanceConstraintIqcJqc::checkGradient() {
     }
 }
 
-void DistanceConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
+void DistanceConstraintIqcJqc::fillPosICJacob(SpMatPtr mat) {
     checkGradient();
     ConstraintIqcJqcLevel<DistanceConstraintIqcJc>::fillPosICJacob(mat);
 }
 
-void DistanceConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
+void DistanceConstraintIqcJqc::fillPosKineJacob(SpMatPtr mat) {
     checkGradient();
     ConstraintIqcJqcLevel<DistanceConstraintIqcJc>::fillPosKineJacob(mat);
 }
@@ -107,7 +107,7 @@ std::string DistanceConstraintIqcJqc::constraintSpec() {
 
 template class ConstraintIqctJqcLevel<DistanceConstraintIqcJqc>;
 
-DistanceConstraintIqctJqc::DistanceConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+DistanceConstraintIqctJqc::DistanceConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqctJqcLevel<DistanceConstraintIqcJqc>(std::move(frmi), std::move(frmj)) {
     throw SimulationStoppingError("To be implemented.");
 }

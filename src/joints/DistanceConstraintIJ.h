@@ -21,11 +21,11 @@ namespace Qor {
 
 class DistanceConstraintIJ : public ConstraintIJ {
 public:
-    DistanceConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistanceConstraintIJ(EndFramePtr frmi, EndFramePtr frmj);
 
     // A DistanceConstraintIqcJqc with its measure; keeps the clock name and the 0.0 constant of
     // construction (initialize is not called).
-    static std::shared_ptr<DistanceConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+    static std::shared_ptr<DistanceConstraintIJ> With(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     // Makes the distance measure of this level's kind and initialises it; replaces any earlier one.
@@ -44,7 +44,7 @@ extern template class ConstraintIqcJcLevel<DistanceConstraintIJ>;
 
 class DistanceConstraintIqcJc : public ConstraintIqcJcLevel<DistanceConstraintIJ> {
 public:
-    DistanceConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistanceConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj);
 
     void init_distIeJe() override;
     void calcPostDynCorrectorIteration() override;
@@ -56,13 +56,13 @@ class DistanceConstraintIqcJqc : public ConstraintIqcJqcLevel<DistanceConstraint
 public:
     using Item::fillPosICJacob;
 
-    DistanceConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistanceConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void init_distIeJe() override;
     void calcPostDynCorrectorIteration() override;
     // checkGradient, then the level's fill.
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillPosICJacob(SpMatPtr mat) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
     // "DistanceConstraintIJ"
     std::string constraintSpec() override;
 
@@ -76,7 +76,7 @@ extern template class ConstraintIqctJqcLevel<DistanceConstraintIqcJqc>;
 class DistanceConstraintIqctJqc : public ConstraintIqctJqcLevel<DistanceConstraintIqcJqc> {
 public:
     // Builds its parts, then fails with "To be implemented.".
-    DistanceConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistanceConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj);
 };
 
 } // namespace Qor

@@ -7,10 +7,10 @@ namespace Qor {
 
 // DistancexyConstraintIJ
 
-DistancexyConstraintIJ::DistancexyConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj)
+DistancexyConstraintIJ::DistancexyConstraintIJ(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIJ(std::move(frmi), std::move(frmj)) {}
 
-std::shared_ptr<DistancexyConstraintIJ> DistancexyConstraintIJ::With(EndFrmsptr frmi, EndFrmsptr frmj) {
+std::shared_ptr<DistancexyConstraintIJ> DistancexyConstraintIJ::With(EndFramePtr frmi, EndFramePtr frmj) {
     auto con = std::make_shared<DistancexyConstraintIqcJqc>(std::move(frmi), std::move(frmj));
     con->init_xyIeJeIe();
     return con;
@@ -43,7 +43,7 @@ ConstraintType DistancexyConstraintIJ::type() {
 
 template class ConstraintIqcJcLevel<DistancexyConstraintIJ>;
 
-DistancexyConstraintIqcJc::DistancexyConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
+DistancexyConstraintIqcJc::DistancexyConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJcLevel<DistancexyConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void DistancexyConstraintIqcJc::init_xyIeJeIe() {
@@ -51,8 +51,8 @@ void DistancexyConstraintIqcJc::init_xyIeJeIe() {
     yIeJeIe = CREATE<DispCompIeqcJecIe>::With(frmI, frmJ, 1);
 }
 
-DistancexyConstraintIqcJc::FRowDsptr DistancexyConstraintIqcJc::pGpa(const FRowDsptr& xa,
-                                                                     const FRowDsptr& ya) const {
+DistancexyConstraintIqcJc::RowPtr DistancexyConstraintIqcJc::pGpa(const RowPtr& xa,
+                                                                     const RowPtr& ya) const {
     double x = xIeJeIe->value();
     double y = yIeJeIe->value();
     auto row = std::make_shared<FullRow<double>>(xa->size());
@@ -62,9 +62,9 @@ DistancexyConstraintIqcJc::FRowDsptr DistancexyConstraintIqcJc::pGpa(const FRowD
     return row;
 }
 
-DistancexyConstraintIqcJc::FMatDsptr
-DistancexyConstraintIqcJc::ppGpapb(const FRowDsptr& xa, const FRowDsptr& xb, const FRowDsptr& ya,
-                                   const FRowDsptr& yb, const FMatDsptr& xab, const FMatDsptr& yab) const {
+DistancexyConstraintIqcJc::MatPtr
+DistancexyConstraintIqcJc::ppGpapb(const RowPtr& xa, const RowPtr& xb, const RowPtr& ya,
+                                   const RowPtr& yb, const MatPtr& xab, const MatPtr& yab) const {
     double x = xIeJeIe->value();
     double y = yIeJeIe->value();
     auto mat = std::make_shared<FullMatrix<double>>(xa->size(), xb->size());
@@ -117,7 +117,7 @@ void DistancexyConstraintIqcJc::calc_ppGpEIpEI() {
 
 template class ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>;
 
-DistancexyConstraintIqcJqc::DistancexyConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+DistancexyConstraintIqcJqc::DistancexyConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void DistancexyConstraintIqcJqc::init_xyIeJeIe() {
@@ -189,12 +189,12 @@ void DistancexyConstraintIqcJqc::checkGradient() {
     }
 }
 
-void DistancexyConstraintIqcJqc::fillPosICJacob(SpMatDsptr mat) {
+void DistancexyConstraintIqcJqc::fillPosICJacob(SpMatPtr mat) {
     checkGradient();
     ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>::fillPosICJacob(mat);
 }
 
-void DistancexyConstraintIqcJqc::fillPosKineJacob(SpMatDsptr mat) {
+void DistancexyConstraintIqcJqc::fillPosKineJacob(SpMatPtr mat) {
     checkGradient();
     ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>::fillPosKineJacob(mat);
 }

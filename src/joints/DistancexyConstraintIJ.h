@@ -24,10 +24,10 @@ namespace Qor {
 
 class DistancexyConstraintIJ : public ConstraintIJ {
 public:
-    DistancexyConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistancexyConstraintIJ(EndFramePtr frmi, EndFramePtr frmj);
 
     // A DistancexyConstraintIqcJqc with its two measures; initialize is not called.
-    static std::shared_ptr<DistancexyConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+    static std::shared_ptr<DistancexyConstraintIJ> With(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     // xIeJeIe, yIeJeIe := the level's displacement components along axes 0 and 1 of I, initialised.
@@ -47,7 +47,7 @@ extern template class ConstraintIqcJcLevel<DistancexyConstraintIJ>;
 
 class DistancexyConstraintIqcJc : public ConstraintIqcJcLevel<DistancexyConstraintIJ> {
 public:
-    DistancexyConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistancexyConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj);
 
     void init_xyIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
@@ -59,10 +59,10 @@ public:
 
 protected:
     // 2 (x·x_a + y·y_a), a new row.
-    FRowDsptr pGpa(const FRowDsptr& xa, const FRowDsptr& ya) const;
+    RowPtr pGpa(const RowPtr& xa, const RowPtr& ya) const;
     // 2 (x_aᵀ·x_b + y_aᵀ·y_b + x·x_ab + y·y_ab), a new matrix; x_ab and y_ab null where they vanish.
-    FMatDsptr ppGpapb(const FRowDsptr& xa, const FRowDsptr& xb, const FRowDsptr& ya, const FRowDsptr& yb,
-                      const FMatDsptr& xab, const FMatDsptr& yab) const;
+    MatPtr ppGpapb(const RowPtr& xa, const RowPtr& xb, const RowPtr& ya, const RowPtr& yb,
+                      const MatPtr& xab, const MatPtr& yab) const;
 };
 
 extern template class ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>;
@@ -71,7 +71,7 @@ class DistancexyConstraintIqcJqc : public ConstraintIqcJqcLevel<DistancexyConstr
 public:
     using Item::fillPosICJacob;
 
-    DistancexyConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistancexyConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void init_xyIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
@@ -85,8 +85,8 @@ public:
     void calc_ppGpXJpEJ();
     void calc_ppGpEJpEJ();
     // checkGradient, then the level's fill.
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillPosICJacob(SpMatPtr mat) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
     // "DistancexyConstraintIJ"
     std::string constraintSpec() override;
 

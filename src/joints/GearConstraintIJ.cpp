@@ -9,10 +9,10 @@ namespace Qor {
 
 // GearConstraintIJ
 
-GearConstraintIJ::GearConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj)
+GearConstraintIJ::GearConstraintIJ(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIJ(std::move(frmi), std::move(frmj)) {}
 
-std::shared_ptr<GearConstraintIJ> GearConstraintIJ::With(EndFrmsptr frmi, EndFrmsptr frmj) {
+std::shared_ptr<GearConstraintIJ> GearConstraintIJ::With(EndFramePtr frmi, EndFramePtr frmj) {
     auto con = std::make_shared<GearConstraintIqcJqc>(std::move(frmi), std::move(frmj));
     con->initorbitsIJ();
     return con;
@@ -55,7 +55,7 @@ double GearConstraintIJ::ratio() {
 
 template class ConstraintIqcJcLevel<GearConstraintIJ>;
 
-GearConstraintIqcJc::GearConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
+GearConstraintIqcJc::GearConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJcLevel<GearConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void GearConstraintIqcJc::initorbitsIJ() {
@@ -77,7 +77,7 @@ void GearConstraintIqcJc::calcPostDynCorrectorIteration() {
 
 template class ConstraintIqcJqcLevel<GearConstraintIqcJc>;
 
-GearConstraintIqcJqc::GearConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+GearConstraintIqcJqc::GearConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJqcLevel<GearConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void GearConstraintIqcJqc::initorbitsIJ() {

@@ -21,11 +21,11 @@ namespace Qor {
 
 class GearConstraintIJ : public ConstraintIJ {
 public:
-    GearConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    GearConstraintIJ(EndFramePtr frmi, EndFramePtr frmj);
 
     // A GearConstraintIqcJqc with its two measures; initialize is not called, so the clock name and
     // the 0.0 constant of construction stay.
-    static std::shared_ptr<GearConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+    static std::shared_ptr<GearConstraintIJ> With(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     // orbitIeJe := the level's orbit angle on (I, J), orbitJeIe := on (J, I), each initialised.
@@ -52,7 +52,7 @@ extern template class ConstraintIqcJcLevel<GearConstraintIJ>;
 
 class GearConstraintIqcJc : public ConstraintIqcJcLevel<GearConstraintIJ> {
 public:
-    GearConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+    GearConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initorbitsIJ() override;
     void calcPostDynCorrectorIteration() override;
@@ -62,7 +62,7 @@ extern template class ConstraintIqcJqcLevel<GearConstraintIqcJc>;
 
 class GearConstraintIqcJqc : public ConstraintIqcJqcLevel<GearConstraintIqcJc> {
 public:
-    GearConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    GearConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initorbitsIJ() override;
     void calcPostDynCorrectorIteration() override;

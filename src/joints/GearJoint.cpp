@@ -22,7 +22,7 @@ void GearJoint::initializeGlobally() {
     });
 }
 
-void RackPinJoint::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+void RackPinJoint::connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) {
     connectsItoJWithCopies(frmi, frmj);
 }
 
@@ -35,7 +35,7 @@ void RackPinJoint::initializeGlobally() {
     });
 }
 
-void ScrewJoint::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+void ScrewJoint::connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) {
     connectsItoJWithCopies(frmi, frmj);
 }
 

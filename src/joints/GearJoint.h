@@ -34,7 +34,7 @@ class RackPinJoint : public Joint {
 public:
     RackPinJoint() = default;
     explicit RackPinJoint(const std::string& str) : Joint(str) {}
-    void connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) override;
+    void connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) override;
     void initializeGlobally() override;
 
     double pitchRadius = 1.0;
@@ -44,7 +44,7 @@ class ScrewJoint : public Joint {
 public:
     ScrewJoint() = default;
     explicit ScrewJoint(const std::string& str) : Joint(str) {}
-    void connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) override;
+    void connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) override;
     void initializeGlobally() override;
 
     // Advance per turn.

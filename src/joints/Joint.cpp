@@ -62,28 +62,28 @@ void Joint::addDirectionCosineConstraint(size_t axisI, size_t axisJ, double cons
     addConstraint(con);
 }
 
-void Joint::connectsItoJWithCopies(EndFrmsptr frmi, EndFrmsptr frmj) {
+void Joint::connectsItoJWithCopies(EndFramePtr frmi, EndFramePtr frmj) {
     frmI = frmi->newCopyEndFrameqc();
     frmJ = frmj->newCopyEndFrameqc();
 }
 
-Joint::FColDsptr Joint::aFX() const {
+Joint::ColPtr Joint::aFX() const {
     auto col = std::make_shared<FullColumn<double>>(3);
     constraintsDo([&](std::shared_ptr<Constraint> con) { con->addToJointForceI(col); });
     return col;
 }
 
-Joint::FColDsptr Joint::aTX() const {
+Joint::ColPtr Joint::aTX() const {
     auto col = std::make_shared<FullColumn<double>>(3);
     constraintsDo([&](std::shared_ptr<Constraint> con) { con->addToJointTorqueI(col); });
     return col;
 }
 
-Joint::FColDsptr Joint::aFIeJtIe() const {
+Joint::ColPtr Joint::aFIeJtIe() const {
     return frmI->aAeO()->timesFullColumn(aFX());
 }
 
-Joint::FColDsptr Joint::aTIeJtIe() const {
+Joint::ColPtr Joint::aTIeJtIe() const {
     return frmI->aAeO()->timesFullColumn(aTX());
 }
 
@@ -98,11 +98,11 @@ std::shared_ptr<StateData> Joint::stateData() {
     return answer;
 }
 
-void Joint::fillRedundantConstraints(ConstraintListsptr list) {
+void Joint::fillRedundantConstraints(ConstraintListPtr list) {
     constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillRedundantConstraints(con, list); });
 }
 
-void Joint::removeRedundantConstraints(EqnNosptr redundantEqnNos) {
+void Joint::removeRedundantConstraints(EqnListPtr redundantEqnNos) {
     if (!constraints || !redundantEqnNos) {
         return;
     }

@@ -40,23 +40,23 @@ public:
     void initializeLocally() override;
 
     // Reaction force on end frame I, global components: the sum of the constraints' force shares.
-    FColDsptr aFX() const;
-    FColDsptr jointForceI() const { return aFX(); }
-    FColDsptr aFIeJtO() const { return aFX(); }
+    ColPtr aFX() const;
+    ColPtr jointForceI() const { return aFX(); }
+    ColPtr aFIeJtO() const { return aFX(); }
     // Reaction torque about end frame I's origin, global components.
-    FColDsptr aTX() const;
-    FColDsptr jointTorqueI() const { return aTX(); }
-    FColDsptr aTIeJtO() const { return aTX(); }
+    ColPtr aTX() const;
+    ColPtr jointTorqueI() const { return aTX(); }
+    ColPtr aTIeJtO() const { return aTX(); }
     // The same force and torque in end frame I's axes.
-    FColDsptr aFIeJtIe() const;
-    FColDsptr aTIeJtIe() const;
+    ColPtr aFIeJtIe() const;
+    ColPtr aTIeJtIe() const;
     // Force and torque, the torque taken about the origin of the marker that carries frame I.
     std::shared_ptr<StateData> stateData() override;
 
-    void fillRedundantConstraints(ConstraintListsptr list) override;
+    void fillRedundantConstraints(ConstraintListPtr list) override;
     // Each constraint whose equation number is in the list is replaced, in place, by a
     // RedundantConstraint standing for it.
-    void removeRedundantConstraints(EqnNosptr redundantEqnNos) override;
+    void removeRedundantConstraints(EqnListPtr redundantEqnNos) override;
     // Every wrapper is replaced, in place, by the constraint it stands for.
     void reactivateRedundantConstraints() override;
     // Logs the removed constraints: a header line naming the joint, then one line per spec.
@@ -81,7 +81,7 @@ protected:
     // The connection of the kinds whose constraints must not share end-frame objects with other
     // joints on the same markers: frame I becomes a fresh EndFrameqc copy of the given frame I on
     // the same marker, then frame J one of the given frame J; the given frames are not kept.
-    void connectsItoJWithCopies(EndFrmsptr frmi, EndFrmsptr frmj);
+    void connectsItoJWithCopies(EndFramePtr frmi, EndFramePtr frmj);
 };
 
 } // namespace Qor

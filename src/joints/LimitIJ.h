@@ -48,22 +48,22 @@ public:
     }
 
     // Equation operations act only while the limit is active.
-    void fillConstraints(ConstraintListsptr list) override {
+    void fillConstraints(ConstraintListPtr list) override {
         if (active) {
             ConstraintSet::fillConstraints(list);
         }
     }
-    void fillDispConstraints(ConstraintListsptr list) override {
+    void fillDispConstraints(ConstraintListPtr list) override {
         if (active) {
             ConstraintSet::fillDispConstraints(list);
         }
     }
-    void fillEssenConstraints(ConstraintListsptr list) override {
+    void fillEssenConstraints(ConstraintListPtr list) override {
         if (active) {
             ConstraintSet::fillEssenConstraints(list);
         }
     }
-    void fillPerpenConstraints(ConstraintListsptr list) override {
+    void fillPerpenConstraints(ConstraintListPtr list) override {
         if (active) {
             ConstraintSet::fillPerpenConstraints(list);
         }
@@ -74,72 +74,72 @@ public:
         }
     }
     using ConstraintSet::fillPosICJacob;
-    void fillAccICIterError(FColDsptr col) override {
+    void fillAccICIterError(ColPtr col) override {
         if (active) {
             ConstraintSet::fillAccICIterError(col);
         }
     }
-    void fillAccICIterJacob(SpMatDsptr mat) override {
+    void fillAccICIterJacob(SpMatPtr mat) override {
         if (active) {
             ConstraintSet::fillAccICIterJacob(mat);
         }
     }
-    void fillPosICError(FColDsptr col) override {
+    void fillPosICError(ColPtr col) override {
         if (active) {
             ConstraintSet::fillPosICError(col);
         }
     }
-    void fillPosICJacob(SpMatDsptr mat) override {
+    void fillPosICJacob(SpMatPtr mat) override {
         if (active) {
             ConstraintSet::fillPosICJacob(mat);
         }
     }
-    void fillPosKineError(FColDsptr col) override {
+    void fillPosKineError(ColPtr col) override {
         if (active) {
             ConstraintSet::fillPosKineError(col);
         }
     }
-    void fillPosKineJacob(SpMatDsptr mat) override {
+    void fillPosKineJacob(SpMatPtr mat) override {
         if (active) {
             ConstraintSet::fillPosKineJacob(mat);
         }
     }
-    void fillVelICError(FColDsptr col) override {
+    void fillVelICError(ColPtr col) override {
         if (active) {
             ConstraintSet::fillVelICError(col);
         }
     }
-    void fillVelICJacob(SpMatDsptr mat) override {
+    void fillVelICJacob(SpMatPtr mat) override {
         if (active) {
             ConstraintSet::fillVelICJacob(mat);
         }
     }
-    void fillqsulam(FColDsptr col) override {
+    void fillqsulam(ColPtr col) override {
         if (active) {
             ConstraintSet::fillqsulam(col);
         }
     }
-    void fillqsudot(FColDsptr col) override {
+    void fillqsudot(ColPtr col) override {
         if (active) {
             ConstraintSet::fillqsudot(col);
         }
     }
-    void fillqsuddotlam(FColDsptr col) override {
+    void fillqsuddotlam(ColPtr col) override {
         if (active) {
             ConstraintSet::fillqsuddotlam(col);
         }
     }
-    void setqsulam(FColDsptr col) override {
+    void setqsulam(ColPtr col) override {
         if (active) {
             ConstraintSet::setqsulam(col);
         }
     }
-    void setqsudotlam(FColDsptr col) override {
+    void setqsudotlam(ColPtr col) override {
         if (active) {
             ConstraintSet::setqsudotlam(col);
         }
     }
-    void setqsuddotlam(FColDsptr col) override {
+    void setqsuddotlam(ColPtr col) override {
         if (active) {
             ConstraintSet::setqsuddotlam(col);
         }

@@ -19,7 +19,7 @@ void PrescribedMotion::initialize() {
     psiBlk = std::make_shared<Constant>(0.0);
 }
 
-void PrescribedMotion::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+void PrescribedMotion::connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) {
     Joint::connectsItoJ(frmi, frmj);
     if (auto efrmqc = std::dynamic_pointer_cast<EndFrameqc>(frmI); efrmqc && efrmqc->endFrameqct) {
         frmI = frmI->newCopyEndFrameqc();
@@ -79,7 +79,7 @@ void Orientation::initializeGlobally() {
     });
 }
 
-void FullMotion::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+void FullMotion::connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) {
     PrescribedMotion::connectsItoJ(frmi, frmj);
 }
 

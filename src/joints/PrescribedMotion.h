@@ -36,7 +36,7 @@ public:
     // Stores the frames, then makes frame I's time-driven twin. A frame I on which another motion
     // already made a twin is not shared: this motion drives a fresh end frame of the same marker,
     // so that both drives hold. A frame that cannot move with a part raises "To be implemented.".
-    void connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) override;
+    void connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) override;
     // Hands the expressions to the time-driven frame I (shared, not copied): (x, y, z) as its
     // offset, (phi, theta, psi) as its angles.
     virtual void initMotions();
@@ -85,21 +85,21 @@ public:
 
 class FullMotion : public PrescribedMotion {
 public:
-    using FColSymsptr = std::shared_ptr<FullColumn<std::shared_ptr<Symbolic>>>;
-    using EulerAnglesSymsptr = std::shared_ptr<EulerAngles<std::shared_ptr<Symbolic>>>;
+    using SymColPtr = std::shared_ptr<FullColumn<std::shared_ptr<Symbolic>>>;
+    using EulerAnglesSymPtr = std::shared_ptr<EulerAngles<std::shared_ptr<Symbolic>>>;
 
     FullMotion() = default;
     explicit FullMotion(const std::string& str) : PrescribedMotion(str) {}
     // As the other motions, with a twin that takes its orientation from an Euler-angle object.
-    void connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) override;
+    void connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) override;
     // Frame I's offset := rIJI, its angles := angIJJ (the same objects).
     void initMotions() override;
     void initializeGlobally() override;
 
     // Translation of I relative to its marker: three expressions of time, marker axes.
-    FColSymsptr rIJI;
+    SymColPtr rIJI;
     // Orientation of I relative to its marker: three angle expressions with their rotation order.
-    EulerAnglesSymsptr angIJJ;
+    EulerAnglesSymPtr angIJJ;
 
 protected:
     void makeTimeDrivenFrameI() override;

@@ -10,10 +10,10 @@ namespace Qor {
 
 // RackPinConstraintIJ
 
-RackPinConstraintIJ::RackPinConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj)
+RackPinConstraintIJ::RackPinConstraintIJ(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIJ(std::move(frmi), std::move(frmj)) {}
 
-std::shared_ptr<RackPinConstraintIJ> RackPinConstraintIJ::With(EndFrmsptr frmi, EndFrmsptr frmj) {
+std::shared_ptr<RackPinConstraintIJ> RackPinConstraintIJ::With(EndFramePtr frmi, EndFramePtr frmj) {
     auto con = std::make_shared<RackPinConstraintIqcJqc>(std::move(frmi), std::move(frmj));
     con->initxIeJeIe();
     con->initthezIeJe();
@@ -66,7 +66,7 @@ ConstraintType RackPinConstraintIJ::type() {
 
 template class ConstraintIqcJcLevel<RackPinConstraintIJ>;
 
-RackPinConstraintIqcJc::RackPinConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
+RackPinConstraintIqcJc::RackPinConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJcLevel<RackPinConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void RackPinConstraintIqcJc::initxIeJeIe() {
@@ -91,7 +91,7 @@ void RackPinConstraintIqcJc::calcPostDynCorrectorIteration() {
 
 template class ConstraintIqcJqcLevel<RackPinConstraintIqcJc>;
 
-RackPinConstraintIqcJqc::RackPinConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+RackPinConstraintIqcJqc::RackPinConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJqcLevel<RackPinConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void RackPinConstraintIqcJqc::initxIeJeIe() {

@@ -19,11 +19,11 @@ namespace Qor {
 
 class RackPinConstraintIJ : public ConstraintIJ {
 public:
-    RackPinConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    RackPinConstraintIJ(EndFramePtr frmi, EndFramePtr frmj);
 
     // A RackPinConstraintIqcJqc with both measures; initialize is not called, so the clock name and the
     // 0.0 constant of construction stay.
-    static std::shared_ptr<RackPinConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+    static std::shared_ptr<RackPinConstraintIJ> With(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     // Measure creation: both measures; the displacement component alone; the angle alone. Each measure
@@ -54,7 +54,7 @@ extern template class ConstraintIqcJcLevel<RackPinConstraintIJ>;
 
 class RackPinConstraintIqcJc : public ConstraintIqcJcLevel<RackPinConstraintIJ> {
 public:
-    RackPinConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+    RackPinConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initxIeJeIe() override;
     void initthezIeJe() override;
@@ -66,7 +66,7 @@ extern template class ConstraintIqcJqcLevel<RackPinConstraintIqcJc>;
 
 class RackPinConstraintIqcJqc : public ConstraintIqcJqcLevel<RackPinConstraintIqcJc> {
 public:
-    RackPinConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    RackPinConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initxIeJeIe() override;
     void initthezIeJe() override;

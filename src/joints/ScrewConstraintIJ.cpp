@@ -10,10 +10,10 @@ namespace Qor {
 
 // ScrewConstraintIJ
 
-ScrewConstraintIJ::ScrewConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj)
+ScrewConstraintIJ::ScrewConstraintIJ(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIJ(std::move(frmi), std::move(frmj)) {}
 
-std::shared_ptr<ScrewConstraintIJ> ScrewConstraintIJ::With(EndFrmsptr frmi, EndFrmsptr frmj) {
+std::shared_ptr<ScrewConstraintIJ> ScrewConstraintIJ::With(EndFramePtr frmi, EndFramePtr frmj) {
     auto con = std::make_shared<ScrewConstraintIqcJqc>(std::move(frmi), std::move(frmj));
     con->initzIeJeIe();
     con->initthezIeJe();
@@ -66,7 +66,7 @@ ConstraintType ScrewConstraintIJ::type() {
 
 template class ConstraintIqcJcLevel<ScrewConstraintIJ>;
 
-ScrewConstraintIqcJc::ScrewConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj)
+ScrewConstraintIqcJc::ScrewConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJcLevel<ScrewConstraintIJ>(std::move(frmi), std::move(frmj)) {}
 
 void ScrewConstraintIqcJc::initzIeJeIe() {
@@ -91,7 +91,7 @@ void ScrewConstraintIqcJc::calcPostDynCorrectorIteration() {
 
 template class ConstraintIqcJqcLevel<ScrewConstraintIqcJc>;
 
-ScrewConstraintIqcJqc::ScrewConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj)
+ScrewConstraintIqcJqc::ScrewConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj)
     : ConstraintIqcJqcLevel<ScrewConstraintIqcJc>(std::move(frmi), std::move(frmj)) {}
 
 void ScrewConstraintIqcJqc::initzIeJeIe() {

@@ -21,11 +21,11 @@ namespace Qor {
 
 class ScrewConstraintIJ : public ConstraintIJ {
 public:
-    ScrewConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    ScrewConstraintIJ(EndFramePtr frmi, EndFramePtr frmj);
 
     // A ScrewConstraintIqcJqc with both measures; initialize is not called, so the clock name and the
     // 0.0 constant of construction stay.
-    static std::shared_ptr<ScrewConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj);
+    static std::shared_ptr<ScrewConstraintIJ> With(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     // Measure creation: both measures; the displacement component alone; the angle alone. Each measure
@@ -56,7 +56,7 @@ extern template class ConstraintIqcJcLevel<ScrewConstraintIJ>;
 
 class ScrewConstraintIqcJc : public ConstraintIqcJcLevel<ScrewConstraintIJ> {
 public:
-    ScrewConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj);
+    ScrewConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initzIeJeIe() override;
     void initthezIeJe() override;
@@ -67,7 +67,7 @@ extern template class ConstraintIqcJqcLevel<ScrewConstraintIqcJc>;
 
 class ScrewConstraintIqcJqc : public ConstraintIqcJqcLevel<ScrewConstraintIqcJc> {
 public:
-    ScrewConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    ScrewConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initzIeJeIe() override;
     void initthezIeJe() override;

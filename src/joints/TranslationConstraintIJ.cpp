@@ -7,10 +7,10 @@ namespace Qor {
 
 // TranslationConstraintIJ
 
-TranslationConstraintIJ::TranslationConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+TranslationConstraintIJ::TranslationConstraintIJ(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : ConstraintIJ(std::move(frmi), std::move(frmj)), axis(axs) {}
 
-std::shared_ptr<TranslationConstraintIJ> TranslationConstraintIJ::With(EndFrmsptr frmi, EndFrmsptr frmj,
+std::shared_ptr<TranslationConstraintIJ> TranslationConstraintIJ::With(EndFramePtr frmi, EndFramePtr frmj,
                                                                        size_t axs) {
     auto con = std::make_shared<TranslationConstraintIqcJqc>(std::move(frmi), std::move(frmj), axs);
     con->initialize();
@@ -42,7 +42,7 @@ ConstraintType TranslationConstraintIJ::type() {
 
 template class ConstraintIqcJcLevel<TranslationConstraintIJ>;
 
-TranslationConstraintIqcJc::TranslationConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+TranslationConstraintIqcJc::TranslationConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : ConstraintIqcJcLevel<TranslationConstraintIJ>(std::move(frmi), std::move(frmj), axs) {}
 
 void TranslationConstraintIqcJc::initriIeJeIe() {
@@ -65,7 +65,7 @@ void TranslationConstraintIqcJc::calcPostDynCorrectorIteration() {
 
 template class ConstraintIqcJqcLevel<TranslationConstraintIqcJc>;
 
-TranslationConstraintIqcJqc::TranslationConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+TranslationConstraintIqcJqc::TranslationConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : ConstraintIqcJqcLevel<TranslationConstraintIqcJc>(std::move(frmi), std::move(frmj), axs) {}
 
 void TranslationConstraintIqcJqc::initriIeJeIe() {
@@ -89,7 +89,7 @@ std::string TranslationConstraintIqcJqc::constraintSpec() {
 
 template class ConstraintIqctJqcLevel<TranslationConstraintIqcJqc>;
 
-TranslationConstraintIqctJqc::TranslationConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+TranslationConstraintIqctJqc::TranslationConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : ConstraintIqctJqcLevel<TranslationConstraintIqcJqc>(std::move(frmi), std::move(frmj), axs) {}
 
 void TranslationConstraintIqctJqc::initriIeJeIe() {

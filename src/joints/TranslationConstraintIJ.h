@@ -25,10 +25,10 @@ namespace Qor {
 
 class TranslationConstraintIJ : public ConstraintIJ {
 public:
-    TranslationConstraintIJ(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs);
+    TranslationConstraintIJ(EndFramePtr frmi, EndFramePtr frmj, size_t axs);
 
     // A TranslationConstraintIqcJqc, initialised, whatever the kind of frame I.
-    static std::shared_ptr<TranslationConstraintIJ> With(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs);
+    static std::shared_ptr<TranslationConstraintIJ> With(EndFramePtr frmi, EndFramePtr frmj, size_t axs);
 
     void initialize() override;
     // Makes the measure of this level's kind on (I, J, K = I, axis) and initialises it.
@@ -48,7 +48,7 @@ extern template class ConstraintIqcJcLevel<TranslationConstraintIJ>;
 
 class TranslationConstraintIqcJc : public ConstraintIqcJcLevel<TranslationConstraintIJ> {
 public:
-    TranslationConstraintIqcJc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs);
+    TranslationConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj, size_t axs);
 
     void initriIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
@@ -58,7 +58,7 @@ extern template class ConstraintIqcJqcLevel<TranslationConstraintIqcJc>;
 
 class TranslationConstraintIqcJqc : public ConstraintIqcJqcLevel<TranslationConstraintIqcJc> {
 public:
-    TranslationConstraintIqcJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs);
+    TranslationConstraintIqcJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axs);
 
     void initriIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
@@ -70,7 +70,7 @@ extern template class ConstraintIqctJqcLevel<TranslationConstraintIqcJqc>;
 
 class TranslationConstraintIqctJqc : public ConstraintIqctJqcLevel<TranslationConstraintIqcJqc> {
 public:
-    TranslationConstraintIqctJqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs);
+    TranslationConstraintIqctJqc(EndFramePtr frmi, EndFramePtr frmj, size_t axs);
 
     void initriIeJeIe() override;
     void preVelIC() override;

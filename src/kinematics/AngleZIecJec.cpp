@@ -8,7 +8,7 @@ namespace Qor {
 
 AngleZIecJec::AngleZIecJec() = default;
 
-AngleZIecJec::AngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : ArcTanXYIecJec(frmi, frmj) {}
+AngleZIecJec::AngleZIecJec(EndFramePtr frmi, EndFramePtr frmj) : ArcTanXYIecJec(frmi, frmj) {}
 
 void AngleZIecJec::initialize() {
     KinematicIeJe::initialize();
@@ -36,7 +36,7 @@ AngleZIeqcJec::AngleZIeqcJec() {
     allocateI();
 }
 
-AngleZIeqcJec::AngleZIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj) : AngleZIecJec(frmi, frmj) {
+AngleZIeqcJec::AngleZIeqcJec(EndFramePtr frmi, EndFramePtr frmj) : AngleZIecJec(frmi, frmj) {
     allocateI();
 }
 
@@ -79,10 +79,10 @@ void AngleZIeqcJec::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr AngleZIeqcJec::pvaluepEI() {
+KinematicIeJe::RowPtr AngleZIeqcJec::pvaluepEI() {
     return pthezpEI;
 }
-KinematicIeJe::FMatDsptr AngleZIeqcJec::ppvaluepEIpEI() {
+KinematicIeJe::MatPtr AngleZIeqcJec::ppvaluepEIpEI() {
     return ppthezpEIpEI;
 }
 
@@ -92,7 +92,7 @@ AngleZIeqcJeqc::AngleZIeqcJeqc() {
     allocateJ();
 }
 
-AngleZIeqcJeqc::AngleZIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj) : AngleZIeqcJec(frmi, frmj) {
+AngleZIeqcJeqc::AngleZIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj) : AngleZIeqcJec(frmi, frmj) {
     allocateJ();
 }
 
@@ -147,13 +147,13 @@ void AngleZIeqcJeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr AngleZIeqcJeqc::pvaluepEJ() {
+KinematicIeJe::RowPtr AngleZIeqcJeqc::pvaluepEJ() {
     return pthezpEJ;
 }
-KinematicIeJe::FMatDsptr AngleZIeqcJeqc::ppvaluepEIpEJ() {
+KinematicIeJe::MatPtr AngleZIeqcJeqc::ppvaluepEIpEJ() {
     return ppthezpEIpEJ;
 }
-KinematicIeJe::FMatDsptr AngleZIeqcJeqc::ppvaluepEJpEJ() {
+KinematicIeJe::MatPtr AngleZIeqcJeqc::ppvaluepEJpEJ() {
     return ppthezpEJpEJ;
 }
 

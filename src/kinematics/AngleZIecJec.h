@@ -26,7 +26,7 @@ namespace Qor {
 class AngleZIecJec : public ArcTanXYIecJec {
 public:
     AngleZIecJec();
-    AngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj);
+    AngleZIecJec(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     // A measure made without initialize() gets its sub-measures here, then theirs run.
@@ -46,18 +46,18 @@ protected:
 class AngleZIeqcJec : public AngleZIecJec {
 public:
     AngleZIeqcJec();
-    AngleZIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj);
+    AngleZIeqcJec(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void calcPostDynCorrectorIteration() override;
     void init_aAijIeJe() override;
-    FRowDsptr pvaluepEI() override;
-    FMatDsptr ppvaluepEIpEI() override;
+    RowPtr pvaluepEI() override;
+    MatPtr ppvaluepEIpEI() override;
 
-    FRowDsptr pthezpEI;     // 4
-    FRowDsptr pcthezpEI;    // x_EI of the last recomputation
-    FRowDsptr psthezpEI;    // y_EI of the last recomputation
-    FMatDsptr ppthezpEIpEI; // 4x4, symmetric
+    RowPtr pthezpEI;     // 4
+    RowPtr pcthezpEI;    // x_EI of the last recomputation
+    RowPtr psthezpEI;    // y_EI of the last recomputation
+    MatPtr ppthezpEIpEI; // 4x4, symmetric
 
 protected:
     void allocateI();
@@ -66,18 +66,18 @@ protected:
 class AngleZIeqcJeqc : public AngleZIeqcJec {
 public:
     AngleZIeqcJeqc();
-    AngleZIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    AngleZIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void calcPostDynCorrectorIteration() override;
     void init_aAijIeJe() override;
-    FRowDsptr pvaluepEJ() override;
-    FMatDsptr ppvaluepEIpEJ() override;
-    FMatDsptr ppvaluepEJpEJ() override;
+    RowPtr pvaluepEJ() override;
+    MatPtr ppvaluepEIpEJ() override;
+    MatPtr ppvaluepEJpEJ() override;
 
-    FRowDsptr pthezpEJ;     // 4
-    FMatDsptr ppthezpEIpEJ; // 4x4, rows over EI, columns over EJ
-    FMatDsptr ppthezpEJpEJ; // 4x4, symmetric
+    RowPtr pthezpEJ;     // 4
+    MatPtr ppthezpEIpEJ; // 4x4, rows over EI, columns over EJ
+    MatPtr ppthezpEJpEJ; // 4x4, symmetric
 
 protected:
     void allocateJ();

@@ -11,7 +11,7 @@ using kine::dot3;
 
 DirectionCosineIecJec::DirectionCosineIecJec() = default;
 
-DirectionCosineIecJec::DirectionCosineIecJec(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj)
+DirectionCosineIecJec::DirectionCosineIecJec(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj)
     : KinematicIeJe(frmi, frmj), axisI(axisi), axisJ(axisj) {}
 
 void DirectionCosineIecJec::calcPostDynCorrectorIteration() {
@@ -28,7 +28,7 @@ double DirectionCosineIecJec::value() {
 
 DirectionCosineIeqcJec::DirectionCosineIeqcJec() = default;
 
-DirectionCosineIeqcJec::DirectionCosineIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj)
+DirectionCosineIeqcJec::DirectionCosineIeqcJec(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj)
     : DirectionCosineIecJec(frmi, frmj, axisi, axisj) {}
 
 void DirectionCosineIeqcJec::initialize() {
@@ -55,10 +55,10 @@ void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DirectionCosineIeqcJec::pvaluepEI() {
+KinematicIeJe::RowPtr DirectionCosineIeqcJec::pvaluepEI() {
     return pAijIeJepEI;
 }
-KinematicIeJe::FMatDsptr DirectionCosineIeqcJec::ppvaluepEIpEI() {
+KinematicIeJe::MatPtr DirectionCosineIeqcJec::ppvaluepEIpEI() {
     return ppAijIeJepEIpEI;
 }
 
@@ -66,7 +66,7 @@ KinematicIeJe::FMatDsptr DirectionCosineIeqcJec::ppvaluepEIpEI() {
 
 DirectionCosineIeqcJeqc::DirectionCosineIeqcJeqc() = default;
 
-DirectionCosineIeqcJeqc::DirectionCosineIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj)
+DirectionCosineIeqcJeqc::DirectionCosineIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj)
     : DirectionCosineIeqcJec(frmi, frmj, axisi, axisj) {}
 
 void DirectionCosineIeqcJeqc::initialize() {
@@ -98,13 +98,13 @@ void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DirectionCosineIeqcJeqc::pvaluepEJ() {
+KinematicIeJe::RowPtr DirectionCosineIeqcJeqc::pvaluepEJ() {
     return pAijIeJepEJ;
 }
-KinematicIeJe::FMatDsptr DirectionCosineIeqcJeqc::ppvaluepEIpEJ() {
+KinematicIeJe::MatPtr DirectionCosineIeqcJeqc::ppvaluepEIpEJ() {
     return ppAijIeJepEIpEJ;
 }
-KinematicIeJe::FMatDsptr DirectionCosineIeqcJeqc::ppvaluepEJpEJ() {
+KinematicIeJe::MatPtr DirectionCosineIeqcJeqc::ppvaluepEJpEJ() {
     return ppAijIeJepEJpEJ;
 }
 
@@ -112,7 +112,7 @@ KinematicIeJe::FMatDsptr DirectionCosineIeqcJeqc::ppvaluepEJpEJ() {
 
 DirectionCosineIeqctJeqc::DirectionCosineIeqctJeqc() = default;
 
-DirectionCosineIeqctJeqc::DirectionCosineIeqctJeqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi,
+DirectionCosineIeqctJeqc::DirectionCosineIeqctJeqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi,
                                                    size_t axisj)
     : DirectionCosineIeqcJeqc(frmi, frmj, axisi, axisj) {}
 
@@ -159,10 +159,10 @@ double DirectionCosineIeqctJeqc::pvaluept() {
 double DirectionCosineIeqctJeqc::ppvalueptpt() {
     return ppAijIeJeptpt;
 }
-KinematicIeJe::FRowDsptr DirectionCosineIeqctJeqc::ppvaluepEIpt() {
+KinematicIeJe::RowPtr DirectionCosineIeqctJeqc::ppvaluepEIpt() {
     return ppAijIeJepEIpt;
 }
-KinematicIeJe::FRowDsptr DirectionCosineIeqctJeqc::ppvaluepEJpt() {
+KinematicIeJe::RowPtr DirectionCosineIeqctJeqc::ppvaluepEJpt() {
     return ppAijIeJepEJpt;
 }
 

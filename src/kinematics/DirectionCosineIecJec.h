@@ -23,7 +23,7 @@ namespace Qor {
 class DirectionCosineIecJec : public KinematicIeJe {
 public:
     DirectionCosineIecJec();
-    DirectionCosineIecJec(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
+    DirectionCosineIecJec(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void calcPostDynCorrectorIteration() override;
     double value() override;
@@ -31,50 +31,50 @@ public:
     size_t axisI = SIZE_MAX;
     size_t axisJ = SIZE_MAX;
     double aAijIeJe = 0.0;
-    FColDsptr aAjOIe; // a
-    FColDsptr aAjOJe; // b
+    ColPtr aAjOIe; // a
+    ColPtr aAjOJe; // b
 };
 
 class DirectionCosineIeqcJec : public DirectionCosineIecJec {
 public:
     DirectionCosineIeqcJec();
-    DirectionCosineIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
+    DirectionCosineIeqcJec(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void initialize() override;
     void initializeGlobally() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepEI() override;
-    FMatDsptr ppvaluepEIpEI() override;
+    RowPtr pvaluepEI() override;
+    MatPtr ppvaluepEIpEI() override;
 
-    FRowDsptr pAijIeJepEI;       // 4
-    FMatDsptr ppAijIeJepEIpEI;   // 4x4, symmetric
-    FMatDsptr pAjOIepEIT;        // 4x3: row k = ∂_k a
-    FMatFColDsptr ppAjOIepEIpEI; // 4x4 of 3-columns: ∂_kl a
+    RowPtr pAijIeJepEI;       // 4
+    MatPtr ppAijIeJepEIpEI;   // 4x4, symmetric
+    MatPtr pAjOIepEIT;        // 4x3: row k = ∂_k a
+    MatOfColPtr ppAjOIepEIpEI; // 4x4 of 3-columns: ∂_kl a
 };
 
 class DirectionCosineIeqcJeqc : public DirectionCosineIeqcJec {
 public:
     DirectionCosineIeqcJeqc();
-    DirectionCosineIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
+    DirectionCosineIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void initialize() override;
     void initializeGlobally() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepEJ() override;
-    FMatDsptr ppvaluepEIpEJ() override;
-    FMatDsptr ppvaluepEJpEJ() override;
+    RowPtr pvaluepEJ() override;
+    MatPtr ppvaluepEIpEJ() override;
+    MatPtr ppvaluepEJpEJ() override;
 
-    FRowDsptr pAijIeJepEJ;       // 4
-    FMatDsptr ppAijIeJepEIpEJ;   // 4x4, rows over EI, columns over EJ
-    FMatDsptr ppAijIeJepEJpEJ;   // 4x4, symmetric
-    FMatDsptr pAjOJepEJT;        // 4x3: row k = ∂_k b
-    FMatFColDsptr ppAjOJepEJpEJ; // 4x4 of 3-columns: ∂_kl b
+    RowPtr pAijIeJepEJ;       // 4
+    MatPtr ppAijIeJepEIpEJ;   // 4x4, rows over EI, columns over EJ
+    MatPtr ppAijIeJepEJpEJ;   // 4x4, symmetric
+    MatPtr pAjOJepEJT;        // 4x3: row k = ∂_k b
+    MatOfColPtr ppAjOJepEJpEJ; // 4x4 of 3-columns: ∂_kl b
 };
 
 class DirectionCosineIeqctJeqc : public DirectionCosineIeqcJeqc {
 public:
     DirectionCosineIeqctJeqc();
-    DirectionCosineIeqctJeqc(EndFrmsptr frmi, EndFrmsptr frmj, size_t axisi, size_t axisj);
+    DirectionCosineIeqctJeqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void initialize() override;
     void initializeGlobally() override;
@@ -83,13 +83,13 @@ public:
     void preAccIC() override;
     double pvaluept() override;
     double ppvalueptpt() override;
-    FRowDsptr ppvaluepEIpt() override;
-    FRowDsptr ppvaluepEJpt() override;
+    RowPtr ppvaluepEIpt() override;
+    RowPtr ppvaluepEJpt() override;
 
     double pAijIeJept = 0.0;
     double ppAijIeJeptpt = 0.0;
-    FRowDsptr ppAijIeJepEIpt; // 4
-    FRowDsptr ppAijIeJepEJpt; // 4
+    RowPtr ppAijIeJepEIpt; // 4
+    RowPtr ppAijIeJepEJpt; // 4
 };
 
 } // namespace Qor

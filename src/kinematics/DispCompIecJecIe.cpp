@@ -12,7 +12,7 @@ using kine::dotColumn;
 
 DispCompIecJecIe::DispCompIecJecIe() = default;
 
-DispCompIecJecIe::DispCompIecJecIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+DispCompIecJecIe::DispCompIecJecIe(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : KinematicIeJe(frmi, frmj), axis(axs) {}
 
 void DispCompIecJecIe::calcPostDynCorrectorIteration() {
@@ -35,7 +35,7 @@ DispCompIeqcJecIe::DispCompIeqcJecIe() {
     allocateI();
 }
 
-DispCompIeqcJecIe::DispCompIeqcJecIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+DispCompIeqcJecIe::DispCompIeqcJecIe(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : DispCompIecJecIe(frmi, frmj, axs) {
     allocateI();
 }
@@ -105,16 +105,16 @@ void DispCompIeqcJecIe::calc_ppvaluepEIpEI() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJecIe::pvaluepXI() {
+KinematicIeJe::RowPtr DispCompIeqcJecIe::pvaluepXI() {
     return priIeJeIepXI;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJecIe::pvaluepEI() {
+KinematicIeJe::RowPtr DispCompIeqcJecIe::pvaluepEI() {
     return priIeJeIepEI;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJecIe::ppvaluepXIpEI() {
+KinematicIeJe::MatPtr DispCompIeqcJecIe::ppvaluepXIpEI() {
     return ppriIeJeIepXIpEI;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJecIe::ppvaluepEIpEI() {
+KinematicIeJe::MatPtr DispCompIeqcJecIe::ppvaluepEIpEI() {
     return ppriIeJeIepEIpEI;
 }
 
@@ -124,7 +124,7 @@ DispCompIeqcJeqcIe::DispCompIeqcJeqcIe() {
     allocateJ();
 }
 
-DispCompIeqcJeqcIe::DispCompIeqcJeqcIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+DispCompIeqcJeqcIe::DispCompIeqcJeqcIe(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : DispCompIeqcJecIe(frmi, frmj, axs) {
     allocateJ();
 }
@@ -185,19 +185,19 @@ void DispCompIeqcJeqcIe::calc_ppvaluepEJpEJ() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcIe::pvaluepXJ() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcIe::pvaluepXJ() {
     return priIeJeIepXJ;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcIe::pvaluepEJ() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcIe::pvaluepEJ() {
     return priIeJeIepEJ;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcIe::ppvaluepEIpXJ() {
+KinematicIeJe::MatPtr DispCompIeqcJeqcIe::ppvaluepEIpXJ() {
     return ppriIeJeIepEIpXJ;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcIe::ppvaluepEIpEJ() {
+KinematicIeJe::MatPtr DispCompIeqcJeqcIe::ppvaluepEIpEJ() {
     return ppriIeJeIepEIpEJ;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcIe::ppvaluepEJpEJ() {
+KinematicIeJe::MatPtr DispCompIeqcJeqcIe::ppvaluepEJpEJ() {
     return ppriIeJeIepEJpEJ;
 }
 
@@ -207,7 +207,7 @@ DispCompIeqctJeqcIe::DispCompIeqctJeqcIe() {
     allocatet();
 }
 
-DispCompIeqctJeqcIe::DispCompIeqctJeqcIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+DispCompIeqctJeqcIe::DispCompIeqctJeqcIe(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : DispCompIeqcJeqcIe(frmi, frmj, axs) {
     allocatet();
 }
@@ -305,16 +305,16 @@ double DispCompIeqctJeqcIe::pvaluept() {
 double DispCompIeqctJeqcIe::ppvalueptpt() {
     return ppriIeJeIeptpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepXIpt() {
+KinematicIeJe::RowPtr DispCompIeqctJeqcIe::ppvaluepXIpt() {
     return ppriIeJeIepXIpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepEIpt() {
+KinematicIeJe::RowPtr DispCompIeqctJeqcIe::ppvaluepEIpt() {
     return ppriIeJeIepEIpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepXJpt() {
+KinematicIeJe::RowPtr DispCompIeqctJeqcIe::ppvaluepXJpt() {
     return ppriIeJeIepXJpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcIe::ppvaluepEJpt() {
+KinematicIeJe::RowPtr DispCompIeqctJeqcIe::ppvaluepEJpt() {
     return ppriIeJeIepEJpt;
 }
 

@@ -21,7 +21,7 @@ namespace Qor {
 class DispCompIecJecIe : public KinematicIeJe {
 public:
     DispCompIecJecIe();
-    DispCompIecJecIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    DispCompIecJecIe(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void calcPostDynCorrectorIteration() override;
     void calc_value() override;
@@ -29,14 +29,14 @@ public:
 
     size_t axis = SIZE_MAX;
     double riIeJeIe = 0.0;
-    FColDsptr aAjOIe; // u
-    FColDsptr rIeJeO; // r
+    ColPtr aAjOIe; // u
+    ColPtr rIeJeO; // r
 };
 
 class DispCompIeqcJecIe : public DispCompIecJecIe {
 public:
     DispCompIeqcJecIe();
-    DispCompIeqcJecIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    DispCompIeqcJecIe(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initialize() override;
     void initializeGlobally() override;
@@ -45,17 +45,17 @@ public:
     void calc_pvaluepEI() override;
     void calc_ppvaluepXIpEI() override;
     void calc_ppvaluepEIpEI() override;
-    FRowDsptr pvaluepXI() override;
-    FRowDsptr pvaluepEI() override;
-    FMatDsptr ppvaluepXIpEI() override;
-    FMatDsptr ppvaluepEIpEI() override;
+    RowPtr pvaluepXI() override;
+    RowPtr pvaluepEI() override;
+    MatPtr ppvaluepXIpEI() override;
+    MatPtr ppvaluepEIpEI() override;
 
-    FRowDsptr priIeJeIepXI;      // 3
-    FRowDsptr priIeJeIepEI;      // 4
-    FMatDsptr ppriIeJeIepXIpEI;  // 3x4
-    FMatDsptr ppriIeJeIepEIpEI;  // 4x4, symmetric
-    FMatDsptr pAjOIepEIT;        // U, 4x3: row k = du/dEI[k]
-    FMatFColDsptr ppAjOIepEIpEI; // UU, 4x4 of 3-columns
+    RowPtr priIeJeIepXI;      // 3
+    RowPtr priIeJeIepEI;      // 4
+    MatPtr ppriIeJeIepXIpEI;  // 3x4
+    MatPtr ppriIeJeIepEIpEI;  // 4x4, symmetric
+    MatPtr pAjOIepEIT;        // U, 4x3: row k = du/dEI[k]
+    MatOfColPtr ppAjOIepEIpEI; // UU, 4x4 of 3-columns
 
 protected:
     void allocateI();
@@ -64,7 +64,7 @@ protected:
 class DispCompIeqcJeqcIe : public DispCompIeqcJecIe {
 public:
     DispCompIeqcJeqcIe();
-    DispCompIeqcJeqcIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    DispCompIeqcJeqcIe(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initialize() override;
     void calcPostDynCorrectorIteration() override;
@@ -73,17 +73,17 @@ public:
     void calc_ppvaluepEIpXJ() override;
     void calc_ppvaluepEIpEJ() override;
     void calc_ppvaluepEJpEJ() override;
-    FRowDsptr pvaluepXJ() override;
-    FRowDsptr pvaluepEJ() override;
-    FMatDsptr ppvaluepEIpXJ() override;
-    FMatDsptr ppvaluepEIpEJ() override;
-    FMatDsptr ppvaluepEJpEJ() override;
+    RowPtr pvaluepXJ() override;
+    RowPtr pvaluepEJ() override;
+    MatPtr ppvaluepEIpXJ() override;
+    MatPtr ppvaluepEIpEJ() override;
+    MatPtr ppvaluepEJpEJ() override;
 
-    FRowDsptr priIeJeIepXJ;     // 3
-    FRowDsptr priIeJeIepEJ;     // 4
-    FMatDsptr ppriIeJeIepEIpXJ; // 4x3: the cached U itself
-    FMatDsptr ppriIeJeIepEIpEJ; // 4x4
-    FMatDsptr ppriIeJeIepEJpEJ; // 4x4, symmetric
+    RowPtr priIeJeIepXJ;     // 3
+    RowPtr priIeJeIepEJ;     // 4
+    MatPtr ppriIeJeIepEIpXJ; // 4x3: the cached U itself
+    MatPtr ppriIeJeIepEIpEJ; // 4x4
+    MatPtr ppriIeJeIepEJpEJ; // 4x4, symmetric
 
 protected:
     void allocateJ();
@@ -92,7 +92,7 @@ protected:
 class DispCompIeqctJeqcIe : public DispCompIeqcJeqcIe {
 public:
     DispCompIeqctJeqcIe();
-    DispCompIeqctJeqcIe(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    DispCompIeqctJeqcIe(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initialize() override;
     void initializeGlobally() override;
@@ -107,17 +107,17 @@ public:
     void calc_ppvalueptpt() override;
     double pvaluept() override;
     double ppvalueptpt() override;
-    FRowDsptr ppvaluepXIpt() override;
-    FRowDsptr ppvaluepEIpt() override;
-    FRowDsptr ppvaluepXJpt() override;
-    FRowDsptr ppvaluepEJpt() override;
+    RowPtr ppvaluepXIpt() override;
+    RowPtr ppvaluepEIpt() override;
+    RowPtr ppvaluepXJpt() override;
+    RowPtr ppvaluepEJpt() override;
 
     double priIeJeIept = 0.0;
     double ppriIeJeIeptpt = 0.0;
-    FRowDsptr ppriIeJeIepXIpt; // 3
-    FRowDsptr ppriIeJeIepEIpt; // 4
-    FRowDsptr ppriIeJeIepXJpt; // 3
-    FRowDsptr ppriIeJeIepEJpt; // 4
+    RowPtr ppriIeJeIepXIpt; // 3
+    RowPtr ppriIeJeIepEIpt; // 4
+    RowPtr ppriIeJeIepXJpt; // 3
+    RowPtr ppriIeJeIepEJpt; // 4
 
 protected:
     void allocatet();

@@ -12,7 +12,7 @@ using kine::dotColumn;
 
 DispCompIecJecKec::DispCompIecJecKec() = default;
 
-DispCompIecJecKec::DispCompIecJecKec(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+DispCompIecJecKec::DispCompIecJecKec(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk)
     : KinematicIeJe(frmi, frmj), frmK(frmk), axisK(axisk) {}
 
 void DispCompIecJecKec::calcPostDynCorrectorIteration() {
@@ -29,7 +29,7 @@ double DispCompIecJecKec::value() {
 
 DispCompIecJecKeqc::DispCompIecJecKeqc() = default;
 
-DispCompIecJecKeqc::DispCompIecJecKeqc(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+DispCompIecJecKeqc::DispCompIecJecKeqc(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk)
     : DispCompIecJecKec(frmi, frmj, frmk, axisk) {}
 
 void DispCompIecJecKeqc::initialize() {
@@ -55,10 +55,10 @@ void DispCompIecJecKeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIecJecKeqc::pvaluepEK() {
+KinematicIeJe::RowPtr DispCompIecJecKeqc::pvaluepEK() {
     return priIeJeKepEK;
 }
-KinematicIeJe::FMatDsptr DispCompIecJecKeqc::ppvaluepEKpEK() {
+KinematicIeJe::MatPtr DispCompIecJecKeqc::ppvaluepEKpEK() {
     return ppriIeJeKepEKpEK;
 }
 
@@ -66,7 +66,7 @@ KinematicIeJe::FMatDsptr DispCompIecJecKeqc::ppvaluepEKpEK() {
 
 DispCompIeqcJecKeqc::DispCompIeqcJecKeqc() = default;
 
-DispCompIeqcJecKeqc::DispCompIeqcJecKeqc(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+DispCompIeqcJecKeqc::DispCompIeqcJecKeqc(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk)
     : DispCompIecJecKeqc(frmi, frmj, frmk, axisk) {}
 
 void DispCompIeqcJecKeqc::initialize() {
@@ -104,19 +104,19 @@ void DispCompIeqcJecKeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJecKeqc::pvaluepXI() {
+KinematicIeJe::RowPtr DispCompIeqcJecKeqc::pvaluepXI() {
     return priIeJeKepXI;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJecKeqc::pvaluepEI() {
+KinematicIeJe::RowPtr DispCompIeqcJecKeqc::pvaluepEI() {
     return priIeJeKepEI;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepXIpEK() {
+KinematicIeJe::MatPtr DispCompIeqcJecKeqc::ppvaluepXIpEK() {
     return ppriIeJeKepXIpEK;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepEIpEI() {
+KinematicIeJe::MatPtr DispCompIeqcJecKeqc::ppvaluepEIpEI() {
     return ppriIeJeKepEIpEI;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepEIpEK() {
+KinematicIeJe::MatPtr DispCompIeqcJecKeqc::ppvaluepEIpEK() {
     return ppriIeJeKepEIpEK;
 }
 
@@ -124,7 +124,7 @@ KinematicIeJe::FMatDsptr DispCompIeqcJecKeqc::ppvaluepEIpEK() {
 
 DispCompIeqcJeqcKeqc::DispCompIeqcJeqcKeqc() = default;
 
-DispCompIeqcJeqcKeqc::DispCompIeqcJeqcKeqc(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+DispCompIeqcJeqcKeqc::DispCompIeqcJeqcKeqc(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk)
     : DispCompIeqcJecKeqc(frmi, frmj, frmk, axisk) {}
 
 void DispCompIeqcJeqcKeqc::initialize() {
@@ -162,19 +162,19 @@ void DispCompIeqcJeqcKeqc::calcPostDynCorrectorIteration() {
     }
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqc::pvaluepXJ() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcKeqc::pvaluepXJ() {
     return priIeJeKepXJ;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqc::pvaluepEJ() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcKeqc::pvaluepEJ() {
     return priIeJeKepEJ;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepXJpEK() {
+KinematicIeJe::MatPtr DispCompIeqcJeqcKeqc::ppvaluepXJpEK() {
     return ppriIeJeKepXJpEK;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepEJpEJ() {
+KinematicIeJe::MatPtr DispCompIeqcJeqcKeqc::ppvaluepEJpEJ() {
     return ppriIeJeKepEJpEJ;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepEJpEK() {
+KinematicIeJe::MatPtr DispCompIeqcJeqcKeqc::ppvaluepEJpEK() {
     return ppriIeJeKepEJpEK;
 }
 
@@ -182,7 +182,7 @@ KinematicIeJe::FMatDsptr DispCompIeqcJeqcKeqc::ppvaluepEJpEK() {
 
 DispCompIeqcJeqcKeqct::DispCompIeqcJeqcKeqct() = default;
 
-DispCompIeqcJeqcKeqct::DispCompIeqcJeqcKeqct(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk)
+DispCompIeqcJeqcKeqct::DispCompIeqcJeqcKeqct(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk)
     : DispCompIeqcJeqcKeqc(frmi, frmj, frmk, axisk) {}
 
 void DispCompIeqcJeqcKeqct::initialize() {
@@ -227,19 +227,19 @@ double DispCompIeqcJeqcKeqct::pvaluept() {
 double DispCompIeqcJeqcKeqct::ppvalueptpt() {
     return ppriIeJeKeptpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepXIpt() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcKeqct::ppvaluepXIpt() {
     return ppriIeJeKepXIpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEIpt() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcKeqct::ppvaluepEIpt() {
     return ppriIeJeKepEIpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepXJpt() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcKeqct::ppvaluepXJpt() {
     return ppriIeJeKepXJpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEJpt() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcKeqct::ppvaluepEJpt() {
     return ppriIeJeKepEJpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEKpt() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcKeqct::ppvaluepEKpt() {
     return ppriIeJeKepEKpt;
 }
 
@@ -247,7 +247,7 @@ KinematicIeJe::FRowDsptr DispCompIeqcJeqcKeqct::ppvaluepEKpt() {
 
 DispCompIeqctJeqcKeqct::DispCompIeqctJeqcKeqct() = default;
 
-DispCompIeqctJeqcKeqct::DispCompIeqctJeqcKeqct(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk,
+DispCompIeqctJeqcKeqct::DispCompIeqctJeqcKeqct(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk,
                                                size_t axisk)
     : DispCompIeqcJeqcKeqct(frmi, frmj, frmk, axisk) {}
 

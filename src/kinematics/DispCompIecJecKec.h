@@ -28,78 +28,78 @@ namespace Qor {
 class DispCompIecJecKec : public KinematicIeJe {
 public:
     DispCompIecJecKec();
-    DispCompIecJecKec(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk);
+    DispCompIecJecKec(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk);
 
     void calcPostDynCorrectorIteration() override;
     double value() override;
 
-    EndFrmsptr frmK;
+    EndFramePtr frmK;
     size_t axisK = SIZE_MAX;
     double riIeJeKe = 0.0;
-    FColDsptr aAjOKe; // uK
-    FColDsptr rIeJeO; // r
+    ColPtr aAjOKe; // uK
+    ColPtr rIeJeO; // r
 };
 
 class DispCompIecJecKeqc : public DispCompIecJecKec {
 public:
     DispCompIecJecKeqc();
-    DispCompIecJecKeqc(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk);
+    DispCompIecJecKeqc(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk);
 
     void initialize() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepEK() override;
-    FMatDsptr ppvaluepEKpEK() override;
+    RowPtr pvaluepEK() override;
+    MatPtr ppvaluepEKpEK() override;
 
-    FRowDsptr priIeJeKepEK;      // 4
-    FMatDsptr ppriIeJeKepEKpEK;  // 4x4, symmetric
-    FMatDsptr pAjOKepEKT;        // UK, 4x3: row k = duK/dEK[k]
-    FMatFColDsptr ppAjOKepEKpEK; // UUK, 4x4 of 3-columns
+    RowPtr priIeJeKepEK;      // 4
+    MatPtr ppriIeJeKepEKpEK;  // 4x4, symmetric
+    MatPtr pAjOKepEKT;        // UK, 4x3: row k = duK/dEK[k]
+    MatOfColPtr ppAjOKepEKpEK; // UUK, 4x4 of 3-columns
 };
 
 class DispCompIeqcJecKeqc : public DispCompIecJecKeqc {
 public:
     DispCompIeqcJecKeqc();
-    DispCompIeqcJecKeqc(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk);
+    DispCompIeqcJecKeqc(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk);
 
     void initialize() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepXI() override;
-    FRowDsptr pvaluepEI() override;
-    FMatDsptr ppvaluepXIpEK() override;
-    FMatDsptr ppvaluepEIpEI() override;
-    FMatDsptr ppvaluepEIpEK() override;
+    RowPtr pvaluepXI() override;
+    RowPtr pvaluepEI() override;
+    MatPtr ppvaluepXIpEK() override;
+    MatPtr ppvaluepEIpEI() override;
+    MatPtr ppvaluepEIpEK() override;
 
-    FRowDsptr priIeJeKepXI;     // 3
-    FRowDsptr priIeJeKepEI;     // 4
-    FMatDsptr ppriIeJeKepXIpEK; // 3x4
-    FMatDsptr ppriIeJeKepEIpEI; // 4x4, symmetric
-    FMatDsptr ppriIeJeKepEIpEK; // 4x4, rows over EI, columns over EK
+    RowPtr priIeJeKepXI;     // 3
+    RowPtr priIeJeKepEI;     // 4
+    MatPtr ppriIeJeKepXIpEK; // 3x4
+    MatPtr ppriIeJeKepEIpEI; // 4x4, symmetric
+    MatPtr ppriIeJeKepEIpEK; // 4x4, rows over EI, columns over EK
 };
 
 class DispCompIeqcJeqcKeqc : public DispCompIeqcJecKeqc {
 public:
     DispCompIeqcJeqcKeqc();
-    DispCompIeqcJeqcKeqc(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk);
+    DispCompIeqcJeqcKeqc(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk);
 
     void initialize() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepXJ() override;
-    FRowDsptr pvaluepEJ() override;
-    FMatDsptr ppvaluepXJpEK() override;
-    FMatDsptr ppvaluepEJpEJ() override;
-    FMatDsptr ppvaluepEJpEK() override;
+    RowPtr pvaluepXJ() override;
+    RowPtr pvaluepEJ() override;
+    MatPtr ppvaluepXJpEK() override;
+    MatPtr ppvaluepEJpEJ() override;
+    MatPtr ppvaluepEJpEK() override;
 
-    FRowDsptr priIeJeKepXJ;     // 3
-    FRowDsptr priIeJeKepEJ;     // 4
-    FMatDsptr ppriIeJeKepXJpEK; // 3x4
-    FMatDsptr ppriIeJeKepEJpEJ; // 4x4, symmetric
-    FMatDsptr ppriIeJeKepEJpEK; // 4x4, rows over EJ, columns over EK
+    RowPtr priIeJeKepXJ;     // 3
+    RowPtr priIeJeKepEJ;     // 4
+    MatPtr ppriIeJeKepXJpEK; // 3x4
+    MatPtr ppriIeJeKepEJpEJ; // 4x4, symmetric
+    MatPtr ppriIeJeKepEJpEK; // 4x4, rows over EJ, columns over EK
 };
 
 class DispCompIeqcJeqcKeqct : public DispCompIeqcJeqcKeqc {
 public:
     DispCompIeqcJeqcKeqct();
-    DispCompIeqcJeqcKeqct(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk);
+    DispCompIeqcJeqcKeqct(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk);
 
     // The recomputation is the parent's: it takes K's axis partials afresh every time.
     void initialize() override;
@@ -107,25 +107,25 @@ public:
     void preAccIC() override;
     double pvaluept() override;
     double ppvalueptpt() override;
-    FRowDsptr ppvaluepXIpt() override;
-    FRowDsptr ppvaluepEIpt() override;
-    FRowDsptr ppvaluepXJpt() override;
-    FRowDsptr ppvaluepEJpt() override;
-    FRowDsptr ppvaluepEKpt() override;
+    RowPtr ppvaluepXIpt() override;
+    RowPtr ppvaluepEIpt() override;
+    RowPtr ppvaluepXJpt() override;
+    RowPtr ppvaluepEJpt() override;
+    RowPtr ppvaluepEKpt() override;
 
     double priIeJeKept = 0.0;
     double ppriIeJeKeptpt = 0.0;
-    FRowDsptr ppriIeJeKepXIpt; // 3
-    FRowDsptr ppriIeJeKepEIpt; // 4
-    FRowDsptr ppriIeJeKepXJpt; // 3
-    FRowDsptr ppriIeJeKepEJpt; // 4
-    FRowDsptr ppriIeJeKepEKpt; // 4
+    RowPtr ppriIeJeKepXIpt; // 3
+    RowPtr ppriIeJeKepEIpt; // 4
+    RowPtr ppriIeJeKepXJpt; // 3
+    RowPtr ppriIeJeKepEJpt; // 4
+    RowPtr ppriIeJeKepEKpt; // 4
 };
 
 class DispCompIeqctJeqcKeqct : public DispCompIeqcJeqcKeqct {
 public:
     DispCompIeqctJeqcKeqct();
-    DispCompIeqctJeqcKeqct(EndFrmsptr frmi, EndFrmsptr frmj, EndFrmsptr frmk, size_t axisk);
+    DispCompIeqctJeqcKeqct(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk);
 
     void preVelIC() override;
     void preAccIC() override;

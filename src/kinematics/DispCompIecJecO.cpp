@@ -18,7 +18,7 @@ std::shared_ptr<FullRow<double>> unitRow(size_t axis, double sign) {
 
 DispCompIecJecO::DispCompIecJecO() = default;
 
-DispCompIecJecO::DispCompIecJecO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+DispCompIecJecO::DispCompIecJecO(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : KinematicIeJe(frmi, frmj), axis(axs) {}
 
 void DispCompIecJecO::calcPostDynCorrectorIteration() {
@@ -31,7 +31,7 @@ double DispCompIecJecO::value() {
 
 DispCompIeqcJecO::DispCompIeqcJecO() = default;
 
-DispCompIeqcJecO::DispCompIeqcJecO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+DispCompIeqcJecO::DispCompIeqcJecO(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : DispCompIecJecO(frmi, frmj, axs) {}
 
 void DispCompIeqcJecO::initializeGlobally() {
@@ -47,19 +47,19 @@ void DispCompIeqcJecO::calcPostDynCorrectorIteration() {
     priIeJeOpEI = efrmI->priOeOpE(axis)->times(-1.0);
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJecO::pvaluepXI() {
+KinematicIeJe::RowPtr DispCompIeqcJecO::pvaluepXI() {
     return priIeJeOpXI;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJecO::pvaluepEI() {
+KinematicIeJe::RowPtr DispCompIeqcJecO::pvaluepEI() {
     return priIeJeOpEI;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJecO::ppvaluepEIpEI() {
+KinematicIeJe::MatPtr DispCompIeqcJecO::ppvaluepEIpEI() {
     return ppriIeJeOpEIpEI;
 }
 
 DispCompIeqcJeqcO::DispCompIeqcJeqcO() = default;
 
-DispCompIeqcJeqcO::DispCompIeqcJeqcO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+DispCompIeqcJeqcO::DispCompIeqcJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : DispCompIeqcJecO(frmi, frmj, axs) {}
 
 void DispCompIeqcJeqcO::initializeGlobally() {
@@ -75,19 +75,19 @@ void DispCompIeqcJeqcO::calcPostDynCorrectorIteration() {
     priIeJeOpEJ = efrmJ->priOeOpE(axis);
 }
 
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcO::pvaluepXJ() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcO::pvaluepXJ() {
     return priIeJeOpXJ;
 }
-KinematicIeJe::FRowDsptr DispCompIeqcJeqcO::pvaluepEJ() {
+KinematicIeJe::RowPtr DispCompIeqcJeqcO::pvaluepEJ() {
     return priIeJeOpEJ;
 }
-KinematicIeJe::FMatDsptr DispCompIeqcJeqcO::ppvaluepEJpEJ() {
+KinematicIeJe::MatPtr DispCompIeqcJeqcO::ppvaluepEJpEJ() {
     return ppriIeJeOpEJpEJ;
 }
 
 DispCompIeqctJeqcO::DispCompIeqctJeqcO() = default;
 
-DispCompIeqctJeqcO::DispCompIeqctJeqcO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axs)
+DispCompIeqctJeqcO::DispCompIeqctJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : DispCompIeqcJeqcO(frmi, frmj, axs) {}
 
 void DispCompIeqctJeqcO::initializeGlobally() {
@@ -124,7 +124,7 @@ double DispCompIeqctJeqcO::pvaluept() {
 double DispCompIeqctJeqcO::ppvalueptpt() {
     return ppriIeJeOptpt;
 }
-KinematicIeJe::FRowDsptr DispCompIeqctJeqcO::ppvaluepEIpt() {
+KinematicIeJe::RowPtr DispCompIeqctJeqcO::ppvaluepEIpt() {
     return ppriIeJeOpEIpt;
 }
 

@@ -18,7 +18,7 @@ namespace Qor {
 class DispCompIecJecO : public KinematicIeJe {
 public:
     DispCompIecJecO();
-    DispCompIecJecO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    DispCompIecJecO(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void calcPostDynCorrectorIteration() override;
     double value() override;
@@ -30,40 +30,40 @@ public:
 class DispCompIeqcJecO : public DispCompIecJecO {
 public:
     DispCompIeqcJecO();
-    DispCompIeqcJecO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    DispCompIeqcJecO(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initializeGlobally() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepXI() override;
-    FRowDsptr pvaluepEI() override;
-    FMatDsptr ppvaluepEIpEI() override;
+    RowPtr pvaluepXI() override;
+    RowPtr pvaluepEI() override;
+    MatPtr ppvaluepEIpEI() override;
 
     // priIeJeOpXI = -e_axis; priIeJeOpEI = -(row axis of I's prOeOpE);
     // ppriIeJeOpEIpEI(k, l) = -(d2 rOeO(I)[axis] / dEI[k] dEI[l]), 4x4, symmetric.
-    FRowDsptr priIeJeOpXI, priIeJeOpEI;
-    FMatDsptr ppriIeJeOpEIpEI;
+    RowPtr priIeJeOpXI, priIeJeOpEI;
+    MatPtr ppriIeJeOpEIpEI;
 };
 
 class DispCompIeqcJeqcO : public DispCompIeqcJecO {
 public:
     DispCompIeqcJeqcO();
-    DispCompIeqcJeqcO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    DispCompIeqcJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initializeGlobally() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepXJ() override;
-    FRowDsptr pvaluepEJ() override;
-    FMatDsptr ppvaluepEJpEJ() override;
+    RowPtr pvaluepXJ() override;
+    RowPtr pvaluepEJ() override;
+    MatPtr ppvaluepEJpEJ() override;
 
     // priIeJeOpEJ is J's own row of prOeOpE (shared with the end frame).
-    FRowDsptr priIeJeOpXJ, priIeJeOpEJ;
-    FMatDsptr ppriIeJeOpEJpEJ;
+    RowPtr priIeJeOpXJ, priIeJeOpEJ;
+    MatPtr ppriIeJeOpEJpEJ;
 };
 
 class DispCompIeqctJeqcO : public DispCompIeqcJeqcO {
 public:
     DispCompIeqctJeqcO();
-    DispCompIeqctJeqcO(EndFrmsptr frmi, EndFrmsptr frmj, size_t axis);
+    DispCompIeqctJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initializeGlobally() override;
     void calcPostDynCorrectorIteration() override;
@@ -71,11 +71,11 @@ public:
     void preAccIC() override;
     double pvaluept() override;
     double ppvalueptpt() override;
-    FRowDsptr ppvaluepEIpt() override;
+    RowPtr ppvaluepEIpt() override;
 
     double priIeJeOpt = 0.0;
     double ppriIeJeOptpt = 0.0;
-    FRowDsptr ppriIeJeOpEIpt;
+    RowPtr ppriIeJeOpEIpt;
 };
 
 } // namespace Qor

@@ -20,7 +20,7 @@ double delta(size_t i, size_t j) {
 
 DistIecJec::DistIecJec() = default;
 
-DistIecJec::DistIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : KinematicIeJe(frmi, frmj) {}
+DistIecJec::DistIecJec(EndFramePtr frmi, EndFramePtr frmj) : KinematicIeJe(frmi, frmj) {}
 
 void DistIecJec::calcPostDynCorrectorIteration() {
     rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
@@ -49,7 +49,7 @@ double DistIecJec::value() {
 
 DistIeqcJec::DistIeqcJec() = default;
 
-DistIeqcJec::DistIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj) : DistIecJec(frmi, frmj) {}
+DistIeqcJec::DistIeqcJec(EndFramePtr frmi, EndFramePtr frmj) : DistIecJec(frmi, frmj) {}
 
 void DistIeqcJec::initialize() {
     DistIecJec::initialize();
@@ -100,19 +100,19 @@ void DistIeqcJec::calcPrivate() {
     }
 }
 
-KinematicIeJe::FRowDsptr DistIeqcJec::pvaluepXI() {
+KinematicIeJe::RowPtr DistIeqcJec::pvaluepXI() {
     return pdistpXI;
 }
-KinematicIeJe::FRowDsptr DistIeqcJec::pvaluepEI() {
+KinematicIeJe::RowPtr DistIeqcJec::pvaluepEI() {
     return pdistpEI;
 }
-KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepXIpXI() {
+KinematicIeJe::MatPtr DistIeqcJec::ppvaluepXIpXI() {
     return ppdistpXIpXI;
 }
-KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepXIpEI() {
+KinematicIeJe::MatPtr DistIeqcJec::ppvaluepXIpEI() {
     return ppdistpXIpEI;
 }
-KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepEIpEI() {
+KinematicIeJe::MatPtr DistIeqcJec::ppvaluepEIpEI() {
     return ppdistpEIpEI;
 }
 
@@ -120,7 +120,7 @@ KinematicIeJe::FMatDsptr DistIeqcJec::ppvaluepEIpEI() {
 
 DistIeqcJeqc::DistIeqcJeqc() = default;
 
-DistIeqcJeqc::DistIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj) : DistIeqcJec(frmi, frmj) {}
+DistIeqcJeqc::DistIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj) : DistIeqcJec(frmi, frmj) {}
 
 void DistIeqcJeqc::initialize() {
     DistIeqcJec::initialize();
@@ -187,31 +187,31 @@ void DistIeqcJeqc::calcPrivate() {
     }
 }
 
-KinematicIeJe::FRowDsptr DistIeqcJeqc::pvaluepXJ() {
+KinematicIeJe::RowPtr DistIeqcJeqc::pvaluepXJ() {
     return pdistpXJ;
 }
-KinematicIeJe::FRowDsptr DistIeqcJeqc::pvaluepEJ() {
+KinematicIeJe::RowPtr DistIeqcJeqc::pvaluepEJ() {
     return pdistpEJ;
 }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXIpXJ() {
+KinematicIeJe::MatPtr DistIeqcJeqc::ppvaluepXIpXJ() {
     return ppdistpXIpXJ;
 }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXIpEJ() {
+KinematicIeJe::MatPtr DistIeqcJeqc::ppvaluepXIpEJ() {
     return ppdistpXIpEJ;
 }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepEIpXJ() {
+KinematicIeJe::MatPtr DistIeqcJeqc::ppvaluepEIpXJ() {
     return ppdistpEIpXJ;
 }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepEIpEJ() {
+KinematicIeJe::MatPtr DistIeqcJeqc::ppvaluepEIpEJ() {
     return ppdistpEIpEJ;
 }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXJpXJ() {
+KinematicIeJe::MatPtr DistIeqcJeqc::ppvaluepXJpXJ() {
     return ppdistpXJpXJ;
 }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepXJpEJ() {
+KinematicIeJe::MatPtr DistIeqcJeqc::ppvaluepXJpEJ() {
     return ppdistpXJpEJ;
 }
-KinematicIeJe::FMatDsptr DistIeqcJeqc::ppvaluepEJpEJ() {
+KinematicIeJe::MatPtr DistIeqcJeqc::ppvaluepEJpEJ() {
     return ppdistpEJpEJ;
 }
 

@@ -20,7 +20,7 @@ namespace Qor {
 class DistIecJec : public KinematicIeJe {
 public:
     DistIecJec();
-    DistIecJec(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistIecJec(EndFramePtr frmi, EndFramePtr frmj);
 
     void calcPostDynCorrectorIteration() override;
     double value() override;
@@ -29,9 +29,9 @@ public:
     virtual void calcPrivate();
 
     double distIeJe = 0.0;
-    FColDsptr rIeJeO;  // r
-    FColDsptr uIeJeO;  // u = r/d
-    FColDsptr muIeJeO; // -u
+    ColPtr rIeJeO;  // r
+    ColPtr uIeJeO;  // u = r/d
+    ColPtr muIeJeO; // -u
 
 protected:
     // True when d is too small for 1/d to be finite (d = 0 included).
@@ -41,50 +41,50 @@ protected:
 class DistIeqcJec : public DistIecJec {
 public:
     DistIeqcJec();
-    DistIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistIeqcJec(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void calcPrivate() override;
-    FRowDsptr pvaluepXI() override;
-    FRowDsptr pvaluepEI() override;
-    FMatDsptr ppvaluepXIpXI() override;
-    FMatDsptr ppvaluepXIpEI() override;
-    FMatDsptr ppvaluepEIpEI() override;
+    RowPtr pvaluepXI() override;
+    RowPtr pvaluepEI() override;
+    MatPtr ppvaluepXIpXI() override;
+    MatPtr ppvaluepXIpEI() override;
+    MatPtr ppvaluepEIpEI() override;
 
-    FRowDsptr pdistpXI;     // 3
-    FRowDsptr pdistpEI;     // 4
-    FMatDsptr ppdistpXIpXI; // 3x3, symmetric
-    FMatDsptr ppdistpXIpEI; // 3x4
-    FMatDsptr ppdistpEIpEI; // 4x4, symmetric
-    FMatDsptr prIeOpEIT;    // 4x3, P_Iᵀ: row l = partial of origin I by EI[l]
+    RowPtr pdistpXI;     // 3
+    RowPtr pdistpEI;     // 4
+    MatPtr ppdistpXIpXI; // 3x3, symmetric
+    MatPtr ppdistpXIpEI; // 3x4
+    MatPtr ppdistpEIpEI; // 4x4, symmetric
+    MatPtr prIeOpEIT;    // 4x3, P_Iᵀ: row l = partial of origin I by EI[l]
 };
 
 class DistIeqcJeqc : public DistIeqcJec {
 public:
     DistIeqcJeqc();
-    DistIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void calcPrivate() override;
-    FRowDsptr pvaluepXJ() override;
-    FRowDsptr pvaluepEJ() override;
-    FMatDsptr ppvaluepXIpXJ() override;
-    FMatDsptr ppvaluepXIpEJ() override;
-    FMatDsptr ppvaluepEIpXJ() override;
-    FMatDsptr ppvaluepEIpEJ() override;
-    FMatDsptr ppvaluepXJpXJ() override;
-    FMatDsptr ppvaluepXJpEJ() override;
-    FMatDsptr ppvaluepEJpEJ() override;
+    RowPtr pvaluepXJ() override;
+    RowPtr pvaluepEJ() override;
+    MatPtr ppvaluepXIpXJ() override;
+    MatPtr ppvaluepXIpEJ() override;
+    MatPtr ppvaluepEIpXJ() override;
+    MatPtr ppvaluepEIpEJ() override;
+    MatPtr ppvaluepXJpXJ() override;
+    MatPtr ppvaluepXJpEJ() override;
+    MatPtr ppvaluepEJpEJ() override;
 
-    FRowDsptr pdistpXJ;     // 3
-    FRowDsptr pdistpEJ;     // 4
-    FMatDsptr ppdistpXIpXJ; // 3x3
-    FMatDsptr ppdistpXIpEJ; // 3x4
-    FMatDsptr ppdistpEIpXJ; // 4x3
-    FMatDsptr ppdistpEIpEJ; // 4x4
-    FMatDsptr ppdistpXJpXJ; // 3x3, symmetric
-    FMatDsptr ppdistpXJpEJ; // 3x4
-    FMatDsptr ppdistpEJpEJ; // 4x4, symmetric
+    RowPtr pdistpXJ;     // 3
+    RowPtr pdistpEJ;     // 4
+    MatPtr ppdistpXIpXJ; // 3x3
+    MatPtr ppdistpXIpEJ; // 3x4
+    MatPtr ppdistpEIpXJ; // 4x3
+    MatPtr ppdistpEIpEJ; // 4x4
+    MatPtr ppdistpXJpXJ; // 3x3, symmetric
+    MatPtr ppdistpXJpEJ; // 3x4
+    MatPtr ppdistpEJpEJ; // 4x4, symmetric
 };
 
 } // namespace Qor

@@ -8,17 +8,17 @@ namespace Qor {
 
 namespace {
 
-using FRowDsptr = std::shared_ptr<FullRow<double>>;
-using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
+using RowPtr = std::shared_ptr<FullRow<double>>;
+using MatPtr = std::shared_ptr<FullMatrix<double>>;
 
 // Block (a, b) of the second partials of D = sqrt(x² + y²):
 //   D_ab(i, j) = (x x_ab + y y_ab + x_a x_b + y_a y_b - D_a D_b) / D
 // xab, yab are the components' second partials for the block, or null where the components are
 // linear in both coordinate sets (the terms vanish). With symmetric set, only j >= i is computed
 // and mirrored.
-void fillBlock(const FMatDsptr& target, double x, double y, double D, const FRowDsptr& xa,
-               const FRowDsptr& ya, const FRowDsptr& Da, const FRowDsptr& xb, const FRowDsptr& yb,
-               const FRowDsptr& Db, const FMatDsptr& xab, const FMatDsptr& yab, bool symmetric) {
+void fillBlock(const MatPtr& target, double x, double y, double D, const RowPtr& xa,
+               const RowPtr& ya, const RowPtr& Da, const RowPtr& xb, const RowPtr& yb,
+               const RowPtr& Db, const MatPtr& xab, const MatPtr& yab, bool symmetric) {
     size_t m = xa->size();
     size_t n = xb->size();
     for (size_t i = 0; i < m; i++) {
@@ -37,8 +37,8 @@ void fillBlock(const FMatDsptr& target, double x, double y, double D, const FRow
 }
 
 // D_a(i) = (x x_a(i) + y y_a(i)) / D
-void fillFirst(const FRowDsptr& target, double x, double y, double D, const FRowDsptr& xa,
-               const FRowDsptr& ya) {
+void fillFirst(const RowPtr& target, double x, double y, double D, const RowPtr& xa,
+               const RowPtr& ya) {
     for (size_t i = 0; i < target->size(); i++) {
         target->at(i) = (x * xa->at(i) + y * ya->at(i)) / D;
     }
@@ -50,7 +50,7 @@ void fillFirst(const FRowDsptr& target, double x, double y, double D, const FRow
 
 DistxyIecJec::DistxyIecJec() = default;
 
-DistxyIecJec::DistxyIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : KinematicXYIecJec(frmi, frmj) {}
+DistxyIecJec::DistxyIecJec(EndFramePtr frmi, EndFramePtr frmj) : KinematicXYIecJec(frmi, frmj) {}
 
 void DistxyIecJec::initialize() {
     KinematicIeJe::initialize();
@@ -87,7 +87,7 @@ double DistxyIecJec::value() {
 
 DistxyIeqcJec::DistxyIeqcJec() = default;
 
-DistxyIeqcJec::DistxyIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj) : DistxyIecJec(frmi, frmj) {}
+DistxyIeqcJec::DistxyIeqcJec(EndFramePtr frmi, EndFramePtr frmj) : DistxyIecJec(frmi, frmj) {}
 
 void DistxyIeqcJec::initialize() {
     DistxyIecJec::initialize();
@@ -145,19 +145,19 @@ void DistxyIeqcJec::calc_ppdistxypEIpEI() {
               pdistxypEI, xIeJeIe->ppvaluepEIpEI(), yIeJeIe->ppvaluepEIpEI(), true);
 }
 
-KinematicIeJe::FRowDsptr DistxyIeqcJec::pvaluepXI() {
+KinematicIeJe::RowPtr DistxyIeqcJec::pvaluepXI() {
     return pdistxypXI;
 }
-KinematicIeJe::FRowDsptr DistxyIeqcJec::pvaluepEI() {
+KinematicIeJe::RowPtr DistxyIeqcJec::pvaluepEI() {
     return pdistxypEI;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepXIpXI() {
+KinematicIeJe::MatPtr DistxyIeqcJec::ppvaluepXIpXI() {
     return ppdistxypXIpXI;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepXIpEI() {
+KinematicIeJe::MatPtr DistxyIeqcJec::ppvaluepXIpEI() {
     return ppdistxypXIpEI;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepEIpEI() {
+KinematicIeJe::MatPtr DistxyIeqcJec::ppvaluepEIpEI() {
     return ppdistxypEIpEI;
 }
 
@@ -165,7 +165,7 @@ KinematicIeJe::FMatDsptr DistxyIeqcJec::ppvaluepEIpEI() {
 
 DistxyIeqcJeqc::DistxyIeqcJeqc() = default;
 
-DistxyIeqcJeqc::DistxyIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj) : DistxyIeqcJec(frmi, frmj) {}
+DistxyIeqcJeqc::DistxyIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj) : DistxyIeqcJec(frmi, frmj) {}
 
 void DistxyIeqcJeqc::initialize() {
     DistxyIeqcJec::initialize();
@@ -255,31 +255,31 @@ void DistxyIeqcJeqc::calc_ppdistxypEJpEJ() {
               pdistxypEJ, xIeJeIe->ppvaluepEJpEJ(), yIeJeIe->ppvaluepEJpEJ(), true);
 }
 
-KinematicIeJe::FRowDsptr DistxyIeqcJeqc::pvaluepXJ() {
+KinematicIeJe::RowPtr DistxyIeqcJeqc::pvaluepXJ() {
     return pdistxypXJ;
 }
-KinematicIeJe::FRowDsptr DistxyIeqcJeqc::pvaluepEJ() {
+KinematicIeJe::RowPtr DistxyIeqcJeqc::pvaluepEJ() {
     return pdistxypEJ;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXIpXJ() {
+KinematicIeJe::MatPtr DistxyIeqcJeqc::ppvaluepXIpXJ() {
     return ppdistxypXIpXJ;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXIpEJ() {
+KinematicIeJe::MatPtr DistxyIeqcJeqc::ppvaluepXIpEJ() {
     return ppdistxypXIpEJ;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepEIpXJ() {
+KinematicIeJe::MatPtr DistxyIeqcJeqc::ppvaluepEIpXJ() {
     return ppdistxypEIpXJ;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepEIpEJ() {
+KinematicIeJe::MatPtr DistxyIeqcJeqc::ppvaluepEIpEJ() {
     return ppdistxypEIpEJ;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXJpXJ() {
+KinematicIeJe::MatPtr DistxyIeqcJeqc::ppvaluepXJpXJ() {
     return ppdistxypXJpXJ;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepXJpEJ() {
+KinematicIeJe::MatPtr DistxyIeqcJeqc::ppvaluepXJpEJ() {
     return ppdistxypXJpEJ;
 }
-KinematicIeJe::FMatDsptr DistxyIeqcJeqc::ppvaluepEJpEJ() {
+KinematicIeJe::MatPtr DistxyIeqcJeqc::ppvaluepEJpEJ() {
     return ppdistxypEJpEJ;
 }
 

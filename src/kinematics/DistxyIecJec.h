@@ -22,7 +22,7 @@ namespace Qor {
 class DistxyIecJec : public KinematicXYIecJec {
 public:
     DistxyIecJec();
-    DistxyIecJec(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistxyIecJec(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     // D from the components' current values (every phase runs them first).
@@ -47,16 +47,16 @@ protected:
 class DistxyIeqcJec : public DistxyIecJec {
 public:
     DistxyIeqcJec();
-    DistxyIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistxyIeqcJec(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void init_xyIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepXI() override;
-    FRowDsptr pvaluepEI() override;
-    FMatDsptr ppvaluepXIpXI() override;
-    FMatDsptr ppvaluepXIpEI() override;
-    FMatDsptr ppvaluepEIpEI() override;
+    RowPtr pvaluepXI() override;
+    RowPtr pvaluepEI() override;
+    MatPtr ppvaluepXIpXI() override;
+    MatPtr ppvaluepXIpEI() override;
+    MatPtr ppvaluepEIpEI() override;
 
     void calc_pdistxypXI();
     void calc_pdistxypEI();
@@ -64,30 +64,30 @@ public:
     void calc_ppdistxypXIpEI();
     void calc_ppdistxypEIpEI();
 
-    FRowDsptr pdistxypXI;     // 3
-    FRowDsptr pdistxypEI;     // 4
-    FMatDsptr ppdistxypXIpXI; // 3x3, symmetric
-    FMatDsptr ppdistxypXIpEI; // 3x4
-    FMatDsptr ppdistxypEIpEI; // 4x4, symmetric
+    RowPtr pdistxypXI;     // 3
+    RowPtr pdistxypEI;     // 4
+    MatPtr ppdistxypXIpXI; // 3x3, symmetric
+    MatPtr ppdistxypXIpEI; // 3x4
+    MatPtr ppdistxypEIpEI; // 4x4, symmetric
 };
 
 class DistxyIeqcJeqc : public DistxyIeqcJec {
 public:
     DistxyIeqcJeqc();
-    DistxyIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    DistxyIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void init_xyIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepXJ() override;
-    FRowDsptr pvaluepEJ() override;
-    FMatDsptr ppvaluepXIpXJ() override;
-    FMatDsptr ppvaluepXIpEJ() override;
-    FMatDsptr ppvaluepEIpXJ() override;
-    FMatDsptr ppvaluepEIpEJ() override;
-    FMatDsptr ppvaluepXJpXJ() override;
-    FMatDsptr ppvaluepXJpEJ() override;
-    FMatDsptr ppvaluepEJpEJ() override;
+    RowPtr pvaluepXJ() override;
+    RowPtr pvaluepEJ() override;
+    MatPtr ppvaluepXIpXJ() override;
+    MatPtr ppvaluepXIpEJ() override;
+    MatPtr ppvaluepEIpXJ() override;
+    MatPtr ppvaluepEIpEJ() override;
+    MatPtr ppvaluepXJpXJ() override;
+    MatPtr ppvaluepXJpEJ() override;
+    MatPtr ppvaluepEJpEJ() override;
 
     void calc_pdistxypXJ();
     void calc_pdistxypEJ();
@@ -99,15 +99,15 @@ public:
     void calc_ppdistxypXJpEJ();
     void calc_ppdistxypEJpEJ();
 
-    FRowDsptr pdistxypXJ;     // 3
-    FRowDsptr pdistxypEJ;     // 4
-    FMatDsptr ppdistxypXIpXJ; // 3x3
-    FMatDsptr ppdistxypXIpEJ; // 3x4
-    FMatDsptr ppdistxypEIpXJ; // 4x3
-    FMatDsptr ppdistxypEIpEJ; // 4x4
-    FMatDsptr ppdistxypXJpXJ; // 3x3, symmetric
-    FMatDsptr ppdistxypXJpEJ; // 3x4
-    FMatDsptr ppdistxypEJpEJ; // 4x4, symmetric
+    RowPtr pdistxypXJ;     // 3
+    RowPtr pdistxypEJ;     // 4
+    MatPtr ppdistxypXIpXJ; // 3x3
+    MatPtr ppdistxypXIpEJ; // 3x4
+    MatPtr ppdistxypEIpXJ; // 4x3
+    MatPtr ppdistxypEIpEJ; // 4x4
+    MatPtr ppdistxypXJpXJ; // 3x3, symmetric
+    MatPtr ppdistxypXJpEJ; // 3x4
+    MatPtr ppdistxypEJpEJ; // 4x4, symmetric
 };
 
 } // namespace Qor

@@ -9,7 +9,7 @@ namespace Qor {
 
 KinematicIeJe::KinematicIeJe() : ItemIJ() {}
 
-KinematicIeJe::KinematicIeJe(EndFrmsptr frmi, EndFrmsptr frmj) : ItemIJ(frmi, frmj) {}
+KinematicIeJe::KinematicIeJe(EndFramePtr frmi, EndFramePtr frmj) : ItemIJ(frmi, frmj) {}
 
 bool KinematicIeJe::isKineIJ() {
     return true;
@@ -113,85 +113,85 @@ void KinematicIeJe::calc_ppvalueptpt() {
     toBeImplemented();
 }
 
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepXI() {
+KinematicIeJe::RowPtr KinematicIeJe::pvaluepXI() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepEI() {
+KinematicIeJe::RowPtr KinematicIeJe::pvaluepEI() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepXJ() {
+KinematicIeJe::RowPtr KinematicIeJe::pvaluepXJ() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepEJ() {
+KinematicIeJe::RowPtr KinematicIeJe::pvaluepEJ() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepXK() {
+KinematicIeJe::RowPtr KinematicIeJe::pvaluepXK() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::pvaluepEK() {
+KinematicIeJe::RowPtr KinematicIeJe::pvaluepEK() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepXIpt() {
+KinematicIeJe::RowPtr KinematicIeJe::ppvaluepXIpt() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepEIpt() {
+KinematicIeJe::RowPtr KinematicIeJe::ppvaluepEIpt() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepXJpt() {
+KinematicIeJe::RowPtr KinematicIeJe::ppvaluepXJpt() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepEJpt() {
+KinematicIeJe::RowPtr KinematicIeJe::ppvaluepEJpt() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepXKpt() {
+KinematicIeJe::RowPtr KinematicIeJe::ppvaluepXKpt() {
     toBeImplemented();
 }
-KinematicIeJe::FRowDsptr KinematicIeJe::ppvaluepEKpt() {
+KinematicIeJe::RowPtr KinematicIeJe::ppvaluepEKpt() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpXI() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepXIpXI() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpEI() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepXIpEI() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpEI() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepEIpEI() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpXJ() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepXIpXJ() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpEJ() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepXIpEJ() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpXJ() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepEIpXJ() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpEJ() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepEIpEJ() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXJpXJ() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepXJpXJ() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXJpEJ() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepXJpEJ() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEJpEJ() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepEJpEJ() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXIpEK() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepXIpEK() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEIpEK() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepEIpEK() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepXJpEK() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepXJpEK() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEJpEK() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepEJpEK() {
     toBeImplemented();
 }
-KinematicIeJe::FMatDsptr KinematicIeJe::ppvaluepEKpEK() {
+KinematicIeJe::MatPtr KinematicIeJe::ppvaluepEKpEK() {
     toBeImplemented();
 }
 double KinematicIeJe::pvaluept() {

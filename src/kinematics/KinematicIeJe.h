@@ -48,14 +48,14 @@ namespace Qor {
 
 class KinematicIeJe : public ItemIJ {
 public:
-    using FRowDsptr = std::shared_ptr<FullRow<double>>;
-    using FColDsptr = std::shared_ptr<FullColumn<double>>;
-    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
-    using FMatFColDsptr = std::shared_ptr<FullMatrix<std::shared_ptr<FullColumn<double>>>>;
-    using EndFrmsptr = std::shared_ptr<EndFramec>;
+    using RowPtr = std::shared_ptr<FullRow<double>>;
+    using ColPtr = std::shared_ptr<FullColumn<double>>;
+    using MatPtr = std::shared_ptr<FullMatrix<double>>;
+    using MatOfColPtr = std::shared_ptr<FullMatrix<std::shared_ptr<FullColumn<double>>>>;
+    using EndFramePtr = std::shared_ptr<EndFramec>;
 
     KinematicIeJe();
-    KinematicIeJe(EndFrmsptr frmi, EndFrmsptr frmj);
+    KinematicIeJe(EndFramePtr frmi, EndFramePtr frmj);
 
     bool isKineIJ() override;
 
@@ -93,35 +93,35 @@ public:
     virtual void calc_ppvalueptpt();
 
     // Getters of the cache filled by the last recomputation.
-    virtual FRowDsptr pvaluepXI();
-    virtual FRowDsptr pvaluepEI();
-    virtual FMatDsptr ppvaluepXIpXI();
-    virtual FMatDsptr ppvaluepXIpEI();
-    virtual FMatDsptr ppvaluepEIpEI();
-    virtual FRowDsptr pvaluepXJ();
-    virtual FRowDsptr pvaluepEJ();
-    virtual FMatDsptr ppvaluepXIpXJ();
-    virtual FMatDsptr ppvaluepXIpEJ();
-    virtual FMatDsptr ppvaluepEIpXJ();
-    virtual FMatDsptr ppvaluepEIpEJ();
-    virtual FMatDsptr ppvaluepXJpXJ();
-    virtual FMatDsptr ppvaluepXJpEJ();
-    virtual FMatDsptr ppvaluepEJpEJ();
-    virtual FRowDsptr pvaluepXK();
-    virtual FRowDsptr pvaluepEK();
-    virtual FMatDsptr ppvaluepXIpEK();
-    virtual FMatDsptr ppvaluepEIpEK();
-    virtual FMatDsptr ppvaluepXJpEK();
-    virtual FMatDsptr ppvaluepEJpEK();
-    virtual FMatDsptr ppvaluepEKpEK();
+    virtual RowPtr pvaluepXI();
+    virtual RowPtr pvaluepEI();
+    virtual MatPtr ppvaluepXIpXI();
+    virtual MatPtr ppvaluepXIpEI();
+    virtual MatPtr ppvaluepEIpEI();
+    virtual RowPtr pvaluepXJ();
+    virtual RowPtr pvaluepEJ();
+    virtual MatPtr ppvaluepXIpXJ();
+    virtual MatPtr ppvaluepXIpEJ();
+    virtual MatPtr ppvaluepEIpXJ();
+    virtual MatPtr ppvaluepEIpEJ();
+    virtual MatPtr ppvaluepXJpXJ();
+    virtual MatPtr ppvaluepXJpEJ();
+    virtual MatPtr ppvaluepEJpEJ();
+    virtual RowPtr pvaluepXK();
+    virtual RowPtr pvaluepEK();
+    virtual MatPtr ppvaluepXIpEK();
+    virtual MatPtr ppvaluepEIpEK();
+    virtual MatPtr ppvaluepXJpEK();
+    virtual MatPtr ppvaluepEJpEK();
+    virtual MatPtr ppvaluepEKpEK();
     virtual double pvaluept();
     virtual double ppvalueptpt();
-    virtual FRowDsptr ppvaluepXIpt();
-    virtual FRowDsptr ppvaluepEIpt();
-    virtual FRowDsptr ppvaluepXJpt();
-    virtual FRowDsptr ppvaluepEJpt();
-    virtual FRowDsptr ppvaluepXKpt();
-    virtual FRowDsptr ppvaluepEKpt();
+    virtual RowPtr ppvaluepXIpt();
+    virtual RowPtr ppvaluepEIpt();
+    virtual RowPtr ppvaluepXJpt();
+    virtual RowPtr ppvaluepEJpt();
+    virtual RowPtr ppvaluepXKpt();
+    virtual RowPtr ppvaluepEKpt();
 
     virtual double value();
 

@@ -6,11 +6,11 @@ namespace Qor {
 
 namespace {
 
-using FRowDsptr = std::shared_ptr<FullRow<double>>;
-using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
+using RowPtr = std::shared_ptr<FullRow<double>>;
+using MatPtr = std::shared_ptr<FullMatrix<double>>;
 
 // θ_a(i) = c1 y_a(i) - c2 x_a(i)
-void fillFirst(const FRowDsptr& target, double c1, double c2, const FRowDsptr& xa, const FRowDsptr& ya) {
+void fillFirst(const RowPtr& target, double c1, double c2, const RowPtr& xa, const RowPtr& ya) {
     for (size_t i = 0; i < target->size(); i++) {
         target->at(i) = c1 * ya->at(i) - c2 * xa->at(i);
     }
@@ -20,8 +20,8 @@ void fillFirst(const FRowDsptr& target, double c1, double c2, const FRowDsptr& x
 //   θ_ab(i, j) = c1 y_ab - c2 x_ab + c3 (x_a x_b - y_a y_b) + c4 (x_a y_b + y_a x_b)
 // xab, yab null where the components are linear in both coordinate sets. With symmetric set only
 // j >= i is computed and mirrored.
-void fillBlock(const FMatDsptr& target, const double (&c)[4], const FRowDsptr& xa, const FRowDsptr& ya,
-               const FRowDsptr& xb, const FRowDsptr& yb, const FMatDsptr& xab, const FMatDsptr& yab,
+void fillBlock(const MatPtr& target, const double (&c)[4], const RowPtr& xa, const RowPtr& ya,
+               const RowPtr& xb, const RowPtr& yb, const MatPtr& xab, const MatPtr& yab,
                bool symmetric) {
     size_t m = xa->size();
     size_t n = xb->size();
@@ -46,7 +46,7 @@ void fillBlock(const FMatDsptr& target, const double (&c)[4], const FRowDsptr& x
 
 OrbitAngleZIecJec::OrbitAngleZIecJec() = default;
 
-OrbitAngleZIecJec::OrbitAngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj) : ArcTanXYIecJec(frmi, frmj) {}
+OrbitAngleZIecJec::OrbitAngleZIecJec(EndFramePtr frmi, EndFramePtr frmj) : ArcTanXYIecJec(frmi, frmj) {}
 
 void OrbitAngleZIecJec::initialize() {
     KinematicIeJe::initialize();
@@ -72,7 +72,7 @@ KinematicIeJe* OrbitAngleZIecJec::yMeasure() {
 
 OrbitAngleZIeqcJec::OrbitAngleZIeqcJec() = default;
 
-OrbitAngleZIeqcJec::OrbitAngleZIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj) : OrbitAngleZIecJec(frmi, frmj) {}
+OrbitAngleZIeqcJec::OrbitAngleZIeqcJec(EndFramePtr frmi, EndFramePtr frmj) : OrbitAngleZIecJec(frmi, frmj) {}
 
 void OrbitAngleZIeqcJec::initialize() {
     OrbitAngleZIecJec::initialize();
@@ -127,19 +127,19 @@ void OrbitAngleZIeqcJec::calc_ppthezpEIpEI() {
               yIeJeIe->ppvaluepEIpEI(), true);
 }
 
-KinematicIeJe::FRowDsptr OrbitAngleZIeqcJec::pvaluepXI() {
+KinematicIeJe::RowPtr OrbitAngleZIeqcJec::pvaluepXI() {
     return pthezpXI;
 }
-KinematicIeJe::FRowDsptr OrbitAngleZIeqcJec::pvaluepEI() {
+KinematicIeJe::RowPtr OrbitAngleZIeqcJec::pvaluepEI() {
     return pthezpEI;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepXIpXI() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJec::ppvaluepXIpXI() {
     return ppthezpXIpXI;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepXIpEI() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJec::ppvaluepXIpEI() {
     return ppthezpXIpEI;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepEIpEI() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJec::ppvaluepEIpEI() {
     return ppthezpEIpEI;
 }
 
@@ -147,7 +147,7 @@ KinematicIeJe::FMatDsptr OrbitAngleZIeqcJec::ppvaluepEIpEI() {
 
 OrbitAngleZIeqcJeqc::OrbitAngleZIeqcJeqc() = default;
 
-OrbitAngleZIeqcJeqc::OrbitAngleZIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj) : OrbitAngleZIeqcJec(frmi, frmj) {}
+OrbitAngleZIeqcJeqc::OrbitAngleZIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj) : OrbitAngleZIeqcJec(frmi, frmj) {}
 
 void OrbitAngleZIeqcJeqc::initialize() {
     OrbitAngleZIeqcJec::initialize();
@@ -231,31 +231,31 @@ void OrbitAngleZIeqcJeqc::calc_ppthezpEJpEJ() {
               yIeJeIe->ppvaluepEJpEJ(), true);
 }
 
-KinematicIeJe::FRowDsptr OrbitAngleZIeqcJeqc::pvaluepXJ() {
+KinematicIeJe::RowPtr OrbitAngleZIeqcJeqc::pvaluepXJ() {
     return pthezpXJ;
 }
-KinematicIeJe::FRowDsptr OrbitAngleZIeqcJeqc::pvaluepEJ() {
+KinematicIeJe::RowPtr OrbitAngleZIeqcJeqc::pvaluepEJ() {
     return pthezpEJ;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXIpXJ() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJeqc::ppvaluepXIpXJ() {
     return ppthezpXIpXJ;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXIpEJ() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJeqc::ppvaluepXIpEJ() {
     return ppthezpXIpEJ;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEIpXJ() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJeqc::ppvaluepEIpXJ() {
     return ppthezpEIpXJ;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEIpEJ() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJeqc::ppvaluepEIpEJ() {
     return ppthezpEIpEJ;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXJpXJ() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJeqc::ppvaluepXJpXJ() {
     return ppthezpXJpXJ;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepXJpEJ() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJeqc::ppvaluepXJpEJ() {
     return ppthezpXJpEJ;
 }
-KinematicIeJe::FMatDsptr OrbitAngleZIeqcJeqc::ppvaluepEJpEJ() {
+KinematicIeJe::MatPtr OrbitAngleZIeqcJeqc::ppvaluepEJpEJ() {
     return ppthezpEJpEJ;
 }
 

@@ -27,7 +27,7 @@ namespace Qor {
 class OrbitAngleZIecJec : public ArcTanXYIecJec {
 public:
     OrbitAngleZIecJec();
-    OrbitAngleZIecJec(EndFrmsptr frmi, EndFrmsptr frmj);
+    OrbitAngleZIecJec(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     // An angle not yet placed is placed by a position pass first.
@@ -47,16 +47,16 @@ protected:
 class OrbitAngleZIeqcJec : public OrbitAngleZIecJec {
 public:
     OrbitAngleZIeqcJec();
-    OrbitAngleZIeqcJec(EndFrmsptr frmi, EndFrmsptr frmj);
+    OrbitAngleZIeqcJec(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void init_xyIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepXI() override;
-    FRowDsptr pvaluepEI() override;
-    FMatDsptr ppvaluepXIpXI() override;
-    FMatDsptr ppvaluepXIpEI() override;
-    FMatDsptr ppvaluepEIpEI() override;
+    RowPtr pvaluepXI() override;
+    RowPtr pvaluepEI() override;
+    MatPtr ppvaluepXIpXI() override;
+    MatPtr ppvaluepXIpEI() override;
+    MatPtr ppvaluepEIpEI() override;
 
     void calc_pthezpXI();
     void calc_pthezpEI();
@@ -64,30 +64,30 @@ public:
     void calc_ppthezpXIpEI();
     void calc_ppthezpEIpEI();
 
-    FRowDsptr pthezpXI;     // 3
-    FRowDsptr pthezpEI;     // 4
-    FMatDsptr ppthezpXIpXI; // 3x3, symmetric
-    FMatDsptr ppthezpXIpEI; // 3x4
-    FMatDsptr ppthezpEIpEI; // 4x4, symmetric
+    RowPtr pthezpXI;     // 3
+    RowPtr pthezpEI;     // 4
+    MatPtr ppthezpXIpXI; // 3x3, symmetric
+    MatPtr ppthezpXIpEI; // 3x4
+    MatPtr ppthezpEIpEI; // 4x4, symmetric
 };
 
 class OrbitAngleZIeqcJeqc : public OrbitAngleZIeqcJec {
 public:
     OrbitAngleZIeqcJeqc();
-    OrbitAngleZIeqcJeqc(EndFrmsptr frmi, EndFrmsptr frmj);
+    OrbitAngleZIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj);
 
     void initialize() override;
     void init_xyIeJeIe() override;
     void calcPostDynCorrectorIteration() override;
-    FRowDsptr pvaluepXJ() override;
-    FRowDsptr pvaluepEJ() override;
-    FMatDsptr ppvaluepXIpXJ() override;
-    FMatDsptr ppvaluepXIpEJ() override;
-    FMatDsptr ppvaluepEIpXJ() override;
-    FMatDsptr ppvaluepEIpEJ() override;
-    FMatDsptr ppvaluepXJpXJ() override;
-    FMatDsptr ppvaluepXJpEJ() override;
-    FMatDsptr ppvaluepEJpEJ() override;
+    RowPtr pvaluepXJ() override;
+    RowPtr pvaluepEJ() override;
+    MatPtr ppvaluepXIpXJ() override;
+    MatPtr ppvaluepXIpEJ() override;
+    MatPtr ppvaluepEIpXJ() override;
+    MatPtr ppvaluepEIpEJ() override;
+    MatPtr ppvaluepXJpXJ() override;
+    MatPtr ppvaluepXJpEJ() override;
+    MatPtr ppvaluepEJpEJ() override;
 
     void calc_pthezpXJ();
     void calc_pthezpEJ();
@@ -99,15 +99,15 @@ public:
     void calc_ppthezpXJpEJ();
     void calc_ppthezpEJpEJ();
 
-    FRowDsptr pthezpXJ;     // 3
-    FRowDsptr pthezpEJ;     // 4
-    FMatDsptr ppthezpXIpXJ; // 3x3
-    FMatDsptr ppthezpXIpEJ; // 3x4
-    FMatDsptr ppthezpEIpXJ; // 4x3
-    FMatDsptr ppthezpEIpEJ; // 4x4
-    FMatDsptr ppthezpXJpXJ; // 3x3, symmetric
-    FMatDsptr ppthezpXJpEJ; // 3x4
-    FMatDsptr ppthezpEJpEJ; // 4x4, symmetric
+    RowPtr pthezpXJ;     // 3
+    RowPtr pthezpEJ;     // 4
+    MatPtr ppthezpXIpXJ; // 3x3
+    MatPtr ppthezpXIpEJ; // 3x4
+    MatPtr ppthezpEIpXJ; // 4x3
+    MatPtr ppthezpEIpEJ; // 4x4
+    MatPtr ppthezpXJpXJ; // 3x3, symmetric
+    MatPtr ppthezpXJpEJ; // 3x4
+    MatPtr ppthezpEJpEJ; // 4x4, symmetric
 };
 
 } // namespace Qor

@@ -31,25 +31,25 @@ void AbsConstraint::useEquationNumbers() {
     iqXplusAxis = partFrame()->iqX + axis;
 }
 
-void AbsConstraint::fillPosICError(FColDsptr col) {
+void AbsConstraint::fillPosICError(ColPtr col) {
     Constraint::fillPosICError(col);
     col->atiplusNumber(iqXplusAxis, lam);
 }
 
-void AbsConstraint::fillPosICJacob(SpMatDsptr mat) {
+void AbsConstraint::fillPosICJacob(SpMatPtr mat) {
     mat->atijplusNumber(iG, iqXplusAxis, 1.0);
     mat->atijplusNumber(iqXplusAxis, iG, 1.0);
 }
 
-void AbsConstraint::fillPosKineJacob(SpMatDsptr mat) {
+void AbsConstraint::fillPosKineJacob(SpMatPtr mat) {
     mat->atijplusNumber(iG, iqXplusAxis, 1.0);
 }
 
-void AbsConstraint::fillVelICJacob(SpMatDsptr mat) {
+void AbsConstraint::fillVelICJacob(SpMatPtr mat) {
     fillPosICJacob(mat);
 }
 
-void AbsConstraint::fillAccICIterError(FColDsptr col) {
+void AbsConstraint::fillAccICIterError(ColPtr col) {
     col->atiplusNumber(iqXplusAxis, lam);
     auto frm = partFrame();
     double qddot = axis < 3 ? frm->qXddot->at(axis) : frm->qEddot->at(axis - 3);

@@ -21,14 +21,14 @@ public:
 
     void calcPostDynCorrectorIteration() override;
     // lam at the coordinate's row, then the coordinate's acceleration at row iG.
-    void fillAccICIterError(FColDsptr col) override;
+    void fillAccICIterError(ColPtr col) override;
     // Residual into row iG, then lam at the coordinate's row.
-    void fillPosICError(FColDsptr col) override;
+    void fillPosICError(ColPtr col) override;
     // 1 at (iG, iqXplusAxis) and at (iqXplusAxis, iG).
-    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosICJacob(SpMatPtr mat) override;
     // 1 at (iG, iqXplusAxis).
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
+    void fillVelICJacob(SpMatPtr mat) override;
     void useEquationNumbers() override;
     std::string constraintSpec() override;
 

@@ -21,7 +21,7 @@ ConstantGravity::ConstantGravity(std::shared_ptr<FullColumn<double>> gravityVect
     }
 }
 
-void ConstantGravity::fillAccICIterError(FColDsptr col) {
+void ConstantGravity::fillAccICIterError(ColPtr col) {
     System* sys = root();
     if (sys == nullptr) {
         return;

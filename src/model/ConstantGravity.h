@@ -19,7 +19,7 @@ public:
     explicit ConstantGravity(std::shared_ptr<FullColumn<double>> gravity);
 
     // col[iqX + i] += m·gravity[i] for every part of the system.
-    void fillAccICIterError(FColDsptr col) override;
+    void fillAccICIterError(ColPtr col) override;
 
     // The acceleration of gravity in global axes; zeros until set.
     std::shared_ptr<FullColumn<double>> gravity;

@@ -13,27 +13,27 @@ void Constraint::initialize() {
     name = clockName();
 }
 
-void Constraint::fillAccICIterJacob(SpMatDsptr mat) {
+void Constraint::fillAccICIterJacob(SpMatPtr mat) {
     fillVelICJacob(mat);
 }
 
-void Constraint::fillPosICError(FColDsptr col) {
+void Constraint::fillPosICError(ColPtr col) {
     col->atiplusNumber(iG, aG);
 }
 
-void Constraint::fillPosKineError(FColDsptr col) {
+void Constraint::fillPosKineError(ColPtr col) {
     col->atiplusNumber(iG, aG);
 }
 
-void Constraint::fillqsuddotlam(FColDsptr col) {
+void Constraint::fillqsuddotlam(ColPtr col) {
     col->atiput(iG, lam);
 }
 
-void Constraint::fillqsulam(FColDsptr col) {
+void Constraint::fillqsulam(ColPtr col) {
     col->atiput(iG, lam);
 }
 
-void Constraint::fillRedundantConstraints(ConstraintListsptr /*redunConstraints*/) {}
+void Constraint::fillRedundantConstraints(ConstraintListPtr /*redunConstraints*/) {}
 
 void Constraint::postInput() {
     lam = 0.0;
@@ -66,51 +66,51 @@ void Constraint::reactivateRedundantConstraints() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void Constraint::removeRedundantConstraints(EqnNosptr /*redundantEqnNos*/) {
+void Constraint::removeRedundantConstraints(EqnListPtr /*redundantEqnNos*/) {
     throw SimulationStoppingError("To be implemented.");
 }
 
-void Constraint::setqsuddotlam(FColDsptr col) {
+void Constraint::setqsuddotlam(ColPtr col) {
     lam = col->at(iG);
 }
 
-void Constraint::setqsudotlam(FColDsptr col) {
+void Constraint::setqsudotlam(ColPtr col) {
     lam = col->at(iG);
 }
 
-void Constraint::setqsulam(FColDsptr col) {
+void Constraint::setqsulam(ColPtr col) {
     lam = col->at(iG);
 }
 
-void Constraint::addToJointForceI(FColDsptr /*col*/) {}
+void Constraint::addToJointForceI(ColPtr /*col*/) {}
 
-void Constraint::addToJointTorqueI(FColDsptr /*col*/) {}
+void Constraint::addToJointTorqueI(ColPtr /*col*/) {}
 
-void Constraint::fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr allConstraints) {
+void Constraint::fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr allConstraints) {
     allConstraints->push_back(sptr);
 }
 
-void Constraint::fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr dispConstraints) {
+void Constraint::fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr dispConstraints) {
     if (type() == ConstraintType::displacement) {
         dispConstraints->push_back(sptr);
     }
 }
 
-void Constraint::fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr essenConstraints) {
+void Constraint::fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr essenConstraints) {
     if (type() == ConstraintType::essential) {
         essenConstraints->push_back(sptr);
     }
 }
 
 void Constraint::fillPerpenConstraints(std::shared_ptr<Constraint> sptr,
-                                       ConstraintListsptr perpenConstraints) {
+                                       ConstraintListPtr perpenConstraints) {
     if (type() == ConstraintType::perpendicular) {
         perpenConstraints->push_back(sptr);
     }
 }
 
 void Constraint::fillRedundantConstraints(std::shared_ptr<Constraint> sptr,
-                                          ConstraintListsptr redunConstraints) {
+                                          ConstraintListPtr redunConstraints) {
     if (type() == ConstraintType::redundant) {
         redunConstraints->push_back(sptr);
     }

@@ -43,12 +43,12 @@ public:
     explicit Constraint(const std::string& str);
 
     // ---- Item protocol overrides ----
-    void fillAccICIterJacob(SpMatDsptr mat) override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosKineError(FColDsptr col) override;
-    void fillqsuddotlam(FColDsptr col) override;
-    void fillqsulam(FColDsptr col) override;
-    void fillRedundantConstraints(ConstraintListsptr redunConstraints) override;
+    void fillAccICIterJacob(SpMatPtr mat) override;
+    void fillPosICError(ColPtr col) override;
+    void fillPosKineError(ColPtr col) override;
+    void fillqsuddotlam(ColPtr col) override;
+    void fillqsulam(ColPtr col) override;
+    void fillRedundantConstraints(ConstraintListPtr redunConstraints) override;
     // Renames the constraint by the clock, even when it was given a name.
     void initialize() override;
     void postInput() override;
@@ -57,23 +57,23 @@ public:
     void prePosIC() override;
     void prePosKine() override;
     void reactivateRedundantConstraints() override;
-    void removeRedundantConstraints(EqnNosptr redundantEqnNos) override;
-    void setqsuddotlam(FColDsptr col) override;
-    void setqsudotlam(FColDsptr col) override;
-    void setqsulam(FColDsptr col) override;
+    void removeRedundantConstraints(EqnListPtr redundantEqnNos) override;
+    void setqsuddotlam(ColPtr col) override;
+    void setqsudotlam(ColPtr col) override;
+    void setqsulam(ColPtr col) override;
 
     // ---- Appended protocol ----
     // Adds the reaction force / torque on frame I. Default: nothing.
-    virtual void addToJointForceI(FColDsptr col);
-    virtual void addToJointTorqueI(FColDsptr col);
+    virtual void addToJointForceI(ColPtr col);
+    virtual void addToJointTorqueI(ColPtr col);
     // Appends self to the list (when type() is of the named kind).
-    virtual void fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr allConstraints);
-    virtual void fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr dispConstraints);
-    virtual void fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr essenConstraints);
+    virtual void fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr allConstraints);
+    virtual void fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr dispConstraints);
+    virtual void fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr essenConstraints);
     virtual void fillPerpenConstraints(std::shared_ptr<Constraint> sptr,
-                                       ConstraintListsptr perpenConstraints);
+                                       ConstraintListPtr perpenConstraints);
     virtual void fillRedundantConstraints(std::shared_ptr<Constraint> sptr,
-                                          ConstraintListsptr redunConstraints);
+                                          ConstraintListPtr redunConstraints);
     // False; true only for the redundant wrapper.
     virtual bool isRedundant();
     // essential unless a family says otherwise.

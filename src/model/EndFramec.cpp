@@ -47,19 +47,19 @@ void EndFramec::initEndFrameqct2() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-EndFramec::FColDsptr EndFramec::rmeO() {
+EndFramec::ColPtr EndFramec::rmeO() {
     return rOeO->minusFullColumn(marker().rOmO);
 }
 
-EndFramec::FColDsptr EndFramec::rpep() {
+EndFramec::ColPtr EndFramec::rpep() {
     return nullptr;
 }
 
-EndFramec::FColFMatDsptr EndFramec::pAOppE() {
+EndFramec::ColOfMatPtr EndFramec::pAOppE() {
     return nullptr;
 }
 
-EndFramec::FMatDsptr EndFramec::aBOp() {
+EndFramec::MatPtr EndFramec::aBOp() {
     return nullptr;
 }
 
@@ -67,11 +67,11 @@ bool EndFramec::isEndFrameqc() {
     return false;
 }
 
-EndFramec::FMatDsptr EndFramec::aAeO() {
+EndFramec::MatPtr EndFramec::aAeO() {
     return aAOe->transpose();
 }
 
-EndFramec::FColDsptr EndFramec::aAjOe(size_t j) {
+EndFramec::ColPtr EndFramec::aAjOe(size_t j) {
     return aAOe->column(j);
 }
 

@@ -25,9 +25,9 @@ class EndFrameqc;
 
 class EndFramec : public CartesianFrame {
 public:
-    using FColDsptr = std::shared_ptr<FullColumn<double>>;
-    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
-    using FColFMatDsptr = std::shared_ptr<FullColumn<std::shared_ptr<FullMatrix<double>>>>;
+    using ColPtr = std::shared_ptr<FullColumn<double>>;
+    using MatPtr = std::shared_ptr<FullMatrix<double>>;
+    using ColOfMatPtr = std::shared_ptr<FullColumn<std::shared_ptr<FullMatrix<double>>>>;
 
     EndFramec();
     explicit EndFramec(const std::string& str);
@@ -43,13 +43,13 @@ public:
     virtual void initEndFrameqct();
     virtual void initEndFrameqct2();
     // New column rOeO - rOmO: offset of the origin from the marker origin, global components.
-    virtual FColDsptr rmeO();
+    virtual ColPtr rmeO();
     // The origin in part axes; empty here.
-    virtual FColDsptr rpep();
+    virtual ColPtr rpep();
     // The part frame's dA/dE; empty here.
-    virtual FColFMatDsptr pAOppE();
+    virtual ColOfMatPtr pAOppE();
     // The part frame's 3x4 matrix B; empty here.
-    virtual FMatDsptr aBOp();
+    virtual MatPtr aBOp();
     // False here.
     virtual bool isEndFrameqc();
 
@@ -57,9 +57,9 @@ public:
     MarkerFrame* getMarkerFrame() const { return markerFrame; }
     void setMarkerFrame(MarkerFrame* markerFrm) { markerFrame = markerFrm; }
     // New matrix aAOeᵀ (global to end-frame axes).
-    FMatDsptr aAeO();
+    MatPtr aAeO();
     // New column: axis j of the end frame in global components (column j of aAOe).
-    FColDsptr aAjOe(size_t j);
+    ColPtr aAjOe(size_t j);
     // Component i of rOeO; i > 2 raises std::out_of_range.
     double riOeO(size_t i);
     // A further, unnamed EndFrameqc on the same marker frame.
@@ -67,9 +67,9 @@ public:
 
     MarkerFrame* markerFrame = nullptr;
     // Origin of the end frame in global components.
-    FColDsptr rOeO;
+    ColPtr rOeO;
     // Columns: the end frame's axes in global components.
-    FMatDsptr aAOe;
+    MatPtr aAOe;
 
 protected:
     // The marker frame; raises SimulationStoppingError naming this frame when it is on none.

@@ -54,15 +54,15 @@ void EndFrameqc::initEndFrameqct2() {
     attachTwin(CREATE<EndFrameqct2>::With(name));
 }
 
-EndFrameqc::FColDsptr EndFrameqc::rpep() {
+EndFrameqc::ColPtr EndFrameqc::rpep() {
     return marker().rpmp;
 }
 
-EndFrameqc::FColFMatDsptr EndFrameqc::pAOppE() {
+EndFrameqc::ColOfMatPtr EndFrameqc::pAOppE() {
     return marker().pAOppE();
 }
 
-EndFrameqc::FMatDsptr EndFrameqc::aBOp() {
+EndFrameqc::MatPtr EndFrameqc::aBOp() {
     return marker().aBOp();
 }
 
@@ -78,7 +78,7 @@ size_t EndFrameqc::iqE() {
     return marker().iqE();
 }
 
-EndFrameqc::FColDsptr EndFrameqc::qXdot() {
+EndFrameqc::ColPtr EndFrameqc::qXdot() {
     return marker().qXdot();
 }
 
@@ -86,19 +86,19 @@ std::shared_ptr<EulerParametersDot<double>> EndFrameqc::qEdot() {
     return marker().qEdot();
 }
 
-EndFrameqc::FColDsptr EndFrameqc::qXddot() {
+EndFrameqc::ColPtr EndFrameqc::qXddot() {
     return marker().qXddot();
 }
 
-EndFrameqc::FColDsptr EndFrameqc::qEddot() {
+EndFrameqc::ColPtr EndFrameqc::qEddot() {
     return marker().qEddot();
 }
 
-EndFrameqc::FRowDsptr EndFrameqc::priOeOpE(size_t i) {
+EndFrameqc::RowPtr EndFrameqc::priOeOpE(size_t i) {
     return prOeOpE->at(i);
 }
 
-EndFrameqc::FMatDsptr EndFrameqc::ppriOeOpEpE(size_t i) {
+EndFrameqc::MatPtr EndFrameqc::ppriOeOpEpE(size_t i) {
     auto answer = std::make_shared<FullMatrix<double>>(4, 4);
     for (size_t k = 0; k < 4; k++) {
         auto& rowk = pprOeOpEpE->at(k);
@@ -109,7 +109,7 @@ EndFrameqc::FMatDsptr EndFrameqc::ppriOeOpEpE(size_t i) {
     return answer;
 }
 
-EndFrameqc::FMatDsptr EndFrameqc::pAjOepET(size_t j) {
+EndFrameqc::MatPtr EndFrameqc::pAjOepET(size_t j) {
     auto answer = std::make_shared<FullMatrix<double>>(4, 3);
     for (size_t k = 0; k < 4; k++) {
         auto& pAOepEk = pAOepE->at(k);
@@ -120,7 +120,7 @@ EndFrameqc::FMatDsptr EndFrameqc::pAjOepET(size_t j) {
     return answer;
 }
 
-EndFrameqc::FMatFColDsptr EndFrameqc::ppAjOepEpE(size_t j) {
+EndFrameqc::MatOfColPtr EndFrameqc::ppAjOepEpE(size_t j) {
     auto answer = std::make_shared<FullMatrix<std::shared_ptr<FullColumn<double>>>>(4, 4);
     for (size_t k = 0; k < 4; k++) {
         auto& rowk = ppAOepEpE->at(k);

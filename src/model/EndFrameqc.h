@@ -22,9 +22,9 @@ class EndFrameqct;
 // bound once to the marker's, at global initialisation.
 class EndFrameqc : public EndFramec {
 public:
-    using FRowDsptr = std::shared_ptr<FullRow<double>>;
-    using FMatFColDsptr = std::shared_ptr<FullMatrix<std::shared_ptr<FullColumn<double>>>>;
-    using FMatFMatDsptr = std::shared_ptr<FullMatrix<std::shared_ptr<FullMatrix<double>>>>;
+    using RowPtr = std::shared_ptr<FullRow<double>>;
+    using MatOfColPtr = std::shared_ptr<FullMatrix<std::shared_ptr<FullColumn<double>>>>;
+    using MatOfMatPtr = std::shared_ptr<FullMatrix<std::shared_ptr<FullMatrix<double>>>>;
 
     EndFrameqc();
     explicit EndFrameqc(const std::string& str);
@@ -44,31 +44,31 @@ public:
     void initEndFrameqct() override;
     void initEndFrameqct2() override;
     // The marker's rpmp (the object itself).
-    FColDsptr rpep() override;
-    FColFMatDsptr pAOppE() override;
-    FMatDsptr aBOp() override;
+    ColPtr rpep() override;
+    ColOfMatPtr pAOppE() override;
+    MatPtr aBOp() override;
     bool isEndFrameqc() override;
 
     // ---- Non-virtual ----
     size_t iqX();
     size_t iqE();
-    FColDsptr qXdot();
+    ColPtr qXdot();
     std::shared_ptr<EulerParametersDot<double>> qEdot();
-    FColDsptr qXddot();
-    FColDsptr qEddot();
+    ColPtr qXddot();
+    ColPtr qEddot();
     // Row i of prOeOpE (the row object itself).
-    FRowDsptr priOeOpE(size_t i);
+    RowPtr priOeOpE(size_t i);
     // New 4x4: (k, l) = pprOeOpEpE(k, l)[i].
-    FMatDsptr ppriOeOpEpE(size_t i);
+    MatPtr ppriOeOpEpE(size_t i);
     // New 4x3: row k holds column j of pAOepE[k].
-    FMatDsptr pAjOepET(size_t j);
+    MatPtr pAjOepET(size_t j);
     // New 4x4 of new columns: (k, l) = column j of ppAOepEpE(k, l); (l, k) is the same object.
-    FMatFColDsptr ppAjOepEpE(size_t j);
+    MatOfColPtr ppAjOepEpE(size_t j);
 
-    FMatDsptr prOeOpE;
-    FMatFColDsptr pprOeOpEpE;
-    FColFMatDsptr pAOepE;
-    FMatFMatDsptr ppAOepEpE;
+    MatPtr prOeOpE;
+    MatOfColPtr pprOeOpEpE;
+    ColOfMatPtr pAOepE;
+    MatOfMatPtr ppAOepEpE;
     // The time-driven twin; null until initEndFrameqct / initEndFrameqct2 makes it.
     std::shared_ptr<EndFrameqct> endFrameqct;
 

@@ -60,7 +60,7 @@ void EndFrameqct::initializeGlobally() {
     }
 }
 
-EndFrameqct::SymColsptr EndFrameqct::differentiated(const SymColsptr& blks) {
+EndFrameqct::SymColPtr EndFrameqct::differentiated(const SymColPtr& blks) {
     System* sys = root();
     if (sys == nullptr || sys->time == nullptr) {
         throw SimulationStoppingError("End frame " + name + " is driven by time but belongs to no system.");
@@ -90,7 +90,7 @@ void EndFrameqct::initppPhiThePsiptptBlks() {
     ppPhiThePsiptptBlks = differentiated(pPhiThePsiptBlks);
 }
 
-void EndFrameqct::evalInto(const SymColsptr& blks, const FColDsptr& values) {
+void EndFrameqct::evalInto(const SymColPtr& blks, const ColPtr& values) {
     if (blks == nullptr) {
         return;
     }
@@ -231,11 +231,11 @@ void EndFrameqct::postVelIC() {
     }
 }
 
-EndFrameqct::FColDsptr EndFrameqct::rmeO() {
+EndFrameqct::ColPtr EndFrameqct::rmeO() {
     return marker().aAOm->timesFullColumn(rmem);
 }
 
-EndFrameqct::FColDsptr EndFrameqct::rpep() {
+EndFrameqct::ColPtr EndFrameqct::rpep() {
     auto& mkr = marker();
     return mkr.rpmp->plusFullColumn(mkr.aApm->timesFullColumn(rmem));
 }
@@ -252,19 +252,19 @@ double EndFrameqct::ppriOeOptpt(size_t i) {
     return pprOeOptpt->at(i);
 }
 
-EndFrameqct::FRowDsptr EndFrameqct::ppriOeOpEpt(size_t i) {
+EndFrameqct::RowPtr EndFrameqct::ppriOeOpEpt(size_t i) {
     return pprOeOpEpt->at(i);
 }
 
-EndFrameqct::FColDsptr EndFrameqct::pAjOept(size_t j) {
+EndFrameqct::ColPtr EndFrameqct::pAjOept(size_t j) {
     return pAOept->column(j);
 }
 
-EndFrameqct::FColDsptr EndFrameqct::ppAjOeptpt(size_t j) {
+EndFrameqct::ColPtr EndFrameqct::ppAjOeptpt(size_t j) {
     return ppAOeptpt->column(j);
 }
 
-EndFrameqct::FMatDsptr EndFrameqct::ppAjOepETpt(size_t j) {
+EndFrameqct::MatPtr EndFrameqct::ppAjOepETpt(size_t j) {
     auto answer = std::make_shared<FullMatrix<double>>(4, 3);
     for (size_t k = 0; k < 4; k++) {
         auto& ppAOepEptk = ppAOepEpt->at(k);

@@ -21,7 +21,7 @@ class Symbolic;
 // preAccIC, the mixed ones at each postVelIC.
 class EndFrameqct : public EndFrameqc {
 public:
-    using SymColsptr = std::shared_ptr<FullColumn<std::shared_ptr<Symbolic>>>;
+    using SymColPtr = std::shared_ptr<FullColumn<std::shared_ptr<Symbolic>>>;
 
     EndFrameqct();
     explicit EndFrameqct(const std::string& str);
@@ -39,9 +39,9 @@ public:
     void prePosIC() override;
     void preVelIC() override;
     // New column aAOm·rmem.
-    FColDsptr rmeO() override;
+    ColPtr rmeO() override;
     // New column rpmp + aApm·rmem: the origin in part axes.
-    FColDsptr rpep() override;
+    ColPtr rpep() override;
     bool isEndFrameqc() override;
 
     // ---- Appended protocol ----
@@ -60,38 +60,38 @@ public:
     double priOeOpt(size_t i);
     double ppriOeOptpt(size_t i);
     // Row i of pprOeOpEpt (the row object itself).
-    FRowDsptr ppriOeOpEpt(size_t i);
+    RowPtr ppriOeOpEpt(size_t i);
     // New column: column j of pAOept.
-    FColDsptr pAjOept(size_t j);
+    ColPtr pAjOept(size_t j);
     // New column: column j of ppAOeptpt.
-    FColDsptr ppAjOeptpt(size_t j);
+    ColPtr ppAjOeptpt(size_t j);
     // New 4x3: row k holds column j of ppAOepEpt[k].
-    FMatDsptr ppAjOepETpt(size_t j);
+    MatPtr ppAjOepETpt(size_t j);
 
     // The system time read at the last pre-phase.
     double time = 0.0;
-    SymColsptr rmemBlks;
-    SymColsptr prmemptBlks;
-    SymColsptr pprmemptptBlks;
-    SymColsptr phiThePsiBlks;
-    SymColsptr pPhiThePsiptBlks;
-    SymColsptr ppPhiThePsiptptBlks;
-    FColDsptr rmem;
-    FColDsptr prmempt;
-    FColDsptr pprmemptpt;
-    FColDsptr prOeOpt;
-    FColDsptr pprOeOptpt;
-    FMatDsptr aAme;
-    FMatDsptr pAmept;
-    FMatDsptr ppAmeptpt;
-    FMatDsptr pAOept;
-    FMatDsptr ppAOeptpt;
-    FMatDsptr pprOeOpEpt;
-    FColFMatDsptr ppAOepEpt;
+    SymColPtr rmemBlks;
+    SymColPtr prmemptBlks;
+    SymColPtr pprmemptptBlks;
+    SymColPtr phiThePsiBlks;
+    SymColPtr pPhiThePsiptBlks;
+    SymColPtr ppPhiThePsiptptBlks;
+    ColPtr rmem;
+    ColPtr prmempt;
+    ColPtr pprmemptpt;
+    ColPtr prOeOpt;
+    ColPtr pprOeOptpt;
+    MatPtr aAme;
+    MatPtr pAmept;
+    MatPtr ppAmeptpt;
+    MatPtr pAOept;
+    MatPtr ppAOeptpt;
+    MatPtr pprOeOpEpt;
+    ColOfMatPtr ppAOepEpt;
 
 protected:
-    SymColsptr differentiated(const SymColsptr& blks);
-    void evalInto(const SymColsptr& blks, const FColDsptr& values);
+    SymColPtr differentiated(const SymColPtr& blks);
+    void evalInto(const SymColPtr& blks, const ColPtr& values);
 };
 
 } // namespace Qor

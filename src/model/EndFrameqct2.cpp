@@ -15,7 +15,7 @@ using SymEulerAnglesDot = EulerAnglesDot<std::shared_ptr<Symbolic>>;
 using SymEulerAnglesDDot = EulerAnglesDDot<std::shared_ptr<Symbolic>>;
 
 template <typename T>
-std::shared_ptr<T> asAngles(const EndFrameqct::SymColsptr& blks, const std::string& name) {
+std::shared_ptr<T> asAngles(const EndFrameqct::SymColPtr& blks, const std::string& name) {
     auto angles = std::dynamic_pointer_cast<T>(blks);
     if (angles == nullptr) {
         throw SimulationStoppingError("End frame " + name + " has no Euler-angle object of expressions.");

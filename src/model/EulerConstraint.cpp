@@ -38,12 +38,12 @@ void EulerConstraint::useEquationNumbers() {
     iqE = partFrame()->iqE;
 }
 
-void EulerConstraint::fillPosICError(FColDsptr col) {
+void EulerConstraint::fillPosICError(ColPtr col) {
     Constraint::fillPosICError(col);
     col->atiplusFullVectortimes(iqE, pGpE, lam);
 }
 
-void EulerConstraint::fillPosICJacob(SpMatDsptr mat) {
+void EulerConstraint::fillPosICJacob(SpMatPtr mat) {
     // dG/dqE in row iG and its transpose in column iG; lam·d2G/dqE2 = 2·lam·I in the qE block.
     mat->atijplusFullRow(iG, iqE, pGpE);
     mat->atijplusFullColumn(iqE, iG, pGpE->transpose());
@@ -53,16 +53,16 @@ void EulerConstraint::fillPosICJacob(SpMatDsptr mat) {
     }
 }
 
-void EulerConstraint::fillPosKineJacob(SpMatDsptr mat) {
+void EulerConstraint::fillPosKineJacob(SpMatPtr mat) {
     mat->atijplusFullRow(iG, iqE, pGpE);
 }
 
-void EulerConstraint::fillVelICJacob(SpMatDsptr mat) {
+void EulerConstraint::fillVelICJacob(SpMatPtr mat) {
     mat->atijplusFullRow(iG, iqE, pGpE);
     mat->atijplusFullColumn(iqE, iG, pGpE->transpose());
 }
 
-void EulerConstraint::fillAccICIterError(FColDsptr col) {
+void EulerConstraint::fillAccICIterError(ColPtr col) {
     // d2G/dt2 = pGpE·Ë + 2·(Ė·Ė).
     col->atiplusFullVectortimes(iqE, pGpE, lam);
     auto frm = partFrame();

@@ -22,15 +22,15 @@ public:
 
     void calcPostDynCorrectorIteration() override;
     // col[e0 + i] += lam·pGpE[i]; col[iG] += pGpE·qEddot + 2·(qEdot·qEdot).
-    void fillAccICIterError(FColDsptr col) override;
+    void fillAccICIterError(ColPtr col) override;
     // Residual into row iG, then col[e0 + i] += lam·pGpE[i].
-    void fillPosICError(FColDsptr col) override;
+    void fillPosICError(ColPtr col) override;
     // pGpE in row iG, its transpose in column iG, 2·lam on the four diagonal entries of the qE block.
-    void fillPosICJacob(SpMatDsptr mat) override;
+    void fillPosICJacob(SpMatPtr mat) override;
     // pGpE in row iG.
-    void fillPosKineJacob(SpMatDsptr mat) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
     // pGpE in row iG and its transpose in column iG.
-    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillVelICJacob(SpMatPtr mat) override;
     // As Constraint, then makes the row pGpE of 4.
     void initialize() override;
     void useEquationNumbers() override;

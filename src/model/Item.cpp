@@ -61,74 +61,74 @@ void Item::constraintsReport() {}
 void Item::discontinuityAtICAddTo(DiscontinuityTypes /*types*/) {
     throwToBeImplemented();
 }
-void Item::fillAccICIterError(FColDsptr /*col*/) {}
-void Item::fillAccICIterJacob(SpMatDsptr /*mat*/) {}
-void Item::fillCollisionDerivativeICError(FColDsptr /*col*/) {
+void Item::fillAccICIterError(ColPtr /*col*/) {}
+void Item::fillAccICIterJacob(SpMatPtr /*mat*/) {}
+void Item::fillCollisionDerivativeICError(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::fillCollisionDerivativeICJacob(SpMatDsptr /*mat*/) {
+void Item::fillCollisionDerivativeICJacob(SpMatPtr /*mat*/) {
     throwToBeImplemented();
 }
-void Item::fillCollisionError(FColDsptr /*col*/) {
+void Item::fillCollisionError(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::fillCollisionpFpy(SpMatDsptr /*mat*/) {
+void Item::fillCollisionpFpy(SpMatPtr /*mat*/) {
     throwToBeImplemented();
 }
-void Item::fillCollisionpFpydot(SpMatDsptr /*mat*/) {
+void Item::fillCollisionpFpydot(SpMatPtr /*mat*/) {
     throwToBeImplemented();
 }
-void Item::fillConstraints(ConstraintListsptr /*allConstraints*/) {
+void Item::fillConstraints(ConstraintListPtr /*allConstraints*/) {
     throwToBeImplemented();
 }
-void Item::fillDispConstraints(ConstraintListsptr /*dispConstraints*/) {
+void Item::fillDispConstraints(ConstraintListPtr /*dispConstraints*/) {
     throwToBeImplemented();
 }
-void Item::fillDynError(FColDsptr /*col*/) {
+void Item::fillDynError(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::fillEssenConstraints(ConstraintListsptr /*essenConstraints*/) {
+void Item::fillEssenConstraints(ConstraintListPtr /*essenConstraints*/) {
     throwToBeImplemented();
 }
-void Item::fillPerpenConstraints(ConstraintListsptr /*perpenConstraints*/) {
+void Item::fillPerpenConstraints(ConstraintListPtr /*perpenConstraints*/) {
     throwToBeImplemented();
 }
-void Item::fillpFpy(SpMatDsptr /*mat*/) {
+void Item::fillpFpy(SpMatPtr /*mat*/) {
     throwToBeImplemented();
 }
-void Item::fillpFpydot(SpMatDsptr /*mat*/) {
+void Item::fillpFpydot(SpMatPtr /*mat*/) {
     throwToBeImplemented();
 }
-void Item::fillPosICError(FColDsptr /*col*/) {}
-void Item::fillPosKineError(FColDsptr /*col*/) {}
-void Item::fillPosKineJacob(SpMatDsptr /*mat*/) {}
-void Item::fillpqsumu(FColDsptr /*col*/) {
+void Item::fillPosICError(ColPtr /*col*/) {}
+void Item::fillPosKineError(ColPtr /*col*/) {}
+void Item::fillPosKineJacob(SpMatPtr /*mat*/) {}
+void Item::fillpqsumu(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::fillpqsumudot(FColDsptr /*col*/) {
+void Item::fillpqsumudot(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::fillqsu(FColDsptr /*col*/) {}
-void Item::fillqsuddotlam(FColDsptr /*col*/) {}
-void Item::fillqsudot(FColDsptr /*col*/) {}
-void Item::fillqsudotPlam(FColDsptr /*col*/) {
+void Item::fillqsu(ColPtr /*col*/) {}
+void Item::fillqsuddotlam(ColPtr /*col*/) {}
+void Item::fillqsudot(ColPtr /*col*/) {}
+void Item::fillqsudotPlam(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::fillqsudotPlamDeriv(FColDsptr /*col*/) {
+void Item::fillqsudotPlamDeriv(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::fillqsudotWeights(DiagMatDsptr /*diagMat*/) {}
-void Item::fillqsulam(FColDsptr /*col*/) {}
-void Item::fillqsuWeights(DiagMatDsptr /*diagMat*/) {}
-void Item::fillRedundantConstraints(ConstraintListsptr /*redunConstraints*/) {}
-void Item::fillStaticError(FColDsptr /*col*/) {
+void Item::fillqsudotWeights(DiagPtr /*diagMat*/) {}
+void Item::fillqsulam(ColPtr /*col*/) {}
+void Item::fillqsuWeights(DiagPtr /*diagMat*/) {}
+void Item::fillRedundantConstraints(ConstraintListPtr /*redunConstraints*/) {}
+void Item::fillStaticError(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::fillStaticJacob(FMatDsptr /*mat*/) {
+void Item::fillStaticJacob(MatPtr /*mat*/) {
     throwToBeImplemented();
 }
-void Item::fillVelICError(FColDsptr /*col*/) {}
-void Item::fillVelICJacob(SpMatDsptr /*mat*/) {}
+void Item::fillVelICError(ColPtr /*col*/) {}
+void Item::fillVelICJacob(SpMatPtr /*mat*/) {}
 void Item::initialize() {}
 void Item::initializeGlobally() {}
 void Item::initializeLocally() {}
@@ -259,27 +259,27 @@ void Item::reactivateRedundantConstraints() {}
 void Item::registerName() {
     throwToBeImplemented();
 }
-void Item::removeRedundantConstraints(EqnNosptr /*redundantEqnNos*/) {}
-void Item::setpqsumu(FColDsptr /*col*/) {
+void Item::removeRedundantConstraints(EqnListPtr /*redundantEqnNos*/) {}
+void Item::setpqsumu(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::setpqsumuddot(FColDsptr /*col*/) {
+void Item::setpqsumuddot(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::setpqsumudot(FColDsptr /*col*/) {
+void Item::setpqsumudot(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::setqsu(FColDsptr /*col*/) {}
-void Item::setqsuddotlam(FColDsptr /*col*/) {}
-void Item::setqsudot(FColDsptr /*col*/) {}
-void Item::setqsudotlam(FColDsptr /*col*/) {}
-void Item::setqsudotPlam(FColDsptr /*col*/) {
+void Item::setqsu(ColPtr /*col*/) {}
+void Item::setqsuddotlam(ColPtr /*col*/) {}
+void Item::setqsudot(ColPtr /*col*/) {}
+void Item::setqsudotlam(ColPtr /*col*/) {}
+void Item::setqsudotPlam(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::setqsudotPlamDeriv(FColDsptr /*col*/) {
+void Item::setqsudotPlamDeriv(ColPtr /*col*/) {
     throwToBeImplemented();
 }
-void Item::setqsulam(FColDsptr /*col*/) {}
+void Item::setqsulam(ColPtr /*col*/) {}
 void Item::simUpdateAll() {
     throwToBeImplemented();
 }
@@ -304,8 +304,8 @@ double Item::suggestSmallerOrAcceptDynStepSize(double hnew) {
 }
 void Item::useEquationNumbers() {}
 void Item::discontinuityAtaddTypeTo(double /*t*/, DiscontinuityTypes /*types*/) {}
-void Item::fillPosICJacob(SpMatDsptr /*mat*/) {}
-void Item::fillPosICJacob(FMatDsptr /*mat*/) {}
+void Item::fillPosICJacob(SpMatPtr /*mat*/) {}
+void Item::fillPosICJacob(MatPtr /*mat*/) {}
 
 void Item::logString(const std::string& str) {
     System* sys = root();
@@ -331,9 +331,9 @@ ItemIJ::ItemIJ(const std::string& str) : Item(str) {}
 
 ItemIJ::ItemIJ() : Item() {}
 
-ItemIJ::ItemIJ(EndFrmsptr frmi, EndFrmsptr frmj) : Item(), frmI(std::move(frmi)), frmJ(std::move(frmj)) {}
+ItemIJ::ItemIJ(EndFramePtr frmi, EndFramePtr frmj) : Item(), frmI(std::move(frmi)), frmJ(std::move(frmj)) {}
 
-void ItemIJ::connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj) {
+void ItemIJ::connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) {
     frmI = std::move(frmi);
     frmJ = std::move(frmj);
 }

@@ -45,14 +45,14 @@ class EndFramec;
 
 class Item : public std::enable_shared_from_this<Item> {
 public:
-    using FColDsptr = std::shared_ptr<FullColumn<double>>;
-    using SpMatDsptr = std::shared_ptr<SparseMatrix<double>>;
-    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
-    using DiagMatDsptr = std::shared_ptr<DiagonalMatrix<double>>;
+    using ColPtr = std::shared_ptr<FullColumn<double>>;
+    using SpMatPtr = std::shared_ptr<SparseMatrix<double>>;
+    using MatPtr = std::shared_ptr<FullMatrix<double>>;
+    using DiagPtr = std::shared_ptr<DiagonalMatrix<double>>;
     using ConstraintList = std::vector<std::shared_ptr<Constraint>>;
-    using ConstraintListsptr = std::shared_ptr<ConstraintList>;
+    using ConstraintListPtr = std::shared_ptr<ConstraintList>;
     using DiscontinuityTypes = std::shared_ptr<std::vector<DiscontinuityType>>;
-    using EqnNosptr = std::shared_ptr<std::vector<size_t>>;
+    using EqnListPtr = std::shared_ptr<std::vector<size_t>>;
 
     // A named item, owner null.
     explicit Item(const std::string& str);
@@ -78,59 +78,59 @@ public:
     // Discontinuities at the initial conditions. Default: raises.
     virtual void discontinuityAtICAddTo(DiscontinuityTypes types);
     // AccIC iteration: adds the residuals of the acceleration equations. Default: nothing.
-    virtual void fillAccICIterError(FColDsptr col);
+    virtual void fillAccICIterError(ColPtr col);
     // AccIC iteration: adds the Jacobian entries. Default: nothing.
-    virtual void fillAccICIterJacob(SpMatDsptr mat);
+    virtual void fillAccICIterJacob(SpMatPtr mat);
     // Collision operations (not run by this system). Default: raise.
-    virtual void fillCollisionDerivativeICError(FColDsptr col);
-    virtual void fillCollisionDerivativeICJacob(SpMatDsptr mat);
-    virtual void fillCollisionError(FColDsptr col);
-    virtual void fillCollisionpFpy(SpMatDsptr mat);
-    virtual void fillCollisionpFpydot(SpMatDsptr mat);
+    virtual void fillCollisionDerivativeICError(ColPtr col);
+    virtual void fillCollisionDerivativeICJacob(SpMatPtr mat);
+    virtual void fillCollisionError(ColPtr col);
+    virtual void fillCollisionpFpy(SpMatPtr mat);
+    virtual void fillCollisionpFpydot(SpMatPtr mat);
     // Constraint gathering: appends the item's constraints (of the named kind) to the list.
     // Default: raises (fillRedundantConstraints: nothing).
-    virtual void fillConstraints(ConstraintListsptr allConstraints);
-    virtual void fillDispConstraints(ConstraintListsptr dispConstraints);
+    virtual void fillConstraints(ConstraintListPtr allConstraints);
+    virtual void fillDispConstraints(ConstraintListPtr dispConstraints);
     // Dynamics (not run by this system). Default: raises.
-    virtual void fillDynError(FColDsptr col);
-    virtual void fillEssenConstraints(ConstraintListsptr essenConstraints);
-    virtual void fillPerpenConstraints(ConstraintListsptr perpenConstraints);
+    virtual void fillDynError(ColPtr col);
+    virtual void fillEssenConstraints(ConstraintListPtr essenConstraints);
+    virtual void fillPerpenConstraints(ConstraintListPtr perpenConstraints);
     // Dynamics (not run by this system). Default: raise.
-    virtual void fillpFpy(SpMatDsptr mat);
-    virtual void fillpFpydot(SpMatDsptr mat);
+    virtual void fillpFpy(SpMatPtr mat);
+    virtual void fillpFpydot(SpMatPtr mat);
     // PosIC iteration: adds residuals / Jacobian entries (sparse, then full form). Default: nothing.
-    virtual void fillPosICError(FColDsptr col);
-    virtual void fillPosICJacob(SpMatDsptr mat);
-    virtual void fillPosICJacob(FMatDsptr mat);
+    virtual void fillPosICError(ColPtr col);
+    virtual void fillPosICJacob(SpMatPtr mat);
+    virtual void fillPosICJacob(MatPtr mat);
     // PosKine iteration: adds residuals / Jacobian entries. Default: nothing.
-    virtual void fillPosKineError(FColDsptr col);
-    virtual void fillPosKineJacob(SpMatDsptr mat);
+    virtual void fillPosKineError(ColPtr col);
+    virtual void fillPosKineJacob(SpMatPtr mat);
     // Dynamics (not run by this system). Default: raise.
-    virtual void fillpqsumu(FColDsptr col);
-    virtual void fillpqsumudot(FColDsptr col);
+    virtual void fillpqsumu(ColPtr col);
+    virtual void fillpqsumudot(ColPtr col);
     // Puts the current coordinates into the saved column. Default: nothing.
-    virtual void fillqsu(FColDsptr col);
+    virtual void fillqsu(ColPtr col);
     // Puts accelerations and multipliers into the unknowns of AccIC. Default: nothing.
-    virtual void fillqsuddotlam(FColDsptr col);
+    virtual void fillqsuddotlam(ColPtr col);
     // Puts the current rates into the column. Default: nothing.
-    virtual void fillqsudot(FColDsptr col);
+    virtual void fillqsudot(ColPtr col);
     // Dynamics (not run by this system). Default: raise.
-    virtual void fillqsudotPlam(FColDsptr col);
-    virtual void fillqsudotPlamDeriv(FColDsptr col);
+    virtual void fillqsudotPlam(ColPtr col);
+    virtual void fillqsudotPlamDeriv(ColPtr col);
     // Scaling weights of the rates. Default: nothing.
-    virtual void fillqsudotWeights(DiagMatDsptr diagMat);
+    virtual void fillqsudotWeights(DiagPtr diagMat);
     // Puts coordinates and multipliers into the unknowns of PosIC. Default: nothing.
-    virtual void fillqsulam(FColDsptr col);
+    virtual void fillqsulam(ColPtr col);
     // Scaling weights of the coordinates. Default: nothing.
-    virtual void fillqsuWeights(DiagMatDsptr diagMat);
+    virtual void fillqsuWeights(DiagPtr diagMat);
     // Appends the item's removed (redundant) constraints. Default: nothing.
-    virtual void fillRedundantConstraints(ConstraintListsptr redunConstraints);
+    virtual void fillRedundantConstraints(ConstraintListPtr redunConstraints);
     // Statics (not run by this system). Default: raise.
-    virtual void fillStaticError(FColDsptr col);
-    virtual void fillStaticJacob(FMatDsptr mat);
+    virtual void fillStaticError(ColPtr col);
+    virtual void fillStaticJacob(MatPtr mat);
     // VelIC: adds the right-hand side / the Jacobian entries. Default: nothing.
-    virtual void fillVelICError(FColDsptr col);
-    virtual void fillVelICJacob(SpMatDsptr mat);
+    virtual void fillVelICError(ColPtr col);
+    virtual void fillVelICJacob(SpMatPtr mat);
     // Once, by the factory right after construction. Default: nothing.
     virtual void initialize();
     // Repeated by the System's initialisation loop, after initializeLocally. Default: nothing.
@@ -219,22 +219,22 @@ public:
     virtual void registerName();
     // Replaces the item's constraints whose equation numbers are listed by redundant wrappers.
     // Default: nothing.
-    virtual void removeRedundantConstraints(EqnNosptr redundantEqnNos);
+    virtual void removeRedundantConstraints(EqnListPtr redundantEqnNos);
     // Dynamics (not run by this system). Default: raise.
-    virtual void setpqsumu(FColDsptr col);
-    virtual void setpqsumuddot(FColDsptr col);
-    virtual void setpqsumudot(FColDsptr col);
+    virtual void setpqsumu(ColPtr col);
+    virtual void setpqsumuddot(ColPtr col);
+    virtual void setpqsumudot(ColPtr col);
     // Takes coordinates / accelerations and multipliers / rates / rates and multipliers back from
     // the solution column. Default: nothing.
-    virtual void setqsu(FColDsptr col);
-    virtual void setqsuddotlam(FColDsptr col);
-    virtual void setqsudot(FColDsptr col);
-    virtual void setqsudotlam(FColDsptr col);
+    virtual void setqsu(ColPtr col);
+    virtual void setqsuddotlam(ColPtr col);
+    virtual void setqsudot(ColPtr col);
+    virtual void setqsudotlam(ColPtr col);
     // Dynamics (not run by this system). Default: raise.
-    virtual void setqsudotPlam(FColDsptr col);
-    virtual void setqsudotPlamDeriv(FColDsptr col);
+    virtual void setqsudotPlam(ColPtr col);
+    virtual void setqsudotPlamDeriv(ColPtr col);
     // Takes coordinates and multipliers back after each position iteration. Default: nothing.
-    virtual void setqsulam(FColDsptr col);
+    virtual void setqsulam(ColPtr col);
     // Default: raises.
     virtual void simUpdateAll();
     // The item's state record for output. Default: raises.
@@ -273,17 +273,17 @@ std::ostream& operator<<(std::ostream& s, const Item& item);
 // An item that acts between two end frames, I and J.
 class ItemIJ : public Item {
 public:
-    using EndFrmsptr = std::shared_ptr<EndFramec>;
+    using EndFramePtr = std::shared_ptr<EndFramec>;
 
     explicit ItemIJ(const std::string& str);
     ItemIJ();
-    ItemIJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    ItemIJ(EndFramePtr frmi, EndFramePtr frmj);
 
     // Stores both frames.
-    virtual void connectsItoJ(EndFrmsptr frmi, EndFrmsptr frmj);
+    virtual void connectsItoJ(EndFramePtr frmi, EndFramePtr frmj);
 
-    EndFrmsptr frmI;
-    EndFrmsptr frmJ;
+    EndFramePtr frmI;
+    EndFramePtr frmJ;
 };
 
 } // namespace Qor

@@ -40,25 +40,25 @@ PartFrame& MarkerFrame::part() const {
 void MarkerFrame::initialize() {
     prOmOpE = std::make_shared<FullMatrix<double>>(3, 4);
     pAOmpE = std::make_shared<FullColumn<std::shared_ptr<FullMatrix<double>>>>(4);
-    endFrames = std::make_shared<std::vector<EndFrmsptr>>();
+    endFrames = std::make_shared<std::vector<EndFramePtr>>();
     auto endFrm = CREATE<EndFrameqc>::With();
     addEndFrame(endFrm);
 }
 
-void MarkerFrame::setrpmp(FColDsptr x) {
+void MarkerFrame::setrpmp(ColPtr x) {
     rpmp->copyFrom(x);
 }
 
-void MarkerFrame::setaApm(FMatDsptr mat) {
+void MarkerFrame::setaApm(MatPtr mat) {
     aApm->copyFrom(mat);
 }
 
-void MarkerFrame::addEndFrame(EndFrmsptr endFrm) {
+void MarkerFrame::addEndFrame(EndFramePtr endFrm) {
     endFrm->setMarkerFrame(this);
     endFrames->push_back(endFrm);
 }
 
-void MarkerFrame::endFramesDo(const std::function<void(EndFrmsptr)>& f) {
+void MarkerFrame::endFramesDo(const std::function<void(EndFramePtr)>& f) {
     for (auto& endFrm : *endFrames) {
         f(endFrm);
     }
@@ -82,11 +82,11 @@ size_t MarkerFrame::iqE() {
     return part().iqE;
 }
 
-MarkerFrame::FColDsptr MarkerFrame::qX() {
+MarkerFrame::ColPtr MarkerFrame::qX() {
     return part().qX;
 }
 
-MarkerFrame::FColDsptr MarkerFrame::qXdot() {
+MarkerFrame::ColPtr MarkerFrame::qXdot() {
     return part().qXdot;
 }
 
@@ -94,19 +94,19 @@ std::shared_ptr<EulerParametersDot<double>> MarkerFrame::qEdot() {
     return part().qEdot;
 }
 
-MarkerFrame::FColDsptr MarkerFrame::qXddot() {
+MarkerFrame::ColPtr MarkerFrame::qXddot() {
     return part().qXddot;
 }
 
-MarkerFrame::FColDsptr MarkerFrame::qEddot() {
+MarkerFrame::ColPtr MarkerFrame::qEddot() {
     return part().qEddot;
 }
 
-MarkerFrame::FMatDsptr MarkerFrame::aBOp() {
+MarkerFrame::MatPtr MarkerFrame::aBOp() {
     return part().aBOp();
 }
 
-MarkerFrame::FColFMatDsptr MarkerFrame::pAOppE() {
+MarkerFrame::ColOfMatPtr MarkerFrame::pAOppE() {
     return part().pAOppE();
 }
 
@@ -138,7 +138,7 @@ void MarkerFrame::initializeLocally() {
         if (efrmqc == nullptr || efrmqc->endFrameqct == nullptr) {
             continue;
         }
-        EndFrmsptr twin = efrmqc->endFrameqct;
+        EndFramePtr twin = efrmqc->endFrameqct;
         if (std::find(endFrames->begin(), endFrames->end(), twin) == endFrames->end()) {
             addEndFrame(twin);
         }
@@ -195,47 +195,47 @@ void MarkerFrame::storeDynState() {
     endFramesPass([](EndFramec& efrm) { efrm.storeDynState(); });
 }
 
-void MarkerFrame::fillqsu(FColDsptr col) {
+void MarkerFrame::fillqsu(ColPtr col) {
     endFramesPass([&](EndFramec& efrm) { efrm.fillqsu(col); });
 }
 
-void MarkerFrame::fillqsudot(FColDsptr col) {
+void MarkerFrame::fillqsudot(ColPtr col) {
     endFramesPass([&](EndFramec& efrm) { efrm.fillqsudot(col); });
 }
 
-void MarkerFrame::fillqsulam(FColDsptr col) {
+void MarkerFrame::fillqsulam(ColPtr col) {
     endFramesPass([&](EndFramec& efrm) { efrm.fillqsulam(col); });
 }
 
-void MarkerFrame::fillqsuddotlam(FColDsptr col) {
+void MarkerFrame::fillqsuddotlam(ColPtr col) {
     endFramesPass([&](EndFramec& efrm) { efrm.fillqsuddotlam(col); });
 }
 
-void MarkerFrame::fillqsuWeights(DiagMatDsptr diagMat) {
+void MarkerFrame::fillqsuWeights(DiagPtr diagMat) {
     endFramesPass([&](EndFramec& efrm) { efrm.fillqsuWeights(diagMat); });
 }
 
-void MarkerFrame::fillqsudotWeights(DiagMatDsptr diagMat) {
+void MarkerFrame::fillqsudotWeights(DiagPtr diagMat) {
     endFramesPass([&](EndFramec& efrm) { efrm.fillqsudotWeights(diagMat); });
 }
 
-void MarkerFrame::setqsu(FColDsptr col) {
+void MarkerFrame::setqsu(ColPtr col) {
     endFramesPass([&](EndFramec& efrm) { efrm.setqsu(col); });
 }
 
-void MarkerFrame::setqsudot(FColDsptr col) {
+void MarkerFrame::setqsudot(ColPtr col) {
     endFramesPass([&](EndFramec& efrm) { efrm.setqsudot(col); });
 }
 
-void MarkerFrame::setqsulam(FColDsptr col) {
+void MarkerFrame::setqsulam(ColPtr col) {
     endFramesPass([&](EndFramec& efrm) { efrm.setqsulam(col); });
 }
 
-void MarkerFrame::setqsudotlam(FColDsptr col) {
+void MarkerFrame::setqsudotlam(ColPtr col) {
     endFramesPass([&](EndFramec& efrm) { efrm.setqsudotlam(col); });
 }
 
-void MarkerFrame::setqsuddotlam(FColDsptr col) {
+void MarkerFrame::setqsuddotlam(ColPtr col) {
     endFramesPass([&](EndFramec& efrm) { efrm.setqsuddotlam(col); });
 }
 

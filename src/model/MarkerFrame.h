@@ -24,12 +24,12 @@ class EndFramec;
 // per local initialisation. The marker owns its end frames; element 0 is made by initialize.
 class MarkerFrame : public CartesianFrame {
 public:
-    using FColDsptr = std::shared_ptr<FullColumn<double>>;
-    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
-    using FColFMatDsptr = std::shared_ptr<FullColumn<std::shared_ptr<FullMatrix<double>>>>;
-    using FMatFColDsptr = std::shared_ptr<FullMatrix<std::shared_ptr<FullColumn<double>>>>;
-    using FMatFMatDsptr = std::shared_ptr<FullMatrix<std::shared_ptr<FullMatrix<double>>>>;
-    using EndFrmsptr = std::shared_ptr<EndFramec>;
+    using ColPtr = std::shared_ptr<FullColumn<double>>;
+    using MatPtr = std::shared_ptr<FullMatrix<double>>;
+    using ColOfMatPtr = std::shared_ptr<FullColumn<std::shared_ptr<FullMatrix<double>>>>;
+    using MatOfColPtr = std::shared_ptr<FullMatrix<std::shared_ptr<FullColumn<double>>>>;
+    using MatOfMatPtr = std::shared_ptr<FullMatrix<std::shared_ptr<FullMatrix<double>>>>;
+    using EndFramePtr = std::shared_ptr<EndFramec>;
 
     MarkerFrame();
     explicit MarkerFrame(const std::string& str);
@@ -38,12 +38,12 @@ public:
     System* root() override;
     // The marker kinematics above (first partials); no end-frame call.
     void calcPostDynCorrectorIteration() override;
-    void fillqsu(FColDsptr col) override;
-    void fillqsuddotlam(FColDsptr col) override;
-    void fillqsudot(FColDsptr col) override;
-    void fillqsudotWeights(DiagMatDsptr diagMat) override;
-    void fillqsulam(FColDsptr col) override;
-    void fillqsuWeights(DiagMatDsptr diagMat) override;
+    void fillqsu(ColPtr col) override;
+    void fillqsuddotlam(ColPtr col) override;
+    void fillqsudot(ColPtr col) override;
+    void fillqsudotWeights(DiagPtr diagMat) override;
+    void fillqsulam(ColPtr col) override;
+    void fillqsuWeights(DiagPtr diagMat) override;
     // Makes the partial containers and the first end frame (an EndFrameqc).
     void initialize() override;
     void initializeGlobally() override;
@@ -58,46 +58,46 @@ public:
     void preDyn() override;
     void prePosIC() override;
     void preVelIC() override;
-    void setqsu(FColDsptr col) override;
-    void setqsuddotlam(FColDsptr col) override;
-    void setqsudot(FColDsptr col) override;
-    void setqsudotlam(FColDsptr col) override;
-    void setqsulam(FColDsptr col) override;
+    void setqsu(ColPtr col) override;
+    void setqsuddotlam(ColPtr col) override;
+    void setqsudot(ColPtr col) override;
+    void setqsudotlam(ColPtr col) override;
+    void setqsulam(ColPtr col) override;
     void storeDynState() override;
 
     // ---- Non-virtual ----
     void setPartFrame(PartFrame* partFrm) { partFrame = partFrm; }
     PartFrame* getPartFrame() const { return partFrame; }
     // Copy the values into the existing rpmp / aApm.
-    void setrpmp(FColDsptr x);
-    void setaApm(FMatDsptr mat);
-    void addEndFrame(EndFrmsptr endFrm);
-    void endFramesDo(const std::function<void(EndFrmsptr)>& f);
+    void setrpmp(ColPtr x);
+    void setaApm(MatPtr mat);
+    void addEndFrame(EndFramePtr endFrm);
+    void endFramesDo(const std::function<void(EndFramePtr)>& f);
     // Pass-through to the part frame.
     size_t iqX();
     size_t iqE();
-    FColDsptr qX();
-    FColDsptr qXdot();
+    ColPtr qX();
+    ColPtr qXdot();
     std::shared_ptr<EulerParametersDot<double>> qEdot();
-    FColDsptr qXddot();
-    FColDsptr qEddot();
-    FMatDsptr aBOp();
-    FColFMatDsptr pAOppE();
+    ColPtr qXddot();
+    ColPtr qEddot();
+    MatPtr aBOp();
+    ColOfMatPtr pAOppE();
 
     PartFrame* partFrame = nullptr;
-    FColDsptr rpmp;
-    FMatDsptr aApm;
-    FColDsptr rOmO;
-    FMatDsptr aAOm;
+    ColPtr rpmp;
+    MatPtr aApm;
+    ColPtr rOmO;
+    MatPtr aAOm;
     // prOmOpE(i, k) = d rOmO[i] / dE[k]; 3x4.
-    FMatDsptr prOmOpE;
+    MatPtr prOmOpE;
     // pAOmpE[k] = d aAOm / dE[k]; 4 of 3x3.
-    FColFMatDsptr pAOmpE;
+    ColOfMatPtr pAOmpE;
     // pprOmOpEpE(k, l) = d2 rOmO / dE[k] dE[l]; 4x4 of 3-columns, constant.
-    FMatFColDsptr pprOmOpEpE;
+    MatOfColPtr pprOmOpEpE;
     // ppAOmpEpE(k, l) = d2 aAOm / dE[k] dE[l]; 4x4 of 3x3, constant.
-    FMatFMatDsptr ppAOmpEpE;
-    std::shared_ptr<std::vector<EndFrmsptr>> endFrames;
+    MatOfMatPtr ppAOmpEpE;
+    std::shared_ptr<std::vector<EndFramePtr>> endFrames;
 
 private:
     // The part frame; raises SimulationStoppingError naming this marker when it is on none.

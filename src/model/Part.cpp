@@ -39,92 +39,92 @@ System* Part::root() {
 
 // ---- Coordinate facade ----
 
-Part::FColDsptr Part::qX() {
+Part::ColPtr Part::qX() {
     return partFrame->qX;
 }
 
-void Part::qX(FColDsptr x) {
+void Part::qX(ColPtr x) {
     partFrame->qX = x;
 }
 
-Part::EUParsptr Part::qE() {
+Part::EulerParsPtr Part::qE() {
     return partFrame->qE;
 }
 
-void Part::qE(EUParsptr x) {
+void Part::qE(EulerParsPtr x) {
     partFrame->qE = x;
     partFrame->linkqEdot();
 }
 
-Part::FColDsptr Part::qXdot() {
+Part::ColPtr Part::qXdot() {
     return partFrame->qXdot;
 }
 
-void Part::qXdot(FColDsptr x) {
+void Part::qXdot(ColPtr x) {
     partFrame->qXdot = x;
 }
 
-Part::EUParDotsptr Part::qEdot() {
+Part::EulerParsDotPtr Part::qEdot() {
     return partFrame->qEdot;
 }
 
-Part::FColDsptr Part::qXddot() {
+Part::ColPtr Part::qXddot() {
     return partFrame->qXddot;
 }
 
-void Part::qXddot(FColDsptr x) {
+void Part::qXddot(ColPtr x) {
     partFrame->qXddot = x;
 }
 
-Part::FColDsptr Part::qEddot() {
+Part::ColPtr Part::qEddot() {
     return partFrame->qEddot;
 }
 
-void Part::qEddot(FColDsptr x) {
+void Part::qEddot(ColPtr x) {
     partFrame->qEddot = x;
 }
 
-void Part::setqX(FColDsptr x) {
+void Part::setqX(ColPtr x) {
     partFrame->setqX(x);
 }
 
-void Part::setqE(FColDsptr x) {
+void Part::setqE(ColPtr x) {
     partFrame->setqE(x);
 }
 
-void Part::setqXdot(FColDsptr x) {
+void Part::setqXdot(ColPtr x) {
     partFrame->setqXdot(x);
 }
 
-void Part::setqXddot(FColDsptr x) {
+void Part::setqXddot(ColPtr x) {
     partFrame->setqXddot(x);
 }
 
-void Part::setqEddot(FColDsptr x) {
+void Part::setqEddot(ColPtr x) {
     partFrame->setqEddot(x);
 }
 
-void Part::setaAap(FMatDsptr mat) {
+void Part::setaAap(MatPtr mat) {
     partFrame->setaAap(mat);
 }
 
-void Part::omeOpO(FColDsptr x) {
+void Part::omeOpO(ColPtr x) {
     partFrame->setomeOpO(x);
 }
 
-void Part::setomeOpO(FColDsptr x) {
+void Part::setomeOpO(ColPtr x) {
     partFrame->setomeOpO(x);
 }
 
-Part::FColDsptr Part::omeOpO() {
+Part::ColPtr Part::omeOpO() {
     return partFrame->omeOpO();
 }
 
-Part::FColDsptr Part::alpOpO() {
+Part::ColPtr Part::alpOpO() {
     return partFrame->alpOpO();
 }
 
-Part::FMatDsptr Part::aAOp() {
+Part::MatPtr Part::aAOp() {
     return partFrame->aAOp();
 }
 
@@ -228,7 +228,7 @@ void Part::constraintsReport() {
     partFrame->constraintsReport();
 }
 
-void Part::fillAccICIterError(FColDsptr col) {
+void Part::fillAccICIterError(ColPtr col) {
     // The Lagrange equations of the body:
     //   -mX·Ẍ                                     (rows iqX)
     //   -mEdot·Ė - mE·Ë + dT/dE                   (rows iqE)
@@ -243,7 +243,7 @@ void Part::fillAccICIterError(FColDsptr col) {
     partFrame->fillAccICIterError(col);
 }
 
-void Part::fillAccICIterJacob(SpMatDsptr mat) {
+void Part::fillAccICIterJacob(SpMatPtr mat) {
     auto iqX = partFrame->iqX;
     auto iqE = partFrame->iqE;
     mat->atijminusDiagonalMatrix(iqX, iqX, mX);
@@ -251,59 +251,59 @@ void Part::fillAccICIterJacob(SpMatDsptr mat) {
     partFrame->fillAccICIterJacob(mat);
 }
 
-void Part::fillConstraints(ConstraintListsptr allConstraints) {
+void Part::fillConstraints(ConstraintListPtr allConstraints) {
     partFrame->fillConstraints(allConstraints);
 }
 
-void Part::fillEssenConstraints(ConstraintListsptr essenConstraints) {
+void Part::fillEssenConstraints(ConstraintListPtr essenConstraints) {
     partFrame->fillEssenConstraints(essenConstraints);
 }
 
-void Part::fillRedundantConstraints(ConstraintListsptr /*redunConstraints*/) {}
+void Part::fillRedundantConstraints(ConstraintListPtr /*redunConstraints*/) {}
 
-void Part::fillPosICError(FColDsptr col) {
+void Part::fillPosICError(ColPtr col) {
     partFrame->fillPosICError(col);
 }
 
-void Part::fillPosICJacob(SpMatDsptr mat) {
+void Part::fillPosICJacob(SpMatPtr mat) {
     partFrame->fillPosICJacob(mat);
 }
 
-void Part::fillPosICJacob(FMatDsptr /*mat*/) {}
+void Part::fillPosICJacob(MatPtr /*mat*/) {}
 
-void Part::fillPosKineError(FColDsptr col) {
+void Part::fillPosKineError(ColPtr col) {
     partFrame->fillPosKineError(col);
 }
 
-void Part::fillPosKineJacob(SpMatDsptr mat) {
+void Part::fillPosKineJacob(SpMatPtr mat) {
     partFrame->fillPosKineJacob(mat);
 }
 
-void Part::fillVelICError(FColDsptr col) {
+void Part::fillVelICError(ColPtr col) {
     partFrame->fillVelICError(col);
 }
 
-void Part::fillVelICJacob(SpMatDsptr mat) {
+void Part::fillVelICJacob(SpMatPtr mat) {
     partFrame->fillVelICJacob(mat);
 }
 
-void Part::fillqsu(FColDsptr col) {
+void Part::fillqsu(ColPtr col) {
     partFrame->fillqsu(col);
 }
 
-void Part::fillqsudot(FColDsptr col) {
+void Part::fillqsudot(ColPtr col) {
     partFrame->fillqsudot(col);
 }
 
-void Part::fillqsulam(FColDsptr col) {
+void Part::fillqsulam(ColPtr col) {
     partFrame->fillqsulam(col);
 }
 
-void Part::fillqsuddotlam(FColDsptr col) {
+void Part::fillqsuddotlam(ColPtr col) {
     partFrame->fillqsuddotlam(col);
 }
 
-void Part::fillqsuWeights(DiagMatDsptr diagMat) {
+void Part::fillqsuWeights(DiagPtr diagMat) {
     // Weights scale each coordinate by its share of the largest inertia of the system, so that
     // heavy bodies move less in a minimum-norm correction.
     double mMax = 0.0;
@@ -329,7 +329,7 @@ void Part::fillqsuWeights(DiagMatDsptr diagMat) {
     partFrame->fillqsuWeights(diagMat);
 }
 
-void Part::fillqsudotWeights(DiagMatDsptr diagMat) {
+void Part::fillqsudotWeights(DiagPtr diagMat) {
     double mMax = 0.0;
     double aJiMax = 0.0;
     if (system != nullptr) {
@@ -429,27 +429,27 @@ void Part::reactivateRedundantConstraints() {
     partFrame->reactivateRedundantConstraints();
 }
 
-void Part::removeRedundantConstraints(EqnNosptr redundantEqnNos) {
+void Part::removeRedundantConstraints(EqnListPtr redundantEqnNos) {
     partFrame->removeRedundantConstraints(redundantEqnNos);
 }
 
-void Part::setqsu(FColDsptr col) {
+void Part::setqsu(ColPtr col) {
     partFrame->setqsu(col);
 }
 
-void Part::setqsudot(FColDsptr col) {
+void Part::setqsudot(ColPtr col) {
     partFrame->setqsudot(col);
 }
 
-void Part::setqsulam(FColDsptr col) {
+void Part::setqsulam(ColPtr col) {
     partFrame->setqsulam(col);
 }
 
-void Part::setqsudotlam(FColDsptr col) {
+void Part::setqsudotlam(ColPtr col) {
     partFrame->setqsudotlam(col);
 }
 
-void Part::setqsuddotlam(FColDsptr col) {
+void Part::setqsuddotlam(ColPtr col) {
     partFrame->setqsuddotlam(col);
 }
 

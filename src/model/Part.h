@@ -28,11 +28,11 @@ class PartFrame;
 // Euler constraint closes the system.
 class Part : public Item {
 public:
-    using FColDsptr = std::shared_ptr<FullColumn<double>>;
-    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
-    using DiagMatDsptr = std::shared_ptr<DiagonalMatrix<double>>;
-    using EUParsptr = std::shared_ptr<EulerParameters<double>>;
-    using EUParDotsptr = std::shared_ptr<EulerParametersDot<double>>;
+    using ColPtr = std::shared_ptr<FullColumn<double>>;
+    using MatPtr = std::shared_ptr<FullMatrix<double>>;
+    using DiagPtr = std::shared_ptr<DiagonalMatrix<double>>;
+    using EulerParsPtr = std::shared_ptr<EulerParameters<double>>;
+    using EulerParsDotPtr = std::shared_ptr<EulerParametersDot<double>>;
     using Item::fillPosICJacob;
 
     Part();
@@ -44,28 +44,28 @@ public:
     void constraintsReport() override;
     // Adds -mX·Ẍ into rows iqX and -mEdot·Ė - mE·Ë + pTpE into rows iqE, then the frame's
     // constraint terms.
-    void fillAccICIterError(FColDsptr col) override;
+    void fillAccICIterError(ColPtr col) override;
     // Subtracts mX at (iqX, iqX) and mE at (iqE, iqE), then the frame's constraint entries.
-    void fillAccICIterJacob(SpMatDsptr mat) override;
-    void fillConstraints(ConstraintListsptr allConstraints) override;
-    void fillEssenConstraints(ConstraintListsptr essenConstraints) override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosICJacob(FMatDsptr mat) override;
-    void fillPosKineError(FColDsptr col) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillqsu(FColDsptr col) override;
-    void fillqsuddotlam(FColDsptr col) override;
-    void fillqsudot(FColDsptr col) override;
+    void fillAccICIterJacob(SpMatPtr mat) override;
+    void fillConstraints(ConstraintListPtr allConstraints) override;
+    void fillEssenConstraints(ConstraintListPtr essenConstraints) override;
+    void fillPosICError(ColPtr col) override;
+    void fillPosICJacob(SpMatPtr mat) override;
+    void fillPosICJacob(MatPtr mat) override;
+    void fillPosKineError(ColPtr col) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
+    void fillqsu(ColPtr col) override;
+    void fillqsuddotlam(ColPtr col) override;
+    void fillqsudot(ColPtr col) override;
     // Puts the rate weights (mass, moments, each plus 1e-12 of the largest inertia) at iqX and iqE.
-    void fillqsudotWeights(DiagMatDsptr diagMat) override;
-    void fillqsulam(FColDsptr col) override;
+    void fillqsudotWeights(DiagPtr diagMat) override;
+    void fillqsulam(ColPtr col) override;
     // Puts the coordinate weights (1e6 times the share of the largest mass or moment, plus 1000) at
     // iqX and iqE; the scalar Euler parameter weighs 1000.
-    void fillqsuWeights(DiagMatDsptr diagMat) override;
-    void fillRedundantConstraints(ConstraintListsptr redunConstraints) override;
-    void fillVelICError(FColDsptr col) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillqsuWeights(DiagPtr diagMat) override;
+    void fillRedundantConstraints(ConstraintListPtr redunConstraints) override;
+    void fillVelICError(ColPtr col) override;
+    void fillVelICJacob(SpMatPtr mat) override;
     // Makes the part frame and the energy caches.
     void initialize() override;
     void initializeGlobally() override;
@@ -86,12 +86,12 @@ public:
     void prePosKine() override;
     void preVelIC() override;
     void reactivateRedundantConstraints() override;
-    void removeRedundantConstraints(EqnNosptr redundantEqnNos) override;
-    void setqsu(FColDsptr col) override;
-    void setqsuddotlam(FColDsptr col) override;
-    void setqsudot(FColDsptr col) override;
-    void setqsudotlam(FColDsptr col) override;
-    void setqsulam(FColDsptr col) override;
+    void removeRedundantConstraints(EqnListPtr redundantEqnNos) override;
+    void setqsu(ColPtr col) override;
+    void setqsuddotlam(ColPtr col) override;
+    void setqsudot(ColPtr col) override;
+    void setqsudotlam(ColPtr col) override;
+    void setqsulam(ColPtr col) override;
     // A new PosVelAccData of the frame's live position, velocity and acceleration columns.
     std::shared_ptr<StateData> stateData() override;
     void storeDynState() override;
@@ -102,35 +102,35 @@ public:
     void setSystem(System* sys) { system = sys; }
 
     // ---- Coordinate facade ----
-    FColDsptr qX();
-    FColDsptr getqX() { return qX(); }
-    void qX(FColDsptr x);
-    EUParsptr qE();
-    EUParsptr getqE() { return qE(); }
+    ColPtr qX();
+    ColPtr getqX() { return qX(); }
+    void qX(ColPtr x);
+    EulerParsPtr qE();
+    EulerParsPtr getqE() { return qE(); }
     // Replaces the frame's qE and relinks its rates to it.
-    void qE(EUParsptr x);
-    FColDsptr qXdot();
-    FColDsptr getqXdot() { return qXdot(); }
-    void qXdot(FColDsptr x);
-    EUParDotsptr qEdot();
-    FColDsptr qXddot();
-    FColDsptr getqXddot() { return qXddot(); }
-    void qXddot(FColDsptr x);
-    FColDsptr qEddot();
-    FColDsptr getqEddot() { return qEddot(); }
-    void qEddot(FColDsptr x);
-    void setqX(FColDsptr x);
-    void setqE(FColDsptr x);
-    void setqXdot(FColDsptr x);
-    void setqXddot(FColDsptr x);
-    void setqEddot(FColDsptr x);
-    void setaAap(FMatDsptr mat);
-    void omeOpO(FColDsptr x);
-    void setomeOpO(FColDsptr x);
-    FColDsptr omeOpO();
-    FColDsptr getomeOpO() { return omeOpO(); }
-    FColDsptr alpOpO();
-    FMatDsptr aAOp();
+    void qE(EulerParsPtr x);
+    ColPtr qXdot();
+    ColPtr getqXdot() { return qXdot(); }
+    void qXdot(ColPtr x);
+    EulerParsDotPtr qEdot();
+    ColPtr qXddot();
+    ColPtr getqXddot() { return qXddot(); }
+    void qXddot(ColPtr x);
+    ColPtr qEddot();
+    ColPtr getqEddot() { return qEddot(); }
+    void qEddot(ColPtr x);
+    void setqX(ColPtr x);
+    void setqE(ColPtr x);
+    void setqXdot(ColPtr x);
+    void setqXddot(ColPtr x);
+    void setqEddot(ColPtr x);
+    void setaAap(MatPtr mat);
+    void omeOpO(ColPtr x);
+    void setomeOpO(ColPtr x);
+    ColPtr omeOpO();
+    ColPtr getomeOpO() { return omeOpO(); }
+    ColPtr alpOpO();
+    MatPtr aAOp();
     size_t iqX();
     void iqX(size_t eqnNo);
     size_t iqE();
@@ -150,23 +150,23 @@ public:
     size_t ipE = SIZE_MAX;
     double m = 0.0;
     // Principal moments of inertia about the part frame's axes; zeros until the host sets them.
-    DiagMatDsptr aJ;
+    DiagPtr aJ;
     std::shared_ptr<PartFrame> partFrame;
     // pX = mX·qXdot.
-    FColDsptr pX;
-    FColDsptr pXdot;
+    ColPtr pX;
+    ColPtr pXdot;
     // pE = mE·qEdot.
-    FColDsptr pE;
-    FColDsptr pEdot;
-    DiagMatDsptr mX;
-    FMatDsptr mE;
-    FMatDsptr mEdot;
+    ColPtr pE;
+    ColPtr pEdot;
+    DiagPtr mX;
+    MatPtr mE;
+    MatPtr mEdot;
     // pTpE(i) = dT / dE[i]; 4.
-    FColDsptr pTpE;
+    ColPtr pTpE;
     // ppTpEpE(i, j) = d2T / dE[i] dE[j]; 4x4.
-    FMatDsptr ppTpEpE;
+    MatPtr ppTpEpE;
     // ppTpEpEdot(i, j) = d2T / dE[i] dĖ[j] (the transpose of d(dT/dĖ)/dE); 4x4.
-    FMatDsptr ppTpEpEdot;
+    MatPtr ppTpEpEdot;
 };
 
 } // namespace Qor

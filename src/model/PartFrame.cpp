@@ -43,7 +43,7 @@ void PartFrame::initialize() {
     aGeu = CREATE<EulerConstraint>::With();
     aGeu->owner = this;
     aGabs = std::make_shared<std::vector<std::shared_ptr<Constraint>>>();
-    markerFrames = std::make_shared<std::vector<MarkerFrmsptr>>();
+    markerFrames = std::make_shared<std::vector<MarkerPtr>>();
 }
 
 System* PartFrame::root() {
@@ -72,7 +72,7 @@ void PartFrame::fanOut(const std::function<void(Item&)>& f) {
     constraintsDo(f);
 }
 
-void PartFrame::markerFramesDo(const std::function<void(MarkerFrmsptr)>& f) {
+void PartFrame::markerFramesDo(const std::function<void(MarkerPtr)>& f) {
     for (auto& mkr : *markerFrames) {
         f(mkr);
     }
@@ -86,14 +86,14 @@ void PartFrame::aGabsDo(const std::function<void(std::shared_ptr<Constraint>)>& 
 
 // ---- Structure ----
 
-void PartFrame::addMarkerFrame(MarkerFrmsptr x) {
+void PartFrame::addMarkerFrame(MarkerPtr x) {
     x->setPartFrame(this);
     markerFrames->push_back(x);
 }
 
 std::shared_ptr<EndFramec> PartFrame::endFrame(const std::string& str) {
     auto it = std::find_if(markerFrames->begin(), markerFrames->end(),
-                           [&](const MarkerFrmsptr& mkr) { return mkr->name == str; });
+                           [&](const MarkerPtr& mkr) { return mkr->name == str; });
     if (it == markerFrames->end() || (*it)->endFrames == nullptr || (*it)->endFrames->empty()) {
         throw std::invalid_argument("No marker frame named \"" + str + "\" on part frame \"" + name + "\".");
     }
@@ -114,31 +114,31 @@ void PartFrame::asFixed() {
 
 // ---- Kinematic getters ----
 
-PartFrame::FMatDsptr PartFrame::aAOp() {
+PartFrame::MatPtr PartFrame::aAOp() {
     return qE->aA;
 }
 
-PartFrame::FMatDsptr PartFrame::aBOp() {
+PartFrame::MatPtr PartFrame::aBOp() {
     return qE->aB;
 }
 
-PartFrame::FMatDsptr PartFrame::aC() {
+PartFrame::MatPtr PartFrame::aC() {
     return qE->aC;
 }
 
-PartFrame::FMatDsptr PartFrame::aCdot() {
+PartFrame::MatPtr PartFrame::aCdot() {
     return qEdot->aCdot;
 }
 
-PartFrame::FColFMatDsptr PartFrame::pAOppE() {
+PartFrame::ColOfMatPtr PartFrame::pAOppE() {
     return qE->pApE;
 }
 
-PartFrame::FColDsptr PartFrame::omeOpO() {
+PartFrame::ColPtr PartFrame::omeOpO() {
     return qEdot->omeOpO();
 }
 
-PartFrame::FColDsptr PartFrame::alpOpO() {
+PartFrame::ColPtr PartFrame::alpOpO() {
     // alpha = d(2·B·Ė)/dt = 2·(Ḃ·Ė + B·Ë).
     auto term1 = qEdot->aBdot->timesFullColumn(std::static_pointer_cast<FullColumn<double>>(qEdot));
     auto term2 = qE->aB->timesFullColumn(qEddot);
@@ -147,32 +147,32 @@ PartFrame::FColDsptr PartFrame::alpOpO() {
 
 // ---- Setters ----
 
-void PartFrame::setqX(FColDsptr x) {
+void PartFrame::setqX(ColPtr x) {
     qX->copyFrom(x);
 }
 
-void PartFrame::setqE(FColDsptr x) {
+void PartFrame::setqE(ColPtr x) {
     qE->copyFrom(x);
 }
 
-void PartFrame::setqXdot(FColDsptr x) {
+void PartFrame::setqXdot(ColPtr x) {
     qXdot = x;
 }
 
-void PartFrame::setqXddot(FColDsptr x) {
+void PartFrame::setqXddot(ColPtr x) {
     qXddot = x;
 }
 
-void PartFrame::setqEddot(FColDsptr x) {
+void PartFrame::setqEddot(ColPtr x) {
     qEddot = x;
 }
 
-void PartFrame::setaAap(FMatDsptr mat) {
+void PartFrame::setaAap(MatPtr mat) {
     qE = mat->asEulerParameters();
     linkqEdot();
 }
 
-void PartFrame::setomeOpO(FColDsptr omega) {
+void PartFrame::setomeOpO(ColPtr omega) {
     qEdot = EulerParametersDot<double>::FromqEOpAndOmegaOpO(qE, omega);
 }
 
@@ -260,46 +260,46 @@ void PartFrame::useEquationNumbers() {
     fanOut([](Item& item) { item.useEquationNumbers(); });
 }
 
-void PartFrame::fillPosICError(FColDsptr col) {
+void PartFrame::fillPosICError(ColPtr col) {
     fanOut([&](Item& item) { item.fillPosICError(col); });
 }
 
-void PartFrame::fillPosICJacob(SpMatDsptr mat) {
+void PartFrame::fillPosICJacob(SpMatPtr mat) {
     fanOut([&](Item& item) { item.fillPosICJacob(mat); });
 }
 
-void PartFrame::fillPosKineError(FColDsptr col) {
+void PartFrame::fillPosKineError(ColPtr col) {
     fanOut([&](Item& item) { item.fillPosKineError(col); });
 }
 
-void PartFrame::fillPosKineJacob(SpMatDsptr mat) {
+void PartFrame::fillPosKineJacob(SpMatPtr mat) {
     fanOut([&](Item& item) { item.fillPosKineJacob(mat); });
 }
 
-void PartFrame::fillVelICError(FColDsptr col) {
+void PartFrame::fillVelICError(ColPtr col) {
     fanOut([&](Item& item) { item.fillVelICError(col); });
 }
 
-void PartFrame::fillVelICJacob(SpMatDsptr mat) {
+void PartFrame::fillVelICJacob(SpMatPtr mat) {
     fanOut([&](Item& item) { item.fillVelICJacob(mat); });
 }
 
-void PartFrame::fillAccICIterError(FColDsptr col) {
+void PartFrame::fillAccICIterError(ColPtr col) {
     fanOut([&](Item& item) { item.fillAccICIterError(col); });
 }
 
-void PartFrame::fillAccICIterJacob(SpMatDsptr mat) {
+void PartFrame::fillAccICIterJacob(SpMatPtr mat) {
     fanOut([&](Item& item) { item.fillAccICIterJacob(mat); });
 }
 
-void PartFrame::fillConstraints(ConstraintListsptr allConstraints) {
+void PartFrame::fillConstraints(ConstraintListPtr allConstraints) {
     aGeu->fillConstraints(aGeu, allConstraints);
     for (auto& con : *aGabs) {
         con->fillConstraints(con, allConstraints);
     }
 }
 
-void PartFrame::fillEssenConstraints(ConstraintListsptr essenConstraints) {
+void PartFrame::fillEssenConstraints(ConstraintListPtr essenConstraints) {
     aGeu->fillEssenConstraints(aGeu, essenConstraints);
     for (auto& con : *aGabs) {
         con->fillEssenConstraints(con, essenConstraints);
@@ -308,63 +308,63 @@ void PartFrame::fillEssenConstraints(ConstraintListsptr essenConstraints) {
 
 // ---- State columns ----
 
-void PartFrame::fillqsu(FColDsptr col) {
+void PartFrame::fillqsu(ColPtr col) {
     col->atiputFullColumn(iqX, qX);
     col->atiputFullColumn(iqE, qE);
-    markerFramesDo([&](MarkerFrmsptr mkr) { mkr->fillqsu(col); });
+    markerFramesDo([&](MarkerPtr mkr) { mkr->fillqsu(col); });
 }
 
-void PartFrame::fillqsudot(FColDsptr col) {
+void PartFrame::fillqsudot(ColPtr col) {
     col->atiputFullColumn(iqX, qXdot);
     col->atiputFullColumn(iqE, qEdot);
-    markerFramesDo([&](MarkerFrmsptr mkr) { mkr->fillqsudot(col); });
+    markerFramesDo([&](MarkerPtr mkr) { mkr->fillqsudot(col); });
 }
 
-void PartFrame::fillqsuddotlam(FColDsptr col) {
+void PartFrame::fillqsuddotlam(ColPtr col) {
     col->atiputFullColumn(iqX, qXddot);
     col->atiputFullColumn(iqE, qEddot);
     fanOut([&](Item& item) { item.fillqsuddotlam(col); });
 }
 
-void PartFrame::fillqsulam(FColDsptr col) {
+void PartFrame::fillqsulam(ColPtr col) {
     col->atiputFullColumn(iqX, qX);
     col->atiputFullColumn(iqE, qE);
     fanOut([&](Item& item) { item.fillqsulam(col); });
 }
 
-void PartFrame::fillqsuWeights(DiagMatDsptr diagMat) {
-    markerFramesDo([&](MarkerFrmsptr mkr) { mkr->fillqsuWeights(diagMat); });
+void PartFrame::fillqsuWeights(DiagPtr diagMat) {
+    markerFramesDo([&](MarkerPtr mkr) { mkr->fillqsuWeights(diagMat); });
 }
 
-void PartFrame::fillqsudotWeights(DiagMatDsptr diagMat) {
-    markerFramesDo([&](MarkerFrmsptr mkr) { mkr->fillqsudotWeights(diagMat); });
+void PartFrame::fillqsudotWeights(DiagPtr diagMat) {
+    markerFramesDo([&](MarkerPtr mkr) { mkr->fillqsudotWeights(diagMat); });
 }
 
-void PartFrame::setqsu(FColDsptr col) {
+void PartFrame::setqsu(ColPtr col) {
     qX->equalFullColumnAt(col, iqX);
     qE->equalFullColumnAt(col, iqE);
     fanOut([&](Item& item) { item.setqsu(col); });
 }
 
-void PartFrame::setqsudot(FColDsptr col) {
+void PartFrame::setqsudot(ColPtr col) {
     qXdot->equalFullColumnAt(col, iqX);
     qEdot->equalFullColumnAt(col, iqE);
-    markerFramesDo([&](MarkerFrmsptr mkr) { mkr->setqsudot(col); });
+    markerFramesDo([&](MarkerPtr mkr) { mkr->setqsudot(col); });
 }
 
-void PartFrame::setqsudotlam(FColDsptr col) {
+void PartFrame::setqsudotlam(ColPtr col) {
     qXdot->equalFullColumnAt(col, iqX);
     qEdot->equalFullColumnAt(col, iqE);
     fanOut([&](Item& item) { item.setqsudotlam(col); });
 }
 
-void PartFrame::setqsuddotlam(FColDsptr col) {
+void PartFrame::setqsuddotlam(ColPtr col) {
     qXddot->equalFullColumnAt(col, iqX);
     qEddot->equalFullColumnAt(col, iqE);
     fanOut([&](Item& item) { item.setqsuddotlam(col); });
 }
 
-void PartFrame::setqsulam(FColDsptr col) {
+void PartFrame::setqsulam(ColPtr col) {
     qX->equalFullColumnAt(col, iqX);
     qE->equalFullColumnAt(col, iqE);
     fanOut([&](Item& item) { item.setqsulam(col); });
@@ -389,7 +389,7 @@ bool contains(const std::vector<size_t>& eqnNos, size_t eqnNo) {
 
 } // namespace
 
-void PartFrame::removeRedundantConstraints(EqnNosptr redundantEqnNos) {
+void PartFrame::removeRedundantConstraints(EqnListPtr redundantEqnNos) {
     if (redundantEqnNos == nullptr) {
         return;
     }

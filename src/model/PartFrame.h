@@ -26,12 +26,12 @@ class EndFramec;
 // Angular velocity in global axes: omeOpO = 2·B·Ė; angular acceleration alpOpO = 2·(Ḃ·Ė + B·Ë).
 class PartFrame : public CartesianFrame {
 public:
-    using FColDsptr = std::shared_ptr<FullColumn<double>>;
-    using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
-    using FColFMatDsptr = std::shared_ptr<FullColumn<std::shared_ptr<FullMatrix<double>>>>;
-    using EUParsptr = std::shared_ptr<EulerParameters<double>>;
-    using EUParDotsptr = std::shared_ptr<EulerParametersDot<double>>;
-    using MarkerFrmsptr = std::shared_ptr<MarkerFrame>;
+    using ColPtr = std::shared_ptr<FullColumn<double>>;
+    using MatPtr = std::shared_ptr<FullMatrix<double>>;
+    using ColOfMatPtr = std::shared_ptr<FullColumn<std::shared_ptr<FullMatrix<double>>>>;
+    using EulerParsPtr = std::shared_ptr<EulerParameters<double>>;
+    using EulerParsDotPtr = std::shared_ptr<EulerParametersDot<double>>;
+    using MarkerPtr = std::shared_ptr<MarkerFrame>;
     using Item::fillConstraints;
     using Item::fillEssenConstraints;
     using Item::fillPosICJacob;
@@ -45,23 +45,23 @@ public:
     void calcPostDynCorrectorIteration() override;
     // Removed constraints as log lines; no fan-out.
     void constraintsReport() override;
-    void fillAccICIterError(FColDsptr col) override;
-    void fillAccICIterJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(ColPtr col) override;
+    void fillAccICIterJacob(SpMatPtr mat) override;
     // The Euler constraint, then the fixing constraints (markers hold none).
-    void fillConstraints(ConstraintListsptr allConstraints) override;
-    void fillEssenConstraints(ConstraintListsptr essenConstraints) override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineError(FColDsptr col) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillqsu(FColDsptr col) override;
-    void fillqsuddotlam(FColDsptr col) override;
-    void fillqsudot(FColDsptr col) override;
-    void fillqsudotWeights(DiagMatDsptr diagMat) override;
-    void fillqsulam(FColDsptr col) override;
-    void fillqsuWeights(DiagMatDsptr diagMat) override;
-    void fillVelICError(FColDsptr col) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillConstraints(ConstraintListPtr allConstraints) override;
+    void fillEssenConstraints(ConstraintListPtr essenConstraints) override;
+    void fillPosICError(ColPtr col) override;
+    void fillPosICJacob(SpMatPtr mat) override;
+    void fillPosKineError(ColPtr col) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
+    void fillqsu(ColPtr col) override;
+    void fillqsuddotlam(ColPtr col) override;
+    void fillqsudot(ColPtr col) override;
+    void fillqsudotWeights(DiagPtr diagMat) override;
+    void fillqsulam(ColPtr col) override;
+    void fillqsuWeights(DiagPtr diagMat) override;
+    void fillVelICError(ColPtr col) override;
+    void fillVelICJacob(SpMatPtr mat) override;
     // Makes the Euler constraint and the empty constraint and marker lists.
     void initialize() override;
     void initializeGlobally() override;
@@ -77,12 +77,12 @@ public:
     void prePosKine() override;
     void preVelIC() override;
     void reactivateRedundantConstraints() override;
-    void removeRedundantConstraints(EqnNosptr redundantEqnNos) override;
-    void setqsu(FColDsptr col) override;
-    void setqsuddotlam(FColDsptr col) override;
-    void setqsudot(FColDsptr col) override;
-    void setqsudotlam(FColDsptr col) override;
-    void setqsulam(FColDsptr col) override;
+    void removeRedundantConstraints(EqnListPtr redundantEqnNos) override;
+    void setqsu(ColPtr col) override;
+    void setqsuddotlam(ColPtr col) override;
+    void setqsudot(ColPtr col) override;
+    void setqsudotlam(ColPtr col) override;
+    void setqsulam(ColPtr col) override;
     void storeDynState() override;
     // Limits the step by the translation and rotation limits per step, then asks the markers and
     // constraints.
@@ -92,61 +92,61 @@ public:
     // ---- Structure ----
     void setPart(Part* x) { part = x; }
     Part* getPart() const { return part; }
-    void addMarkerFrame(MarkerFrmsptr x);
+    void addMarkerFrame(MarkerPtr x);
     // The first end frame of the first marker named str; raises std::invalid_argument naming str
     // when no marker bears it.
     std::shared_ptr<EndFramec> endFrame(const std::string& str);
-    void markerFramesDo(const std::function<void(MarkerFrmsptr)>& f);
+    void markerFramesDo(const std::function<void(MarkerPtr)>& f);
     void aGabsDo(const std::function<void(std::shared_ptr<Constraint>)>& f);
     // Six fixing constraints, axes 0..5, each holding its coordinate at its current value.
     void asFixed();
 
     // ---- Kinematic getters ----
-    FColDsptr getqX() { return qX; }
-    FColDsptr rOpO() { return qX; }
-    EUParsptr getqE() { return qE; }
-    FColDsptr getqXdot() { return qXdot; }
-    FColDsptr getqXddot() { return qXddot; }
-    FColDsptr getqEddot() { return qEddot; }
-    EUParDotsptr getqEdot() { return qEdot; }
-    FMatDsptr aAOp();
-    FMatDsptr aBOp();
-    FMatDsptr aC();
-    FMatDsptr aCdot();
-    FColFMatDsptr pAOppE();
+    ColPtr getqX() { return qX; }
+    ColPtr rOpO() { return qX; }
+    EulerParsPtr getqE() { return qE; }
+    ColPtr getqXdot() { return qXdot; }
+    ColPtr getqXddot() { return qXddot; }
+    ColPtr getqEddot() { return qEddot; }
+    EulerParsDotPtr getqEdot() { return qEdot; }
+    MatPtr aAOp();
+    MatPtr aBOp();
+    MatPtr aC();
+    MatPtr aCdot();
+    ColOfMatPtr pAOppE();
     // New column 2·B·Ė.
-    FColDsptr omeOpO();
-    FColDsptr getomeOpO() { return omeOpO(); }
+    ColPtr omeOpO();
+    ColPtr getomeOpO() { return omeOpO(); }
     // New column 2·(Ḃ·Ė + B·Ë).
-    FColDsptr alpOpO();
+    ColPtr alpOpO();
 
     // ---- Setters ----
     // Copy the values into the existing qX / qE.
-    void setqX(FColDsptr x);
-    void setqE(FColDsptr x);
+    void setqX(ColPtr x);
+    void setqE(ColPtr x);
     // Replace the member by the given column.
-    void setqXdot(FColDsptr x);
-    void setqXddot(FColDsptr x);
-    void setqEddot(FColDsptr x);
+    void setqXdot(ColPtr x);
+    void setqXddot(ColPtr x);
+    void setqEddot(ColPtr x);
     // qE := the Euler parameters of the rotation matrix (a new object).
-    void setaAap(FMatDsptr mat);
+    void setaAap(MatPtr mat);
     // qEdot := the rates that give the angular velocity omega (global axes) at the current qE.
-    void setomeOpO(FColDsptr omega);
+    void setomeOpO(ColPtr omega);
     // Relinks qEdot to qE (after qE is replaced).
     void linkqEdot();
 
     Part* part = nullptr;
     size_t iqX = SIZE_MAX;
     size_t iqE = SIZE_MAX;
-    FColDsptr qX;
-    EUParsptr qE;
-    FColDsptr qXdot;
-    EUParDotsptr qEdot;
-    FColDsptr qXddot;
-    FColDsptr qEddot;
+    ColPtr qX;
+    EulerParsPtr qE;
+    ColPtr qXdot;
+    EulerParsDotPtr qEdot;
+    ColPtr qXddot;
+    ColPtr qEddot;
     std::shared_ptr<Constraint> aGeu;
     std::shared_ptr<std::vector<std::shared_ptr<Constraint>>> aGabs;
-    std::shared_ptr<std::vector<MarkerFrmsptr>> markerFrames;
+    std::shared_ptr<std::vector<MarkerPtr>> markerFrames;
 
 private:
     // Markers, then the Euler constraint, then the fixing constraints.

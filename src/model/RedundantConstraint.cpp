@@ -30,40 +30,40 @@ bool RedundantConstraint::isRedundant() {
 }
 
 void RedundantConstraint::fillRedundantConstraints(std::shared_ptr<Constraint> sptr,
-                                                   ConstraintListsptr redunConstraints) {
+                                                   ConstraintListPtr redunConstraints) {
     redunConstraints->push_back(sptr);
 }
 
-void RedundantConstraint::fillConstraints(std::shared_ptr<Constraint>, ConstraintListsptr) {}
-void RedundantConstraint::fillDispConstraints(std::shared_ptr<Constraint>, ConstraintListsptr) {}
-void RedundantConstraint::fillEssenConstraints(std::shared_ptr<Constraint>, ConstraintListsptr) {}
-void RedundantConstraint::fillPerpenConstraints(std::shared_ptr<Constraint>, ConstraintListsptr) {}
+void RedundantConstraint::fillConstraints(std::shared_ptr<Constraint>, ConstraintListPtr) {}
+void RedundantConstraint::fillDispConstraints(std::shared_ptr<Constraint>, ConstraintListPtr) {}
+void RedundantConstraint::fillEssenConstraints(std::shared_ptr<Constraint>, ConstraintListPtr) {}
+void RedundantConstraint::fillPerpenConstraints(std::shared_ptr<Constraint>, ConstraintListPtr) {}
 
 void RedundantConstraint::calcPostDynCorrectorIteration() {}
-void RedundantConstraint::fillAccICIterError(FColDsptr) {}
-void RedundantConstraint::fillAccICIterJacob(SpMatDsptr) {}
-void RedundantConstraint::fillPosICError(FColDsptr) {}
-void RedundantConstraint::fillPosICJacob(SpMatDsptr) {}
-void RedundantConstraint::fillPosKineError(FColDsptr) {}
-void RedundantConstraint::fillPosKineJacob(SpMatDsptr) {}
-void RedundantConstraint::fillqsu(FColDsptr) {}
-void RedundantConstraint::fillqsuddotlam(FColDsptr) {}
-void RedundantConstraint::fillqsudot(FColDsptr) {}
-void RedundantConstraint::fillqsudotWeights(DiagMatDsptr) {}
-void RedundantConstraint::fillqsulam(FColDsptr) {}
-void RedundantConstraint::fillqsuWeights(DiagMatDsptr) {}
-void RedundantConstraint::fillVelICError(FColDsptr) {}
-void RedundantConstraint::fillVelICJacob(SpMatDsptr) {}
+void RedundantConstraint::fillAccICIterError(ColPtr) {}
+void RedundantConstraint::fillAccICIterJacob(SpMatPtr) {}
+void RedundantConstraint::fillPosICError(ColPtr) {}
+void RedundantConstraint::fillPosICJacob(SpMatPtr) {}
+void RedundantConstraint::fillPosKineError(ColPtr) {}
+void RedundantConstraint::fillPosKineJacob(SpMatPtr) {}
+void RedundantConstraint::fillqsu(ColPtr) {}
+void RedundantConstraint::fillqsuddotlam(ColPtr) {}
+void RedundantConstraint::fillqsudot(ColPtr) {}
+void RedundantConstraint::fillqsudotWeights(DiagPtr) {}
+void RedundantConstraint::fillqsulam(ColPtr) {}
+void RedundantConstraint::fillqsuWeights(DiagPtr) {}
+void RedundantConstraint::fillVelICError(ColPtr) {}
+void RedundantConstraint::fillVelICJacob(SpMatPtr) {}
 void RedundantConstraint::postInput() {}
 void RedundantConstraint::preAccIC() {}
 void RedundantConstraint::prePosIC() {}
 void RedundantConstraint::preVelIC() {}
-void RedundantConstraint::removeRedundantConstraints(EqnNosptr) {}
-void RedundantConstraint::setqsu(FColDsptr) {}
-void RedundantConstraint::setqsuddotlam(FColDsptr) {}
-void RedundantConstraint::setqsudot(FColDsptr) {}
-void RedundantConstraint::setqsudotlam(FColDsptr) {}
-void RedundantConstraint::setqsulam(FColDsptr) {}
+void RedundantConstraint::removeRedundantConstraints(EqnListPtr) {}
+void RedundantConstraint::setqsu(ColPtr) {}
+void RedundantConstraint::setqsuddotlam(ColPtr) {}
+void RedundantConstraint::setqsudot(ColPtr) {}
+void RedundantConstraint::setqsudotlam(ColPtr) {}
+void RedundantConstraint::setqsulam(ColPtr) {}
 
 void RedundantConstraint::reactivateRedundantConstraints() {
     throw SimulationStoppingError("To be implemented.");

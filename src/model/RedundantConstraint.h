@@ -25,40 +25,40 @@ public:
     // "RedundantConstraint->" followed by the wrapped constraint's classname().
     std::string classname() override;
     void discontinuityAtaddTypeTo(double t, DiscontinuityTypes types) override;
-    void fillAccICIterError(FColDsptr col) override;
-    void fillAccICIterJacob(SpMatDsptr mat) override;
-    void fillPosICError(FColDsptr col) override;
-    void fillPosICJacob(SpMatDsptr mat) override;
-    void fillPosKineError(FColDsptr col) override;
-    void fillPosKineJacob(SpMatDsptr mat) override;
-    void fillqsu(FColDsptr col) override;
-    void fillqsuddotlam(FColDsptr col) override;
-    void fillqsudot(FColDsptr col) override;
-    void fillqsudotWeights(DiagMatDsptr diagMat) override;
-    void fillqsulam(FColDsptr col) override;
-    void fillqsuWeights(DiagMatDsptr diagMat) override;
-    void fillVelICError(FColDsptr col) override;
-    void fillVelICJacob(SpMatDsptr mat) override;
+    void fillAccICIterError(ColPtr col) override;
+    void fillAccICIterJacob(SpMatPtr mat) override;
+    void fillPosICError(ColPtr col) override;
+    void fillPosICJacob(SpMatPtr mat) override;
+    void fillPosKineError(ColPtr col) override;
+    void fillPosKineJacob(SpMatPtr mat) override;
+    void fillqsu(ColPtr col) override;
+    void fillqsuddotlam(ColPtr col) override;
+    void fillqsudot(ColPtr col) override;
+    void fillqsudotWeights(DiagPtr diagMat) override;
+    void fillqsulam(ColPtr col) override;
+    void fillqsuWeights(DiagPtr diagMat) override;
+    void fillVelICError(ColPtr col) override;
+    void fillVelICJacob(SpMatPtr mat) override;
     void postInput() override;
     void preAccIC() override;
     void prePosIC() override;
     void preVelIC() override;
     void reactivateRedundantConstraints() override;
-    void removeRedundantConstraints(EqnNosptr redundantEqnNos) override;
-    void setqsu(FColDsptr col) override;
-    void setqsuddotlam(FColDsptr col) override;
-    void setqsudot(FColDsptr col) override;
-    void setqsudotlam(FColDsptr col) override;
-    void setqsulam(FColDsptr col) override;
+    void removeRedundantConstraints(EqnListPtr redundantEqnNos) override;
+    void setqsu(ColPtr col) override;
+    void setqsuddotlam(ColPtr col) override;
+    void setqsudot(ColPtr col) override;
+    void setqsudotlam(ColPtr col) override;
+    void setqsulam(ColPtr col) override;
 
-    void fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr allConstraints) override;
-    void fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr dispConstraints) override;
-    void fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListsptr essenConstraints) override;
+    void fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr allConstraints) override;
+    void fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr dispConstraints) override;
+    void fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr essenConstraints) override;
     void fillPerpenConstraints(std::shared_ptr<Constraint> sptr,
-                               ConstraintListsptr perpenConstraints) override;
+                               ConstraintListPtr perpenConstraints) override;
     // Appends self unconditionally.
     void fillRedundantConstraints(std::shared_ptr<Constraint> sptr,
-                                  ConstraintListsptr redunConstraints) override;
+                                  ConstraintListPtr redunConstraints) override;
     bool isRedundant() override;
     ConstraintType type() override;
     // "RedundantConstraint" followed by the wrapped constraint's constraintSpec().

@@ -119,31 +119,31 @@ void System::jointsMotionsDo(const std::function<void(std::shared_ptr<Joint>)>& 
 
 // ---- Constraint collectors ----
 
-Item::ConstraintListsptr System::allConstraints() {
+Item::ConstraintListPtr System::allConstraints() {
     auto list = std::make_shared<ConstraintList>();
     partsJointsMotionsLimitsDo([&](std::shared_ptr<Item> item) { item->fillConstraints(list); });
     return list;
 }
 
-Item::ConstraintListsptr System::essentialConstraints() {
+Item::ConstraintListPtr System::essentialConstraints() {
     auto list = std::make_shared<ConstraintList>();
     partsJointsMotionsDo([&](std::shared_ptr<Item> item) { item->fillEssenConstraints(list); });
     return list;
 }
 
-Item::ConstraintListsptr System::displacementConstraints() {
+Item::ConstraintListPtr System::displacementConstraints() {
     auto list = std::make_shared<ConstraintList>();
     jointsMotionsDo([&](std::shared_ptr<Joint> joint) { joint->fillDispConstraints(list); });
     return list;
 }
 
-Item::ConstraintListsptr System::perpendicularConstraints() {
+Item::ConstraintListPtr System::perpendicularConstraints() {
     auto list = std::make_shared<ConstraintList>();
     jointsMotionsDo([&](std::shared_ptr<Joint> joint) { joint->fillPerpenConstraints(list); });
     return list;
 }
 
-Item::ConstraintListsptr System::allRedundantConstraints() {
+Item::ConstraintListPtr System::allRedundantConstraints() {
     auto list = std::make_shared<ConstraintList>();
     partsJointsMotionsDo([&](std::shared_ptr<Item> item) { item->fillRedundantConstraints(list); });
     return list;

@@ -60,11 +60,11 @@ public:
     void jointsMotionsDo(const std::function<void(std::shared_ptr<Joint>)>& f);
 
     // ---- Constraint collectors (new lists) ----
-    ConstraintListsptr allConstraints();
-    ConstraintListsptr essentialConstraints();
-    ConstraintListsptr displacementConstraints();
-    ConstraintListsptr perpendicularConstraints();
-    ConstraintListsptr allRedundantConstraints();
+    ConstraintListPtr allConstraints();
+    ConstraintListPtr essentialConstraints();
+    ConstraintListPtr displacementConstraints();
+    ConstraintListPtr perpendicularConstraints();
+    ConstraintListPtr allRedundantConstraints();
 
     // ---- Queries ----
     double maximumMass();

@@ -36,8 +36,8 @@ using kinetest::Mat3;
 using kinetest::Quat;
 using kinetest::Vec3;
 
-using EndFrmsptr = std::shared_ptr<EndFramec>;
-using Factory = std::function<std::shared_ptr<Constraint>(EndFrmsptr, EndFrmsptr)>;
+using EndFramePtr = std::shared_ptr<EndFramec>;
+using Factory = std::function<std::shared_ptr<Constraint>(EndFramePtr, EndFramePtr)>;
 
 constexpr double pi = 3.141592653589793;
 
@@ -106,7 +106,7 @@ const std::vector<ReactionCase>& reactionCases() {
     static const std::vector<ReactionCase> all = {
         // G = a·b: δG = (δθ × a)·b = δθ·(a × b).
         {"DirectionCosine",
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<DirectionCosineConstraintIqcJqc>::ConstraintWith(i, j, 2, 0);
          },
          zero3,
@@ -115,7 +115,7 @@ const std::vector<ReactionCase>& reactionCases() {
          }},
         // G = (rJ - rI)·u: force -lam·u; rotating I about its origin turns u, so δG = δθ·(u × r).
         {"Translation",
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<TranslationConstraintIqcJqc>::ConstraintWith(i, j, 1);
          },
          [](EndFramec& i, EndFramec&, double lam) { return scaled(vec(i.aAjOe(1)), -lam); },
@@ -125,13 +125,13 @@ const std::vector<ReactionCase>& reactionCases() {
          }},
         // A force at I's origin has no moment about it.
         {"AtPoint",
-         [](EndFrmsptr i, EndFrmsptr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 0); },
+         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 0); },
          [](EndFramec&, EndFramec&, double lam) {
              return Vec3{-lam, 0, 0};
          },
          zero3},
         {"Distance",
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return DistanceConstraintIJ::With(i, j);
          },
          [](EndFramec& i, EndFramec& j, double lam) {
@@ -141,7 +141,7 @@ const std::vector<ReactionCase>& reactionCases() {
          zero3},
         // G = xI·yJ + yI·xJ.
         {"ConstVel",
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return ConstVelConstraintIJ::With(i, j);
          },
          zero3,
@@ -152,7 +152,7 @@ const std::vector<ReactionCase>& reactionCases() {
          }},
         // θ = atan2(y, x), x = xI·xJ, y = yI·xJ: δθ = (x·δy - y·δx) / (x² + y²).
         {"AngleZ",
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return AngleZConstraintIJ::With(i, j);
          },
          zero3,
@@ -231,79 +231,79 @@ const std::vector<KindCase>& kindCases() {
     using CT = ConstraintType;
     static const std::vector<KindCase> all = {
         {"AtPoint", false,
-         [](EndFrmsptr i, EndFrmsptr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1); },
+         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1); },
          exactly<AtPointConstraintIqcJqc>(), CT::displacement, "AtPointConstraintIJY"},
         {"AtPointDriven", true,
-         [](EndFrmsptr i, EndFrmsptr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1); },
+         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1); },
          exactly<AtPointConstraintIqctJqc>(), CT::essential, "AtPointConstraintIJY"},
         {"Translation", false,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<TranslationConstraintIqcJqc>::ConstraintWith(i, j, 0);
          },
          exactly<TranslationConstraintIqcJqc>(), CT::displacement, "TranslationConstraintIxJ"},
         {"TranslationDriven", true,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<TranslationConstraintIqcJqc>::ConstraintWith(i, j, 2);
          },
          exactly<TranslationConstraintIqctJqc>(), CT::essential, "TranslationConstraintIzJ"},
         // With always makes the plain class, even on a driven frame I.
         {"TranslationWithOnDriven", true,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return TranslationConstraintIJ::With(i, j, 2);
          },
          exactly<TranslationConstraintIqcJqc>(), CT::displacement, "TranslationConstraintIzJ"},
         {"TranslationAxis5", false,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return std::make_shared<TranslationConstraintIqcJqc>(i, j, 5); // never initialised: no measure
          },
          exactly<TranslationConstraintIqcJqc>(), CT::displacement, "TranslationConstraintI5J"},
         {"DirectionCosine", false,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<DirectionCosineConstraintIqcJqc>::ConstraintWith(i, j, 1, 0);
          },
          exactly<DirectionCosineConstraintIqcJqc>(), CT::perpendicular, "DirectionCosineConstraintIyJx"},
         {"DirectionCosineDriven", true,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<DirectionCosineConstraintIqcJqc>::ConstraintWith(i, j, 2, 0);
          },
          exactly<DirectionCosineConstraintIqctJqc>(), CT::essential, "DirectionCosineConstraintIzJx"},
         {"ConstVel", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return ConstVelConstraintIJ::With(i, j);
          },
          exactly<ConstVelConstraintIqcJqc>(), CT::essential, "ConstVelConstraintIJ"},
         {"AngleZ", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return AngleZConstraintIJ::With(i, j);
          },
          exactly<AngleZConstraintIqcJqc>(), CT::essential, "AngleZConstraintIJ"},
         {"Distance", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return DistanceConstraintIJ::With(i, j);
          },
          exactly<DistanceConstraintIqcJqc>(), CT::displacement, "DistanceConstraintIJ"},
         {"Distancexy", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return DistancexyConstraintIJ::With(i, j);
          },
          exactly<DistancexyConstraintIqcJqc>(), CT::displacement, "DistancexyConstraintIJ"},
         {"Gear", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return GearConstraintIJ::With(i, j);
          },
          exactly<GearConstraintIqcJqc>(), CT::essential, "GearConstraintIJ"},
         {"Screw", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return ScrewConstraintIJ::With(i, j);
          },
          exactly<ScrewConstraintIqcJqc>(), CT::essential, "ScrewConstraintIJ"},
         {"RackPin", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return RackPinConstraintIJ::With(i, j);
          },
          exactly<RackPinConstraintIqcJqc>(), CT::essential, "RackPinConstraintIJ"},
         {"AllowZRotation", true,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return AllowZRotationConstraintIqctJqc::With(i, j, 1, 0);
          },
          exactly<AllowZRotationConstraintIqctJqc>(), CT::essential, "AllowZRotationConstraintIJ"},
@@ -362,7 +362,7 @@ TEST(ConstraintLifecycle, PlainLevelOnDrivenFrameHasNoVelocityError) {
 TEST(ConstraintLifecycle, InitialStateAndMultiplierAcrossPhases) {
     Pair p;
     p.J.pose.X = {1.0, 0.0, 0.0};
-    p.start([](EndFrmsptr i, EndFrmsptr j) {
+    p.start([](EndFramePtr i, EndFramePtr j) {
         return CREATE<DirectionCosineConstraintIqcJqc>::ConstraintWith(i, j, 2, 0);
     });
     EXPECT_EQ(p.con->aConstant, 0.0);
@@ -425,7 +425,7 @@ Pair planar(double x, double y, double z, double theta) {
 TEST(AssembledConstants, GearTakesThePhaseOfTheAssembly) {
     // J seen from I at angle a, I seen from J at angle b.
     auto p = planar(3.0 * std::cos(0.4), 3.0 * std::sin(0.4), 0.0, 0.25);
-    p.start([](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+    p.start([](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
         auto c = GearConstraintIJ::With(i, j);
         c->radiusI = 2.0;
         c->radiusJ = 1.0;
@@ -452,7 +452,7 @@ TEST(AssembledConstants, GearTakesThePhaseOfTheAssembly) {
 TEST(AssembledConstants, AConstantOtherThanTheSentinelStays) {
     for (int family = 0; family < 3; family++) {
         auto p = planar(1.0, 0.5, 0.3, 0.2);
-        p.start([family](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+        p.start([family](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
             std::shared_ptr<Constraint> c;
             if (family == 0) {
                 auto g = GearConstraintIJ::With(i, j);
@@ -472,7 +472,7 @@ TEST(AssembledConstants, AConstantOtherThanTheSentinelStays) {
 
 TEST(AssembledConstants, ScrewAdvancesOnePitchPerTurn) {
     auto p = planar(0.0, 0.0, 0.4, 0.3);
-    p.start([](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+    p.start([](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
         auto c = ScrewConstraintIJ::With(i, j);
         c->pitch = 0.05;
         c->setConstant(DBL_MIN);
@@ -492,7 +492,7 @@ TEST(AssembledConstants, ScrewAdvancesOnePitchPerTurn) {
 
 TEST(AssembledConstants, RackPinMovesBackByThePitchRadiusPerRadian) {
     auto p = planar(0.6, 0.2, 0.0, 0.1);
-    p.start([](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+    p.start([](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
         auto c = RackPinConstraintIJ::With(i, j);
         c->pitchRadius = 0.3;
         c->setConstant(DBL_MIN);
@@ -537,7 +537,7 @@ TEST(AngleBranches, PlacedAtThePrePhaseNearestZeroThenContinuous) {
 
 TEST(DegeneratePoses, DistanceExamples) {
     auto p = planar(3.0, 4.0, 0.0, 0.0);
-    p.start([](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+    p.start([](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
         auto c = DistanceConstraintIJ::With(i, j);
         c->setConstant(5.0);
         return c;
@@ -560,7 +560,7 @@ TEST(DegeneratePoses, DistanceExamples) {
 
 TEST(DegeneratePoses, InPlaneDistanceExample) {
     auto p = planar(3.0, 4.0, 7.0, 0.0);
-    p.start([](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+    p.start([](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
         auto c = DistancexyConstraintIJ::With(i, j);
         c->setConstant(5.0);
         return c;
@@ -587,17 +587,17 @@ TEST(DegeneratePoses, ZeroGradientWithAResidualStopsTheRun) {
     };
     const Degenerate cases[] = {
         {"coincident origins",
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return DistanceConstraintIJ::With(i, j);
          },
          1.0, 0.0, true},
         {"point on the axis",
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return DistancexyConstraintIJ::With(i, j);
          },
          0.5, 2.0, true},
         {"point on the axis, zero distance",
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return DistancexyConstraintIJ::With(i, j);
          },
          0.0, 2.0, false},
@@ -605,7 +605,7 @@ TEST(DegeneratePoses, ZeroGradientWithAResidualStopsTheRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto p = planar(0.0, 0.0, c.z, 0.0);
-        p.start([&](EndFrmsptr i, EndFrmsptr j) {
+        p.start([&](EndFramePtr i, EndFramePtr j) {
             auto con = c.make(i, j);
             con->setConstant(c.constant);
             return con;

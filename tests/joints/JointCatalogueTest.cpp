@@ -28,16 +28,16 @@ constexpr int kPerpen = static_cast<int>(ConstraintType::perpendicular);
 
 struct CatalogueCase {
     std::string kind;
-    std::function<std::shared_ptr<Joint>(Mechanism&, EndFrmsptr, EndFrmsptr)> make;
+    std::function<std::shared_ptr<Joint>(Mechanism&, EndFramePtr, EndFramePtr)> make;
     std::vector<std::string> specs;
     std::vector<int> types;
     std::vector<double> constants;
 };
 
 template <typename J>
-std::function<std::shared_ptr<Joint>(Mechanism&, EndFrmsptr, EndFrmsptr)>
+std::function<std::shared_ptr<Joint>(Mechanism&, EndFramePtr, EndFramePtr)>
 maker(std::function<void(J&)> setParameters = nullptr) {
-    return [setParameters](Mechanism& mech, EndFrmsptr frmI, EndFrmsptr frmJ) {
+    return [setParameters](Mechanism& mech, EndFramePtr frmI, EndFramePtr frmJ) {
         auto joint = mech.addJoint<J>("Joint", frmI, frmJ);
         if (setParameters) {
             setParameters(*joint);

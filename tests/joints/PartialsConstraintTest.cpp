@@ -39,8 +39,8 @@ using kinetest::Kind;
 using kinetest::PoseFrame;
 using namespace constrainttest;
 
-using EndFrmsptr = std::shared_ptr<EndFramec>;
-using Factory = std::function<std::shared_ptr<Constraint>(EndFrmsptr, EndFrmsptr)>;
+using EndFramePtr = std::shared_ptr<EndFramec>;
+using Factory = std::function<std::shared_ptr<Constraint>(EndFramePtr, EndFramePtr)>;
 
 // Coordinates: XI 0..2, EI 3..6, XJ 7..9, EJ 10..13; the constraint's equation is 14.
 constexpr size_t nq = 14;
@@ -60,57 +60,57 @@ void PrintTo(const Case& c, std::ostream* os) {
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"AtPointX", false,
-         [](EndFrmsptr i, EndFrmsptr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 0); }},
+         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 0); }},
         {"AtPointZ", false,
-         [](EndFrmsptr i, EndFrmsptr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 2); }},
+         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 2); }},
         {"AtPointYDriven", true,
-         [](EndFrmsptr i, EndFrmsptr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1); }},
+         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1); }},
         {"TranslationX", false,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              auto c = CREATE<TranslationConstraintIqcJqc>::ConstraintWith(i, j, 0);
              c->setConstant(0.25);
              return c;
          }},
         {"TranslationZDriven", true,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<TranslationConstraintIqcJqc>::ConstraintWith(i, j, 2);
          }},
         {"TranslationYDriven", true,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<TranslationConstraintIqcJqc>::ConstraintWith(i, j, 1);
          }},
         {"DirectionCosineZX", false,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<DirectionCosineConstraintIqcJqc>::ConstraintWith(i, j, 2, 0);
          }},
         {"DirectionCosineYYDriven", true,
-         [](EndFrmsptr i, EndFrmsptr j) {
+         [](EndFramePtr i, EndFramePtr j) {
              return CREATE<DirectionCosineConstraintIqcJqc>::ConstraintWith(i, j, 1, 1);
          }},
         {"ConstVel", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              return ConstVelConstraintIJ::With(i, j);
          }},
         {"AngleZ", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              auto c = AngleZConstraintIJ::With(i, j);
              c->setConstant(0.5);
              return c;
          }},
         {"Distance", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              auto c = DistanceConstraintIJ::With(i, j);
              c->setConstant(0.9);
              return c;
          }},
         {"Distancexy", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              auto c = DistancexyConstraintIJ::With(i, j);
              c->setConstant(0.4);
              return c;
          }},
         {"Gear", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              auto c = GearConstraintIJ::With(i, j);
              c->radiusI = 2.0;
              c->radiusJ = 0.75;
@@ -118,14 +118,14 @@ const std::vector<Case>& cases() {
              return c;
          }},
         {"Screw", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              auto c = ScrewConstraintIJ::With(i, j);
              c->pitch = 0.5;
              c->setConstant(0.1);
              return c;
          }},
         {"RackPin", false,
-         [](EndFrmsptr i, EndFrmsptr j) -> std::shared_ptr<Constraint> {
+         [](EndFramePtr i, EndFramePtr j) -> std::shared_ptr<Constraint> {
              auto c = RackPinConstraintIJ::With(i, j);
              c->pitchRadius = 0.8;
              c->setConstant(-0.2);

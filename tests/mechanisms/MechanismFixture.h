@@ -29,16 +29,16 @@
 
 namespace Qor::testing {
 
-using FColDsptr = std::shared_ptr<FullColumn<double>>;
-using FMatDsptr = std::shared_ptr<FullMatrix<double>>;
-using EndFrmsptr = std::shared_ptr<EndFramec>;
+using ColPtr = std::shared_ptr<FullColumn<double>>;
+using MatPtr = std::shared_ptr<FullMatrix<double>>;
+using EndFramePtr = std::shared_ptr<EndFramec>;
 
-inline FColDsptr col3(double x, double y, double z) {
+inline ColPtr col3(double x, double y, double z) {
     return std::make_shared<FullColumn<double>>(std::initializer_list<double>{x, y, z});
 }
 
 // A copy of a column: the solver updates state columns in place.
-inline FColDsptr copyOf(const FColDsptr& col) {
+inline ColPtr copyOf(const ColPtr& col) {
     return std::make_shared<FullColumn<double>>(*col);
 }
 
@@ -67,7 +67,7 @@ public:
     }
 
     // A part whose frame (its centre of mass, principal axes) is at qX with rotation aAOp.
-    std::shared_ptr<Part> addPart(const std::string& name, FColDsptr qX, FMatDsptr aAOp, double mass = 1.0,
+    std::shared_ptr<Part> addPart(const std::string& name, ColPtr qX, MatPtr aAOp, double mass = 1.0,
                                   double inertia = 1.0) {
         auto part = CREATE<Part>::With(name);
         part->m = mass;
@@ -86,8 +86,8 @@ public:
     }
 
     // A marker at rpmp with rotation aApm in part axes; returns its first end frame.
-    EndFrmsptr addMarker(const std::shared_ptr<Part>& part, const std::string& name, FColDsptr rpmp,
-                         FMatDsptr aApm = FullMatrix<double>::identitysptr(3)) {
+    EndFramePtr addMarker(const std::shared_ptr<Part>& part, const std::string& name, ColPtr rpmp,
+                         MatPtr aApm = FullMatrix<double>::identitysptr(3)) {
         auto marker = CREATE<MarkerFrame>::With(name);
         marker->setrpmp(rpmp);
         marker->setaApm(aApm);
@@ -96,7 +96,7 @@ public:
     }
 
     template <typename J>
-    std::shared_ptr<J> addJoint(const std::string& name, EndFrmsptr frmI, EndFrmsptr frmJ) {
+    std::shared_ptr<J> addJoint(const std::string& name, EndFramePtr frmI, EndFramePtr frmJ) {
         auto joint = CREATE<J>::With(name);
         joint->connectsItoJ(frmI, frmJ);
         system->addJoint(joint);
@@ -104,7 +104,7 @@ public:
     }
 
     template <typename L>
-    std::shared_ptr<L> addLimit(const std::string& name, EndFrmsptr frmI, EndFrmsptr frmJ, double limit,
+    std::shared_ptr<L> addLimit(const std::string& name, EndFramePtr frmI, EndFramePtr frmJ, double limit,
                                 const std::string& type, double tol) {
         auto lim = L::With();
         lim->setName(name);

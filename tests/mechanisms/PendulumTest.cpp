@@ -19,7 +19,7 @@ namespace {
 
 struct Sample {
     double t;
-    FColDsptr r, v, a, force, driveTorque, jointTorque;
+    ColPtr r, v, a, force, driveTorque, jointTorque;
 };
 
 TEST(Pendulum, FollowsItsDriveWithTheReactionsOfNewton) {

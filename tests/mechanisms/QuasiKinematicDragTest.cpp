@@ -35,7 +35,7 @@ TEST(QuasiKinematic, SphericallyJointedPartSwitchesAndStaysConstrained) {
 
     struct Sample {
         double t;
-        FColDsptr socketO, xAxis;
+        ColPtr socketO, xAxis;
     };
     std::vector<Sample> samples;
     mech.addProbe([&] {

@@ -55,7 +55,7 @@ std::shared_ptr<FullMatrix<double>> fullmat() {
 std::shared_ptr<DiagonalMatrix<double>> diag() {
     return std::make_shared<DiagonalMatrix<double>>(size_t(3));
 }
-Item::ConstraintListsptr list() {
+Item::ConstraintListPtr list() {
     return std::make_shared<Item::ConstraintList>();
 }
 Item::DiscontinuityTypes types() {

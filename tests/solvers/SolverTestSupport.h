@@ -52,21 +52,21 @@ public:
 
     void calcPostDynCorrectorIteration() override { aG = unsatisfiable ? q() * q() + value : q() - value; }
     void useEquationNumbers() override { iq = part->iqX() + axis; }
-    void fillPosICError(FColDsptr col) override {
+    void fillPosICError(ColPtr col) override {
         Constraint::fillPosICError(col);
         col->atiplusNumber(iq, lam * pGpq());
     }
-    void fillPosICJacob(SpMatDsptr mat) override {
+    void fillPosICJacob(SpMatPtr mat) override {
         mat->atijplusNumber(iG, iq, pGpq());
         mat->atijplusNumber(iq, iG, pGpq());
         mat->atijplusNumber(iq, iq, lam * ppGpqpq());
     }
-    void fillPosKineJacob(SpMatDsptr mat) override { mat->atijplusNumber(iG, iq, pGpq()); }
-    void fillVelICJacob(SpMatDsptr mat) override {
+    void fillPosKineJacob(SpMatPtr mat) override { mat->atijplusNumber(iG, iq, pGpq()); }
+    void fillVelICJacob(SpMatPtr mat) override {
         mat->atijplusNumber(iG, iq, pGpq());
         mat->atijplusNumber(iq, iG, pGpq());
     }
-    void fillAccICIterError(FColDsptr col) override {
+    void fillAccICIterError(ColPtr col) override {
         col->atiplusNumber(iq, lam * pGpq());
         double qdot = part->qXdot()->at(axis);
         double qddot = part->qXddot()->at(axis);
