@@ -91,27 +91,27 @@ template <typename T> void EulerParameters<T>::calc() {
     this->calcpApE();
 }
 
-template <typename T> void EulerParameters<T>::calcABC() {
-    T e[4];
-    leading(*this, 4, e);
+template <typename T> void EulerParameters<T>::fillBC(FullMatrix<T>& b, FullMatrix<T>& c, const T* e) {
     const T e0 = e[0], e1 = e[1], e2 = e[2], e3 = e[3];
-    FullMatrix<T>& b = *aB;
     putRow<T>(b, 0, {e3, -e2, e1, -e0});
     putRow<T>(b, 1, {e2, e3, -e0, -e1});
     putRow<T>(b, 2, {-e1, e0, e3, -e2});
-    FullMatrix<T>& c = *aC;
     putRow<T>(c, 0, {e3, e2, -e1, -e0});
     putRow<T>(c, 1, {-e2, e3, e0, -e1});
     putRow<T>(c, 2, {e1, -e0, e3, -e2});
+}
+
+template <typename T> void EulerParameters<T>::calcABC() {
+    T e[4];
+    leading(*this, 4, e);
+    fillBC(*aB, *aC, e);
     aA = aB->timesTransposeFullMatrix(aC);
 }
 
-template <typename T> void EulerParameters<T>::calcpApE() {
-    T e[4];
-    leading(*this, 4, e);
+template <typename T>
+void EulerParameters<T>::fillpApE(FullColumn<std::shared_ptr<FullMatrix<T>>>& blocks, const T* e) {
     const T t0 = 2.0 * e[0], t1 = 2.0 * e[1], t2 = 2.0 * e[2], t3 = 2.0 * e[3];
     const T m0 = -t0, m1 = -t1, m2 = -t2, m3 = -t3;
-    FullColumn<std::shared_ptr<FullMatrix<T>>>& blocks = *pApE;
     FullMatrix<T>& p0 = *blocks[0];
     putRow<T>(p0, 0, {t0, t1, t2});
     putRow<T>(p0, 1, {t1, m0, m3});
@@ -128,6 +128,12 @@ template <typename T> void EulerParameters<T>::calcpApE() {
     putRow<T>(p3, 0, {t3, m2, t1});
     putRow<T>(p3, 1, {t2, t3, m0});
     putRow<T>(p3, 2, {m1, t0, t3});
+}
+
+template <typename T> void EulerParameters<T>::calcpApE() {
+    T e[4];
+    leading(*this, 4, e);
+    fillpApE(*pApE, e);
 }
 
 template <typename T> std::shared_ptr<EulerParameters<T>> EulerParameters<T>::copy() const {

@@ -61,6 +61,12 @@ public:
     //   dA/de3 = 2·[(e3, -e2, e1); (e2, e3, -e0); (-e1, e0, e3)]
     void calcpApE();
 
+    // B and C are linear in e, and so is each dA/de_k (A is quadratic in e). The same fills,
+    // given the rates edot in place of e, write Bdot, Cdot and dAdot/de_k = dA/de_k(edot).
+    // e holds four values; the targets are 3x4 (b, c) and four 3x3 blocks, written in place.
+    static void fillBC(FullMatrix<T>& b, FullMatrix<T>& c, const T* e);
+    static void fillpApE(FullColumn<std::shared_ptr<FullMatrix<T>>>& blocks, const T* e);
+
     // New parameters with the same elements; matrices as after initialize() until calc().
     std::shared_ptr<EulerParameters<T>> copy() const;
     // New parameters self[i] + other[i] over self's length; matrices as after initialize().

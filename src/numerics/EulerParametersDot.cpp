@@ -9,14 +9,6 @@ namespace Qor {
 
 namespace {
 
-template <typename T> void putRow(FullMatrix<T>& m, size_t i, std::initializer_list<T> values) {
-    FullRow<T>& row = m.rowAt(i);
-    size_t j = 0;
-    for (T v : values) {
-        row[j++] = v;
-    }
-}
-
 // The four rates, all read (and checked) before anything is written.
 template <typename T> void rates(const FullColumn<T>& x, T* out) {
     if (x.size() < 4) {
@@ -88,15 +80,7 @@ template <typename T> void EulerParametersDot<T>::calcAdotBdotCdot() {
     checkInitialized();
     T r[4];
     rates(*this, r);
-    const T e0 = r[0], e1 = r[1], e2 = r[2], e3 = r[3];
-    FullMatrix<T>& b = *aBdot;
-    putRow<T>(b, 0, {e3, -e2, e1, -e0});
-    putRow<T>(b, 1, {e2, e3, -e0, -e1});
-    putRow<T>(b, 2, {-e1, e0, e3, -e2});
-    FullMatrix<T>& c = *aCdot;
-    putRow<T>(c, 0, {e3, e2, -e1, -e0});
-    putRow<T>(c, 1, {-e2, e3, e0, -e1});
-    putRow<T>(c, 2, {e1, -e0, e3, -e2});
+    EulerParameters<T>::fillBC(*aBdot, *aCdot, r);
     // A = B·Cᵀ with Bdot·Cᵀ = B·Cdotᵀ, so Adot = 2·B·Cdotᵀ.
     aAdot = e.aB->timesTransposeFullMatrix(aCdot)->times(2.0);
 }
@@ -105,25 +89,7 @@ template <typename T> void EulerParametersDot<T>::calcpAdotpE() {
     checkInitialized();
     T r[4];
     rates(*this, r);
-    const T t0 = 2.0 * r[0], t1 = 2.0 * r[1], t2 = 2.0 * r[2], t3 = 2.0 * r[3];
-    const T m0 = -t0, m1 = -t1, m2 = -t2, m3 = -t3;
-    FullColumn<std::shared_ptr<FullMatrix<T>>>& blocks = *pAdotpE;
-    FullMatrix<T>& p0 = *blocks[0];
-    putRow<T>(p0, 0, {t0, t1, t2});
-    putRow<T>(p0, 1, {t1, m0, m3});
-    putRow<T>(p0, 2, {t2, t3, m0});
-    FullMatrix<T>& p1 = *blocks[1];
-    putRow<T>(p1, 0, {m1, t0, t3});
-    putRow<T>(p1, 1, {t0, t1, t2});
-    putRow<T>(p1, 2, {m3, t2, m1});
-    FullMatrix<T>& p2 = *blocks[2];
-    putRow<T>(p2, 0, {m2, m3, t0});
-    putRow<T>(p2, 1, {t3, m2, t1});
-    putRow<T>(p2, 2, {t0, t1, t2});
-    FullMatrix<T>& p3 = *blocks[3];
-    putRow<T>(p3, 0, {t3, m2, t1});
-    putRow<T>(p3, 1, {t2, t3, m0});
-    putRow<T>(p3, 2, {m1, t0, t3});
+    EulerParameters<T>::fillpApE(*pAdotpE, r);
 }
 
 template <typename T> std::shared_ptr<FullMatrix<T>> EulerParametersDot<T>::aB() const {
