@@ -151,15 +151,26 @@ TEST(FullVector, ConditionSelfZeroesNegligibleElements) {
 }
 
 // conditionSelf reaches an override of conditionSelfWithTol through the virtual protocol.
+// g++ -O2 speculatively devirtualises the calls on the plain columns of this file to this only
+// visible override and then warns about the member it writes on a path that never runs.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 class RecordingColumn : public FullColumn<double> {
 public:
     using FullColumn<double>::FullColumn;
     void conditionSelfWithTol(double tol) override { seenTol = tol; }
     double seenTol = -1.0;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(FullVector, ConditionSelfGoesThroughTheVirtualProtocol) {
-    RecordingColumn c{2.0, -8.0};
+    RecordingColumn c(2);
+    c[0] = 2.0;
+    c[1] = -8.0;
     c.conditionSelf();
     EXPECT_EQ(c.seenTol, 8.0 * 2.220446049250313e-16);
 }
