@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the expression parser. A text either parses to an expression, which is
-// then evaluated, simplified, differentiated and printed, or raises SimulationStoppingError; anything else (a crash,
-// another exception out of the parser, a sanitizer report, a leak) is a finding.
+// then evaluated, simplified, differentiated and printed, or raises SimulationStoppingError; anything else (a
+// crash, another exception out of the parser, a sanitizer report, a leak) is a finding.
 
 #include <cstddef>
 #include <cstdint>

@@ -55,8 +55,8 @@ public:
     // The force acts at the origin of frame I: zero apart from rounding.
     void addToJointTorqueI(ColPtr col) override;
 
-    RowPtr pGpEI;            // dG/dEI, 4
-    MatPtr ppGpEIpEI;        // 4x4, symmetric
+    RowPtr pGpEI;               // dG/dEI, 4
+    MatPtr ppGpEIpEI;           // 4x4, symmetric
     size_t iqXIaxis = SIZE_MAX; // iqXI + a: the one position coordinate of I's part in G
     size_t iqEI = SIZE_MAX;
 };
@@ -79,8 +79,8 @@ public:
     // "AtPointConstraintIJ" + "X", "Y" or "Z"
     std::string constraintSpec() override;
 
-    RowPtr pGpEJ;            // dG/dEJ, 4
-    MatPtr ppGpEJpEJ;        // 4x4, symmetric
+    RowPtr pGpEJ;               // dG/dEJ, 4
+    MatPtr ppGpEJpEJ;           // 4x4, symmetric
     size_t iqXJaxis = SIZE_MAX; // iqXJ + a
     size_t iqEJ = SIZE_MAX;
 };

@@ -4,7 +4,8 @@
 
 namespace Qor {
 
-ConstraintIJ::ConstraintIJ(EndFramePtr frmi, EndFramePtr frmj) : frmI(std::move(frmi)), frmJ(std::move(frmj)) {}
+ConstraintIJ::ConstraintIJ(EndFramePtr frmi, EndFramePtr frmj)
+    : frmI(std::move(frmi)), frmJ(std::move(frmj)) {}
 
 void ConstraintIJ::initialize() {
     Constraint::initialize();

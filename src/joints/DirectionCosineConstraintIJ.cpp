@@ -38,8 +38,8 @@ ConstraintType DirectionCosineConstraintIJ::type() {
 
 template class ConstraintIqcJcLevel<DirectionCosineConstraintIJ>;
 
-DirectionCosineConstraintIqcJc::DirectionCosineConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi,
-                                                               size_t axisj)
+DirectionCosineConstraintIqcJc::DirectionCosineConstraintIqcJc(EndFramePtr frmi, EndFramePtr frmj,
+                                                               size_t axisi, size_t axisj)
     : ConstraintIqcJcLevel<DirectionCosineConstraintIJ>(std::move(frmi), std::move(frmj), axisi, axisj) {}
 
 void DirectionCosineConstraintIqcJc::initaAijIeJe() {

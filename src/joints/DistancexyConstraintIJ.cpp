@@ -51,8 +51,7 @@ void DistancexyConstraintIqcJc::init_xyIeJeIe() {
     yIeJeIe = CREATE<DispCompIeqcJecIe>::With(frmI, frmJ, 1);
 }
 
-DistancexyConstraintIqcJc::RowPtr DistancexyConstraintIqcJc::pGpa(const RowPtr& xa,
-                                                                     const RowPtr& ya) const {
+DistancexyConstraintIqcJc::RowPtr DistancexyConstraintIqcJc::pGpa(const RowPtr& xa, const RowPtr& ya) const {
     double x = xIeJeIe->value();
     double y = yIeJeIe->value();
     auto row = std::make_shared<FullRow<double>>(xa->size());
@@ -62,9 +61,10 @@ DistancexyConstraintIqcJc::RowPtr DistancexyConstraintIqcJc::pGpa(const RowPtr& 
     return row;
 }
 
-DistancexyConstraintIqcJc::MatPtr
-DistancexyConstraintIqcJc::ppGpapb(const RowPtr& xa, const RowPtr& xb, const RowPtr& ya,
-                                   const RowPtr& yb, const MatPtr& xab, const MatPtr& yab) const {
+DistancexyConstraintIqcJc::MatPtr DistancexyConstraintIqcJc::ppGpapb(const RowPtr& xa, const RowPtr& xb,
+                                                                     const RowPtr& ya, const RowPtr& yb,
+                                                                     const MatPtr& xab,
+                                                                     const MatPtr& yab) const {
     double x = xIeJeIe->value();
     double y = yIeJeIe->value();
     auto mat = std::make_shared<FullMatrix<double>>(xa->size(), xb->size());

@@ -61,8 +61,8 @@ protected:
     // 2 (x·x_a + y·y_a), a new row.
     RowPtr pGpa(const RowPtr& xa, const RowPtr& ya) const;
     // 2 (x_aᵀ·x_b + y_aᵀ·y_b + x·x_ab + y·y_ab), a new matrix; x_ab and y_ab null where they vanish.
-    MatPtr ppGpapb(const RowPtr& xa, const RowPtr& xb, const RowPtr& ya, const RowPtr& yb,
-                      const MatPtr& xab, const MatPtr& yab) const;
+    MatPtr ppGpapb(const RowPtr& xa, const RowPtr& xb, const RowPtr& ya, const RowPtr& yb, const MatPtr& xab,
+                   const MatPtr& yab) const;
 };
 
 extern template class ConstraintIqcJqcLevel<DistancexyConstraintIqcJc>;

@@ -66,7 +66,8 @@ KinematicIeJe::MatPtr DirectionCosineIeqcJec::ppvaluepEIpEI() {
 
 DirectionCosineIeqcJeqc::DirectionCosineIeqcJeqc() = default;
 
-DirectionCosineIeqcJeqc::DirectionCosineIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj)
+DirectionCosineIeqcJeqc::DirectionCosineIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi,
+                                                 size_t axisj)
     : DirectionCosineIeqcJec(frmi, frmj, axisi, axisj) {}
 
 void DirectionCosineIeqcJeqc::initialize() {

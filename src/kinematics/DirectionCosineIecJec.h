@@ -46,9 +46,9 @@ public:
     RowPtr pvaluepEI() override;
     MatPtr ppvaluepEIpEI() override;
 
-    RowPtr pAijIeJepEI;       // 4
-    MatPtr ppAijIeJepEIpEI;   // 4x4, symmetric
-    MatPtr pAjOIepEIT;        // 4x3: row k = ∂_k a
+    RowPtr pAijIeJepEI;        // 4
+    MatPtr ppAijIeJepEIpEI;    // 4x4, symmetric
+    MatPtr pAjOIepEIT;         // 4x3: row k = ∂_k a
     MatOfColPtr ppAjOIepEIpEI; // 4x4 of 3-columns: ∂_kl a
 };
 
@@ -64,10 +64,10 @@ public:
     MatPtr ppvaluepEIpEJ() override;
     MatPtr ppvaluepEJpEJ() override;
 
-    RowPtr pAijIeJepEJ;       // 4
-    MatPtr ppAijIeJepEIpEJ;   // 4x4, rows over EI, columns over EJ
-    MatPtr ppAijIeJepEJpEJ;   // 4x4, symmetric
-    MatPtr pAjOJepEJT;        // 4x3: row k = ∂_k b
+    RowPtr pAijIeJepEJ;        // 4
+    MatPtr ppAijIeJepEIpEJ;    // 4x4, rows over EI, columns over EJ
+    MatPtr ppAijIeJepEJpEJ;    // 4x4, symmetric
+    MatPtr pAjOJepEJT;         // 4x3: row k = ∂_k b
     MatOfColPtr ppAjOJepEJpEJ; // 4x4 of 3-columns: ∂_kl b
 };
 

@@ -50,11 +50,11 @@ public:
     MatPtr ppvaluepXIpEI() override;
     MatPtr ppvaluepEIpEI() override;
 
-    RowPtr priIeJeIepXI;      // 3
-    RowPtr priIeJeIepEI;      // 4
-    MatPtr ppriIeJeIepXIpEI;  // 3x4
-    MatPtr ppriIeJeIepEIpEI;  // 4x4, symmetric
-    MatPtr pAjOIepEIT;        // U, 4x3: row k = du/dEI[k]
+    RowPtr priIeJeIepXI;       // 3
+    RowPtr priIeJeIepEI;       // 4
+    MatPtr ppriIeJeIepXIpEI;   // 3x4
+    MatPtr ppriIeJeIepEIpEI;   // 4x4, symmetric
+    MatPtr pAjOIepEIT;         // U, 4x3: row k = du/dEI[k]
     MatOfColPtr ppAjOIepEIpEI; // UU, 4x4 of 3-columns
 
 protected:

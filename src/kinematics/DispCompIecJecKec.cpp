@@ -182,7 +182,8 @@ KinematicIeJe::MatPtr DispCompIeqcJeqcKeqc::ppvaluepEJpEK() {
 
 DispCompIeqcJeqcKeqct::DispCompIeqcJeqcKeqct() = default;
 
-DispCompIeqcJeqcKeqct::DispCompIeqcJeqcKeqct(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk, size_t axisk)
+DispCompIeqcJeqcKeqct::DispCompIeqcJeqcKeqct(EndFramePtr frmi, EndFramePtr frmj, EndFramePtr frmk,
+                                             size_t axisk)
     : DispCompIeqcJeqcKeqc(frmi, frmj, frmk, axisk) {}
 
 void DispCompIeqcJeqcKeqct::initialize() {

@@ -50,9 +50,9 @@ public:
     RowPtr pvaluepEK() override;
     MatPtr ppvaluepEKpEK() override;
 
-    RowPtr priIeJeKepEK;      // 4
-    MatPtr ppriIeJeKepEKpEK;  // 4x4, symmetric
-    MatPtr pAjOKepEKT;        // UK, 4x3: row k = duK/dEK[k]
+    RowPtr priIeJeKepEK;       // 4
+    MatPtr ppriIeJeKepEKpEK;   // 4x4, symmetric
+    MatPtr pAjOKepEKT;         // UK, 4x3: row k = duK/dEK[k]
     MatOfColPtr ppAjOKepEKpEK; // UUK, 4x4 of 3-columns
 };
 

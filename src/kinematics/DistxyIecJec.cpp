@@ -16,9 +16,9 @@ using MatPtr = std::shared_ptr<FullMatrix<double>>;
 // xab, yab are the components' second partials for the block, or null where the components are
 // linear in both coordinate sets (the terms vanish). With symmetric set, only j >= i is computed
 // and mirrored.
-void fillBlock(const MatPtr& target, double x, double y, double D, const RowPtr& xa,
-               const RowPtr& ya, const RowPtr& Da, const RowPtr& xb, const RowPtr& yb,
-               const RowPtr& Db, const MatPtr& xab, const MatPtr& yab, bool symmetric) {
+void fillBlock(const MatPtr& target, double x, double y, double D, const RowPtr& xa, const RowPtr& ya,
+               const RowPtr& Da, const RowPtr& xb, const RowPtr& yb, const RowPtr& Db, const MatPtr& xab,
+               const MatPtr& yab, bool symmetric) {
     size_t m = xa->size();
     size_t n = xb->size();
     for (size_t i = 0; i < m; i++) {
@@ -37,8 +37,7 @@ void fillBlock(const MatPtr& target, double x, double y, double D, const RowPtr&
 }
 
 // D_a(i) = (x x_a(i) + y y_a(i)) / D
-void fillFirst(const RowPtr& target, double x, double y, double D, const RowPtr& xa,
-               const RowPtr& ya) {
+void fillFirst(const RowPtr& target, double x, double y, double D, const RowPtr& xa, const RowPtr& ya) {
     for (size_t i = 0; i < target->size(); i++) {
         target->at(i) = (x * xa->at(i) + y * ya->at(i)) / D;
     }

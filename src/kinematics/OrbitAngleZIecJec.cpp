@@ -21,8 +21,7 @@ void fillFirst(const RowPtr& target, double c1, double c2, const RowPtr& xa, con
 // xab, yab null where the components are linear in both coordinate sets. With symmetric set only
 // j >= i is computed and mirrored.
 void fillBlock(const MatPtr& target, const double (&c)[4], const RowPtr& xa, const RowPtr& ya,
-               const RowPtr& xb, const RowPtr& yb, const MatPtr& xab, const MatPtr& yab,
-               bool symmetric) {
+               const RowPtr& xb, const RowPtr& yb, const MatPtr& xab, const MatPtr& yab, bool symmetric) {
     size_t m = xa->size();
     size_t n = xb->size();
     for (size_t i = 0; i < m; i++) {
@@ -147,7 +146,8 @@ KinematicIeJe::MatPtr OrbitAngleZIeqcJec::ppvaluepEIpEI() {
 
 OrbitAngleZIeqcJeqc::OrbitAngleZIeqcJeqc() = default;
 
-OrbitAngleZIeqcJeqc::OrbitAngleZIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj) : OrbitAngleZIeqcJec(frmi, frmj) {}
+OrbitAngleZIeqcJeqc::OrbitAngleZIeqcJeqc(EndFramePtr frmi, EndFramePtr frmj)
+    : OrbitAngleZIeqcJec(frmi, frmj) {}
 
 void OrbitAngleZIeqcJeqc::initialize() {
     OrbitAngleZIeqcJec::initialize();

@@ -70,8 +70,7 @@ public:
     virtual void fillConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr allConstraints);
     virtual void fillDispConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr dispConstraints);
     virtual void fillEssenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr essenConstraints);
-    virtual void fillPerpenConstraints(std::shared_ptr<Constraint> sptr,
-                                       ConstraintListPtr perpenConstraints);
+    virtual void fillPerpenConstraints(std::shared_ptr<Constraint> sptr, ConstraintListPtr perpenConstraints);
     virtual void fillRedundantConstraints(std::shared_ptr<Constraint> sptr,
                                           ConstraintListPtr redunConstraints);
     // False; true only for the redundant wrapper.

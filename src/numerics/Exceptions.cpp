@@ -14,7 +14,9 @@ SingularMatrixError::SingularMatrixError(const std::string& message,
                                          std::shared_ptr<FullColumn<size_t>> redundantEqnNos)
     : std::runtime_error(message), redundantEqnNos(std::move(redundantEqnNos)) {}
 
-std::shared_ptr<std::vector<size_t>> SingularMatrixError::getRedundantEqnNos() const { return redundantEqnNos; }
+std::shared_ptr<std::vector<size_t>> SingularMatrixError::getRedundantEqnNos() const {
+    return redundantEqnNos;
+}
 
 MaximumIterationError::MaximumIterationError(const std::string& message) : std::runtime_error(message) {}
 

@@ -22,7 +22,9 @@ double Numeric::arcTan0to2piYoverX(double y, double x) {
     return angle + 0.0;
 }
 
-bool Numeric::equaltol(double a, double b, double tol) { return tol > std::abs(a - b); }
+bool Numeric::equaltol(double a, double b, double tol) {
+    return tol > std::abs(a - b);
+}
 
 std::string QorMath::XYZFromInt(int i) {
     switch (i) {

@@ -125,7 +125,9 @@ const std::vector<ReactionCase>& reactionCases() {
          }},
         // A force at I's origin has no moment about it.
         {"AtPoint",
-         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 0); },
+         [](EndFramePtr i, EndFramePtr j) {
+             return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 0);
+         },
          [](EndFramec&, EndFramec&, double lam) {
              return Vec3{-lam, 0, 0};
          },
@@ -231,10 +233,14 @@ const std::vector<KindCase>& kindCases() {
     using CT = ConstraintType;
     static const std::vector<KindCase> all = {
         {"AtPoint", false,
-         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1); },
+         [](EndFramePtr i, EndFramePtr j) {
+             return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1);
+         },
          exactly<AtPointConstraintIqcJqc>(), CT::displacement, "AtPointConstraintIJY"},
         {"AtPointDriven", true,
-         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1); },
+         [](EndFramePtr i, EndFramePtr j) {
+             return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1);
+         },
          exactly<AtPointConstraintIqctJqc>(), CT::essential, "AtPointConstraintIJY"},
         {"Translation", false,
          [](EndFramePtr i, EndFramePtr j) {

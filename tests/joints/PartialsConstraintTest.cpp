@@ -60,11 +60,17 @@ void PrintTo(const Case& c, std::ostream* os) {
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"AtPointX", false,
-         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 0); }},
+         [](EndFramePtr i, EndFramePtr j) {
+             return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 0);
+         }},
         {"AtPointZ", false,
-         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 2); }},
+         [](EndFramePtr i, EndFramePtr j) {
+             return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 2);
+         }},
         {"AtPointYDriven", true,
-         [](EndFramePtr i, EndFramePtr j) { return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1); }},
+         [](EndFramePtr i, EndFramePtr j) {
+             return CREATE<AtPointConstraintIqcJqc>::ConstraintWith(i, j, 1);
+         }},
         {"TranslationX", false,
          [](EndFramePtr i, EndFramePtr j) {
              auto c = CREATE<TranslationConstraintIqcJqc>::ConstraintWith(i, j, 0);

@@ -87,7 +87,7 @@ public:
 
     // A marker at rpmp with rotation aApm in part axes; returns its first end frame.
     EndFramePtr addMarker(const std::shared_ptr<Part>& part, const std::string& name, ColPtr rpmp,
-                         MatPtr aApm = FullMatrix<double>::identitysptr(3)) {
+                          MatPtr aApm = FullMatrix<double>::identitysptr(3)) {
         auto marker = CREATE<MarkerFrame>::With(name);
         marker->setrpmp(rpmp);
         marker->setaApm(aApm);

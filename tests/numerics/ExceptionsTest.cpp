@@ -11,7 +11,9 @@ namespace {
 
 // Each of the nine types is raised with a message; a handler for std::runtime_error sees the
 // message, and a handler for any other of the nine types does not catch it.
-template <typename E> void throwWith(const std::string& message) { throw E(message); }
+template <typename E> void throwWith(const std::string& message) {
+    throw E(message);
+}
 template <> void throwWith<DiscontinuityError>(const std::string& message) {
     throw DiscontinuityError(message, nullptr);
 }

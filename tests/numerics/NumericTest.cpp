@@ -17,9 +17,9 @@ struct AngleCase {
 
 TEST(Numeric, ArcTan0to2piKnownAngles) {
     const AngleCase cases[] = {
-        {0.0, 1.0, 0.0},        {1.0, 1.0, pi / 4},      {1.0, 0.0, pi / 2}, {0.0, -1.0, pi},
-        {-0.0, -1.0, pi},       {-1.0, -1.0, 5 * pi / 4}, {-1.0, 0.0, 3 * pi / 2},
-        {-1.0, 1.0, 7 * pi / 4}, {-0.0, 1.0, 0.0},        {0.0, 0.0, 0.0},
+        {0.0, 1.0, 0.0},  {1.0, 1.0, pi / 4},       {1.0, 0.0, pi / 2},      {0.0, -1.0, pi},
+        {-0.0, -1.0, pi}, {-1.0, -1.0, 5 * pi / 4}, {-1.0, 0.0, 3 * pi / 2}, {-1.0, 1.0, 7 * pi / 4},
+        {-0.0, 1.0, 0.0}, {0.0, 0.0, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "y=" << c.y << " x=" << c.x);
@@ -78,7 +78,8 @@ TEST(Numeric, IsIncreasingVector) {
 }
 
 TEST(QorMath, AxisNames) {
-    const std::pair<int, const char*> upper[] = {{0, "X"}, {1, "Y"}, {2, "Z"}, {3, "3"}, {-1, "-1"}, {12, "12"}};
+    const std::pair<int, const char*> upper[] = {{0, "X"}, {1, "Y"},   {2, "Z"},
+                                                 {3, "3"}, {-1, "-1"}, {12, "12"}};
     for (const auto& [i, text] : upper) {
         EXPECT_EQ(QorMath::XYZFromInt(i), text);
     }
