@@ -199,30 +199,7 @@ LDUFullMat::inversesaveOriginal(std::shared_ptr<FullMatrix<double>> fullMat, boo
 }
 
 void LDUFullMatParPv::doPivoting(size_t p) {
-    FullMatrix<double>& a = *matrixA;
-    FullColumn<double>& s = *rowScalings;
-    double best = std::abs(a.rowAt(p)[p] * s[p]);
-    size_t pivotRow = p;
-    for (size_t i = p + 1; i < m; i++) {
-        double aip = a.rowAt(i)[p];
-        if (aip == 0.0) {
-            continue;
-        }
-        double magnitude = std::abs(aip * s[i]);
-        if (magnitude > best) {
-            best = magnitude;
-            pivotRow = i;
-        }
-    }
-    if (pivotRow != p) {
-        a.swapElems(p, pivotRow);
-        s.swapElems(p, pivotRow);
-        rowOrder->swapElems(p, pivotRow);
-    }
-    (*pivotMagnitudes)[p] = best;
-    if (best < pivotTolerance) {
-        throwSingularMatrixError("");
-    }
+    doScaledPartialPivoting(*matrixA, p, false);
 }
 
 // ----------------------------------------------------------------------------------- LDUSpMat

@@ -1,6 +1,7 @@
 #include "solvers/MatrixSolver.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "numerics/Exceptions.h"
 
@@ -60,6 +61,35 @@ void MatrixSolver::findScalingsForRowRange(size_t begin, size_t end) {
             throwSingularMatrixError("");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
+    }
+}
+
+void MatrixSolver::doScaledPartialPivoting(FullMatrix<double>& a, size_t p, bool swapRightHandSide) {
+    FullColumn<double>& s = *rowScalings;
+    double best = std::abs(a.rowAt(p)[p] * s[p]);
+    size_t pivotRow = p;
+    for (size_t i = p + 1; i < m; i++) {
+        double aip = a.rowAt(i)[p];
+        if (aip == 0.0) {
+            continue;
+        }
+        double magnitude = std::abs(aip * s[i]);
+        if (magnitude > best) {
+            best = magnitude;
+            pivotRow = i;
+        }
+    }
+    if (pivotRow != p) {
+        a.swapElems(p, pivotRow);
+        s.swapElems(p, pivotRow);
+        rowOrder->swapElems(p, pivotRow);
+        if (swapRightHandSide) {
+            rightHandSideB->swapElems(p, pivotRow);
+        }
+    }
+    (*pivotMagnitudes)[p] = best;
+    if (best < pivotTolerance) {
+        throwSingularMatrixError("");
     }
 }
 

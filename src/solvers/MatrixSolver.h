@@ -75,6 +75,12 @@ public:
     // The largest magnitude of row i of the working matrix.
     virtual double getmatrixArowimaxMagnitude(size_t i) = 0;
 
+    // Scaled partial pivoting on a dense working matrix a: the row i >= p with the largest
+    // |a(i, p)·rowScalings[i]| (the upper row on ties; zeros never compete) is exchanged with row p,
+    // together with rowScalings, rowOrder and, when swapRightHandSide, rightHandSideB. Records the
+    // pivot's scaled magnitude in pivotMagnitudes[p]; one below pivotTolerance raises
+    // SingularMatrixError("").
+    void doScaledPartialPivoting(FullMatrix<double>& a, size_t p, bool swapRightHandSide);
     [[noreturn]] void throwSingularMatrixError(const std::string& message);
     [[noreturn]] void throwSingularMatrixError(const std::string& message,
                                                std::shared_ptr<FullColumn<size_t>> redundantEqnNos);
