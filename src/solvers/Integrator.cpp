@@ -248,9 +248,11 @@ void KineIntegrator::preRun() {
 }
 
 void KineIntegrator::runInitialConditionTypeSolution() {
-    system->runPosKine();
-    system->runVelKine();
-    system->runAccKine();
+    system->runStepRechoosingRedundantConstraints(integrator->t, [this] {
+        system->runPosKine();
+        system->runVelKine();
+        system->runAccKine();
+    });
 }
 
 void KineIntegrator::firstStep() {
@@ -279,9 +281,11 @@ void ICKineIntegrator::preRun() {
 }
 
 void ICKineIntegrator::runInitialConditionTypeSolution() {
-    system->runPosICKine();
-    system->runVelICKine();
-    system->runAccICKine();
+    system->runStepRechoosingRedundantConstraints(integrator->t, [this] {
+        system->runPosICKine();
+        system->runVelICKine();
+        system->runAccICKine();
+    });
 }
 
 void ICKineIntegrator::firstStep() {

@@ -177,8 +177,10 @@ void PosICNewtonRaphson::run() {
             // A removed constraint leaves the list of all constraints (its stand-in adds itself
             // to no list but the redundant one).
             size_t constraintsBefore = system->allConstraints()->size();
+            auto standInsBefore = system->allRedundantConstraints();
             system->partsJointsMotionsLimitsDo(
                 [&](ItemSptr item) { item->removeRedundantConstraints(eqnos); });
+            system->noteRedundancySearchStandIns(*standInsBefore);
             // A pass that removes nothing would meet the same matrix again: raise instead of
             // repeating it forever (the named rows are coordinates, or constraints that no item
             // gives up).

@@ -5,10 +5,13 @@
 
 #include "model/Constraint.h"
 #include "model/Item.h"
+#include "model/Part.h"
 #include "model/RedundantConstraint.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
+#include "numerics/EulerParameters.h"
 #include "numerics/Exceptions.h"
+#include "numerics/FullColumn.h"
 #include "solvers/AccNewtonRaphson.h"
 #include "solvers/Integrator.h"
 #include "solvers/PosNewtonRaphson.h"
@@ -138,11 +141,132 @@ void SystemSolver::runPreDrag() {
     initializeLocally();
     initializeGlobally();
     runPosIC();
+    savePose(lastGoodPose);
 }
 
 void SystemSolver::runDragStep(std::shared_ptr<PartList> dragParts) {
-    runPosICDrag(std::move(dragParts));
+    std::shared_ptr<ConstraintList> removed;
+    bool canRechoose = !redundancySearchStandIns.empty() && lastGoodPose.size() == 7 * parts()->size();
+    if (canRechoose) {
+        savePose(requestedPose);
+    }
+    try {
+        runPosICDrag(dragParts);
+        runPosICDragLimit();
+        savePose(lastGoodPose);
+        return;
+    } catch (const SingularMatrixError&) {
+        removed = canRechoose ? removedRedundantConstraints() : nullptr;
+        if (!removed || removed->empty()) {
+            throw;
+        }
+    }
+    restorePose(lastGoodPose);
+    rechooseRedundantConstraints(system->qorTimeValue(), *removed);
+    restorePose(requestedPose);
+    runPosICDrag(dragParts);
     runPosICDragLimit();
+    savePose(lastGoodPose);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Re-choice of the removed constraints
+
+void SystemSolver::runStepRechoosingRedundantConstraints(double tGood, const std::function<void()>& step) {
+    if (redundancySearchStandIns.empty()) {
+        step();
+        return;
+    }
+    savePose(lastGoodPose);
+    std::shared_ptr<ConstraintList> removed;
+    try {
+        step();
+        return;
+    } catch (const SingularMatrixError&) {
+        removed = removedRedundantConstraints();
+        if (removed->empty()) {
+            throw;
+        }
+    }
+    double tStep = system->qorTimeValue();
+    restorePose(lastGoodPose);
+    rechooseRedundantConstraints(tGood, *removed);
+    time(tStep);
+    step();
+}
+
+void SystemSolver::rechooseRedundantConstraints(double tGood, const ConstraintList& removed) {
+    time(tGood);
+    std::set<Item*> owners;
+    for (const auto& standIn : removed) {
+        if (standIn->owner != nullptr) {
+            owners.insert(standIn->owner);
+        }
+    }
+    for (auto* owner : owners) {
+        owner->reactivateRedundantConstraints();
+    }
+    redundancySearchStandIns.clear();
+    runPosIC();
+}
+
+std::shared_ptr<SystemSolver::ConstraintList> SystemSolver::removedRedundantConstraints() {
+    auto removed = std::make_shared<ConstraintList>();
+    if (redundancySearchStandIns.empty()) {
+        return removed;
+    }
+    std::set<std::shared_ptr<Constraint>> stillInPlace;
+    auto redundant = allRedundantConstraints();
+    for (const auto& con : *redundant) {
+        if (redundancySearchStandIns.count(con) != 0) {
+            removed->push_back(con);
+            stillInPlace.insert(con);
+        }
+    }
+    // Stand-ins that were put back since are forgotten.
+    redundancySearchStandIns = std::move(stillInPlace);
+    return removed;
+}
+
+void SystemSolver::noteRedundancySearchStandIns(const ConstraintList& before) {
+    std::set<std::shared_ptr<Constraint>> earlier(before.begin(), before.end());
+    auto redundant = allRedundantConstraints();
+    for (const auto& con : *redundant) {
+        if (earlier.count(con) == 0) {
+            redundancySearchStandIns.insert(con);
+        }
+    }
+}
+
+void SystemSolver::savePose(std::vector<double>& pose) {
+    const auto& list = *parts();
+    pose.resize(7 * list.size());
+    size_t i = 0;
+    for (const auto& part : list) {
+        const auto& qX = *part->qX();
+        const auto& qE = *part->qE();
+        for (size_t k = 0; k < 3; k++) {
+            pose[i++] = qX[k];
+        }
+        for (size_t k = 0; k < 4; k++) {
+            pose[i++] = qE[k];
+        }
+    }
+}
+
+void SystemSolver::restorePose(const std::vector<double>& pose) {
+    const auto& list = *parts();
+    size_t i = 0;
+    for (const auto& part : list) {
+        auto& qX = *part->qX();
+        auto& qE = *part->qE();
+        for (size_t k = 0; k < 3; k++) {
+            qX[k] = pose[i++];
+        }
+        for (size_t k = 0; k < 4; k++) {
+            qE[k] = pose[i++];
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -56,8 +56,26 @@ public:
     void runQuasiKinematic();
     // The assembly before dragging.
     void runPreDrag();
-    // One drag solve with the dragged parts held, then the limits honoured.
+    // One drag solve with the dragged parts held, then the limits honoured. A singular matrix
+    // there, with constraints removed as redundant, re-chooses them at the pose of the last good
+    // drag (or of the assembly) and repeats the solve once from the requested pose.
     void runDragStep(std::shared_ptr<PartList> dragParts);
+
+    // Re-choice of the removed constraints. The redundancy search of an assembly picks the
+    // equations to drop at the pose where it runs; as the mechanism moves, the equations kept can
+    // become dependent although the whole set stays well conditioned. One step of a run (step,
+    // tGood the time of the last good node, whose pose the parts hold when this is called) is
+    // tried; when it meets a singular matrix and constraints are removed, the parts go back to
+    // that pose, the removed constraints are put back, the assembly's redundancy search runs
+    // there at tGood, and the step is repeated once at its own time. A second failure leaves as
+    // the first would have.
+    void runStepRechoosingRedundantConstraints(double tGood, const std::function<void()>& step);
+    // The stand-ins that the redundancy search of an assembly has put in place of constraints and
+    // that are still in place (the stand-in that a motion puts in place of its own constraint
+    // after the assembly is not one of them).
+    std::shared_ptr<ConstraintList> removedRedundantConstraints();
+    // Records as the search's stand-ins the redundant constraints that are not in before.
+    void noteRedundancySearchStandIns(const ConstraintList& before);
 
     // Phase runs: each makes a fresh phase solver, initialises it, stores it, gives it this
     // driver and runs it.
@@ -139,6 +157,19 @@ public:
     size_t orderMax = 0;
     double translationLimitPerStep = 0.0;
     double rotationLimitPerStep = 0.0;
+
+private:
+    // Positions and Euler parameters of the parts, seven per part in list order.
+    void savePose(std::vector<double>& pose);
+    void restorePose(const std::vector<double>& pose);
+    // At time tGood, with the parts at the pose to search from: the removed constraints back in
+    // place, then the assembly with its redundancy search.
+    void rechooseRedundantConstraints(double tGood, const ConstraintList& removed);
+
+    std::set<std::shared_ptr<Constraint>> redundancySearchStandIns;
+    // The pose of the last good step of a run or a drag, and the pose a drag step was asked for.
+    std::vector<double> lastGoodPose;
+    std::vector<double> requestedPose;
 };
 
 } // namespace Qor
