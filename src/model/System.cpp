@@ -265,6 +265,7 @@ void System::postInputAll() {
 }
 
 void System::runKINEMATIC(std::shared_ptr<System> self) {
+    systemSolver->checkRunSettings();
     externalSystem->preQorrun(self);
     initializeAll();
     postInputAll();

@@ -1,7 +1,11 @@
 #include "solvers/SystemSolver.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iomanip>
 #include <limits>
+#include <sstream>
+#include <stdexcept>
 
 #include "model/Constraint.h"
 #include "model/Item.h"
@@ -112,6 +116,39 @@ bool SystemSolver::needToRedoPosIC() {
     met.push_back(removed);
     partsJointsMotionsDo([](std::shared_ptr<Item> item) { item->reactivateRedundantConstraints(); });
     return true;
+}
+
+void SystemSolver::checkRunSettings() const {
+    auto refuse = [](const char* setting, const char* meaning, double value, const char* rule) {
+        std::ostringstream text;
+        text << std::setprecision(17) << "Run setting " << setting << " (" << meaning << ") = " << value << ": "
+             << rule;
+        throw std::invalid_argument(text.str());
+    };
+    const struct {
+        const char* setting;
+        const char* meaning;
+        double value;
+    } settings[] = {{"tstart", "start time", tstart},     {"tend", "end time", tend},
+                    {"hmin", "minimum step size", hmin}, {"hmax", "maximum step size", hmax},
+                    {"hout", "output step size", hout}};
+    for (const auto& entry : settings) {
+        if (!std::isfinite(entry.value)) {
+            refuse(entry.setting, entry.meaning, entry.value, "it must be a finite number.");
+        }
+    }
+    if (!(hmin > 0.0)) {
+        refuse("hmin", "minimum step size", hmin, "it must be above 0.");
+    }
+    if (!(hmax > 0.0)) {
+        refuse("hmax", "maximum step size", hmax, "it must be above 0.");
+    }
+    if (hmin > hmax) {
+        refuse("hmin", "minimum step size", hmin, "it must not exceed hmax (maximum step size).");
+    }
+    if (tend != tstart && !(hout > 0.0)) {
+        refuse("hout", "output step size", hout, "it must be above 0 when the end time differs from the start time.");
+    }
 }
 
 void SystemSolver::runBasicKinematic() {

@@ -50,6 +50,11 @@ public:
     void runAllIC();
     // After an assembly that removed constraints: whether to assemble again with them restored.
     bool needToRedoPosIC();
+    // Refuses, with std::invalid_argument naming the setting and its value, the settings that no
+    // time run can follow: a start, end or step setting that is not finite, a minimum or maximum
+    // step of 0 or below, a minimum above the maximum, and, when the end differs from the start,
+    // an output step of 0 or below. A run backwards in time is a run like any other.
+    void checkRunSettings() const;
     // The time run from the start to the end time; the quasi-kinematic run when the system is not
     // purely kinematic.
     void runBasicKinematic();

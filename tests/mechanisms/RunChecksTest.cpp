@@ -1,0 +1,126 @@
+// What a kinematic run refuses or reports instead of presenting a wrong mechanism as solved.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "joints/AtPointJoint.h"
+#include "mechanisms/CaptureLog.h"
+#include "mechanisms/MechanismFixture.h"
+#include "numerics/Exceptions.h"
+
+namespace Qor::testing {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// A link of length 1 on a revolute joint at the origin, driven to the angle th0 + w·t.
+struct Pendulum {
+    Pendulum(double th0, double w, double startAngle) {
+        link = mech.addPart("Link", col3(std::cos(startAngle), std::sin(startAngle), 0),
+                            FullMatrix<double>::rotatez(startAngle));
+        pivot = mech.addMarker(mech.ground, "Pivot", col3(0, 0, 0));
+        end = mech.addMarker(link, "End", col3(-1, 0, 0));
+        mech.addJoint<RevoluteJoint>("Hinge", end, pivot);
+        // The drive turns frame I (on the link) against the ground: the link turns by -phi.
+        drive = mech.addJoint<ZRotation>("Drive", end, pivot);
+        drive->phiBlk = mech.linearInTime(-th0, -w);
+        mech.addProbe([this] { samples.push_back({mech.system->qorTimeValue(), angleAboutZ(link)}); });
+    }
+    void run() {
+        mech.system->runKINEMATIC(mech.system);
+    }
+
+    struct Sample {
+        double t, angle;
+    };
+    Mechanism mech;
+    std::shared_ptr<Part> link;
+    EndFramePtr pivot, end;
+    std::shared_ptr<ZRotation> drive;
+    std::vector<Sample> samples;
+};
+
+struct SettingCase {
+    const char* name;
+    std::function<void(SystemSolver&)> set;
+    const char* message;
+};
+
+class RunSettings : public ::testing::TestWithParam<SettingCase> {};
+
+// A setting that no time run can follow is refused before anything is solved.
+TEST_P(RunSettings, AreRefusedBeforeTheRun) {
+    const auto& c = GetParam();
+    Pendulum p(0.3, 1.0, 0.3);
+    setRun(p.mech.solver(), 1.0, 0.1);
+    c.set(p.mech.solver());
+    std::string log = capturedLog([&] {
+        try {
+            p.run();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    });
+    EXPECT_TRUE(p.samples.empty());
+    EXPECT_EQ(log, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunSettings,
+    ::testing::Values(
+        SettingCase{"NaNStart", [](SystemSolver& s) { s.tstart = nan; },
+                    "Run setting tstart (start time) = nan: it must be a finite number."},
+        SettingCase{"InfiniteEnd", [](SystemSolver& s) { s.tend = inf; },
+                    "Run setting tend (end time) = inf: it must be a finite number."},
+        SettingCase{"InfiniteMaximumStep", [](SystemSolver& s) { s.hmax = inf; },
+                    "Run setting hmax (maximum step size) = inf: it must be a finite number."},
+        SettingCase{"NaNOutputStep", [](SystemSolver& s) { s.hout = nan; },
+                    "Run setting hout (output step size) = nan: it must be a finite number."},
+        SettingCase{"ZeroMinimumStep", [](SystemSolver& s) { s.hmin = 0.0; },
+                    "Run setting hmin (minimum step size) = 0: it must be above 0."},
+        SettingCase{"NegativeMaximumStep", [](SystemSolver& s) { s.hmax = -0.1; },
+                    "Run setting hmax (maximum step size) = -0.10000000000000001: it must be above 0."},
+        SettingCase{"MinimumAboveMaximum", [](SystemSolver& s) { s.hmin = 0.5; },
+                    "Run setting hmin (minimum step size) = 0.5: it must not exceed hmax (maximum step size)."},
+        SettingCase{"ZeroOutputStep", [](SystemSolver& s) { s.hout = 0.0; },
+                    "Run setting hout (output step size) = 0: it must be above 0 when the end time differs "
+                    "from the start time."},
+        SettingCase{"NegativeOutputStepBackwards",
+                    [](SystemSolver& s) {
+                        s.tstart = 1.0;
+                        s.tend = 0.0;
+                        s.hout = -0.1;
+                    },
+                    "Run setting hout (output step size) = -0.10000000000000001: it must be above 0 when the "
+                    "end time differs from the start time."}),
+    [](const ::testing::TestParamInfo<SettingCase>& info) { return info.param.name; });
+
+// A backward run, and a run whose end is its start (the initial conditions alone, for which the
+// output step does not matter), go on as they always have.
+TEST(RunSettings, BackwardRunsAndRunsWithoutTimeStillRun) {
+    Pendulum back(0.3, 1.0, 0.3);
+    setRun(back.mech.solver(), 0.0, 0.25);
+    back.mech.solver().tstart = 1.0;
+    capturedLog([&] { back.run(); });
+    ASSERT_EQ(back.samples.size(), 6u);
+    EXPECT_NEAR(back.samples.back().t, -0.25, 1e-12);
+    EXPECT_NEAR(back.samples.back().angle, 0.3 - 0.25, 1e-10);
+
+    Pendulum still(0.3, 1.0, 0.3);
+    setRun(still.mech.solver(), 0.0, 0.0);
+    still.mech.solver().hmax = 1.0;
+    capturedLog([&] { still.run(); });
+    ASSERT_EQ(still.samples.size(), 1u);
+    EXPECT_NEAR(still.samples[0].angle, 0.3, 1e-10);
+}
+
+} // namespace
+} // namespace Qor::testing
