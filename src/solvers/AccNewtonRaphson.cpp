@@ -76,9 +76,7 @@ void AccNewtonRaphson::incrementIterNo() {
 }
 
 void AccNewtonRaphson::reportNoConvergence() {
-    std::ostringstream line;
-    line << "Qor: No convergence after " << iterNo << " iterations.";
-    system->logString(line.str());
+    system->logString(noConvergenceLine());
     system->logString("A force function of joint reactions can cause this problem");
     system->logString("if the function returns large values.");
     throw SimulationStoppingError("iterNo > iterMax");

@@ -53,6 +53,7 @@ void NewtonRaphson::initializeLocally() {
     backtrackCount = notStarted;
     dxNormHistory->clear();
     yNormHistory->clear();
+    residualsNotMet = false;
     previousYNorm = std::numeric_limits<double>::max();
 }
 
@@ -100,6 +101,13 @@ void NewtonRaphson::incrementIterNo() {
 void NewtonRaphson::reportNoConvergence() {
     reportStats();
     throw MaximumIterationError("");
+}
+
+std::string NewtonRaphson::noConvergenceLine() const {
+    std::ostringstream line;
+    line << "Qor: No convergence after " << iterNo << " iterations"
+         << (residualsNotMet ? ": the constraint residuals were not met." : ".");
+    return line.str();
 }
 
 bool NewtonRaphson::residualsSatisfied() {
@@ -186,6 +194,7 @@ bool NewtonRaphson::isConvergedToNumericalLimit() {
     }
     bool converged = !(farTooLarge || (worthIterating && stillConverging));
     if (converged && (worthIterating || tol > machineEpsilon) && !residualsSatisfied()) {
+        residualsNotMet = true;
         reportNoConvergence();
     }
     return converged;
@@ -290,14 +299,30 @@ bool SystemNewtonRaphson::residualsSatisfied() {
     if (!y || !x || firstConstraintRow >= y->size()) {
         return true;
     }
-    double scale = std::max(1.0, x->maxMagnitude());
-    double tol = std::max(constraintResidualTolerance, stepTolerance) * scale;
+    double tol = residualLimit();
     for (size_t i = firstConstraintRow; i < y->size(); i++) {
         if (!(std::abs((*y)[i]) <= tol)) {
             return false;
         }
     }
     return true;
+}
+
+double SystemNewtonRaphson::residualLimit() const {
+    return std::max(constraintResidualTolerance, stepTolerance) * residualScale();
+}
+
+double SystemNewtonRaphson::residualScale() const {
+    double scale = 1.0;
+    if (!x) {
+        return scale;
+    }
+    size_t end = (firstConstraintRow > 0 && firstConstraintRow < x->size()) ? firstConstraintRow : x->size();
+    const auto& xv = *x;
+    for (size_t j = 0; j < end; j++) {
+        scale = std::max(scale, std::abs(xv[j]));
+    }
+    return scale;
 }
 
 void SystemNewtonRaphson::outputSpreadsheet() {

@@ -66,6 +66,9 @@ public:
     // Logs what the phase says on failing to converge and raises its error. The base raises
     // MaximumIterationError with an empty message after reportStats().
     virtual void reportNoConvergence();
+    // "Qor: No convergence after <iterNo> iterations." or, when the iteration stopped on
+    // residuals that do not hold, "... iterations: the constraint residuals were not met.".
+    std::string noConvergenceLine() const;
     // Whether the equations that must hold (the constraint rows of y) are satisfied. Consulted
     // when convergence is declared by stagnation or by the tolerance that widens near iterMax,
     // where a small step alone does not prove a root. The base has no such rows.
@@ -88,6 +91,8 @@ public:
     double stepTolerance = 0.0;
     double stepFactor = 0.0;
     double twoAlp = 0.0;
+    // Set when the iteration has stopped with constraint residuals that do not hold.
+    bool residualsNotMet = false;
     size_t iterNo;
     size_t iterMax;
     size_t divergenceCount;
@@ -135,8 +140,16 @@ public:
     std::shared_ptr<MatrixSolver> matrixSolverClassNew() override;
     // dx := solution of pypx·dx = -y (-y a new column, overwritten by the elimination).
     void basicSolveEquations() override;
-    // Every constraint row of y, [firstConstraintRow, n), within the tolerance.
+    // Every constraint row of y, [firstConstraintRow, n), within residualLimit().
     bool residualsSatisfied() override;
+    // The largest constraint residual accepted at convergence: the tolerance times the size of
+    // the unknowns the residuals are made of (see residualScale).
+    double residualLimit() const;
+    // max(1, max |x_j|) over the unknowns that the constraint residuals are made of: the
+    // coordinates (or their accelerations), which come first in x. The multipliers that follow
+    // them in the initial-condition forms measure reactions and do not enter the residuals; where
+    // the constraint rows begin at row 0, every unknown is a coordinate.
+    double residualScale() const;
     // x and y zero columns of n, pypx an n × n sparse matrix.
     virtual void createVectorsAndMatrices();
 

@@ -55,9 +55,7 @@ void PosNewtonRaphson::incrementIterNo() {
 }
 
 void PosNewtonRaphson::reportNoConvergence() {
-    std::ostringstream line;
-    line << "Qor: No convergence after " << iterNo << " iterations.";
-    system->logString(line.str());
+    system->logString(noConvergenceLine());
     system->logString("Qor: A geometrically incompatible system has been specified.");
     system->logString("Qor: Or the system parts are distributed too far apart from the assembled positions.");
     throw SimulationStoppingError("iterNo > iterMax");

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "numerics/CREATE.h"
+#include "numerics/FullColumn.h"
 #include "solvers/PosNewtonRaphson.h"
 
 namespace Qor {
@@ -56,6 +58,51 @@ INSTANTIATE_TEST_SUITE_P(
         // At iterMax the accepted step widens to 0.01.
         HistoryCase{"WidenedAtTheLimit", 3, {1.0, 0.4, 0.1, 0.005}, {false, false, false, true}}),
     [](const testing::TestParamInfo<HistoryCase>& info) { return info.param.name; });
+
+// A solve whose unknowns and residuals are set by hand: the first rows of x are coordinates, the
+// rows from firstRow on hold the constraint residuals in y (and multipliers in x).
+class ResidualProbe : public SystemNewtonRaphson {
+public:
+    ResidualProbe(std::vector<double> unknowns, std::vector<double> residuals, size_t firstRow) {
+        x = std::make_shared<FullColumn<double>>(unknowns);
+        y = std::make_shared<FullColumn<double>>(residuals);
+        n = unknowns.size();
+        firstConstraintRow = firstRow;
+    }
+    void fillY() override {}
+    void fillPyPx() override {}
+    void passRootToSystem() override {}
+};
+
+struct ResidualCase {
+    const char* name;
+    std::vector<double> x, y;
+    size_t firstRow;
+    bool satisfied;
+};
+
+class ResidualCheck : public testing::TestWithParam<ResidualCase> {};
+
+// The accepted residual is 1e-6 times the size of the coordinates, never of the multipliers: a
+// reaction of 1e7 does not excuse a constraint missed by 1e-4, while a model in millimetres is
+// judged as one in metres.
+TEST_P(ResidualCheck, ScalesWithTheCoordinates) {
+    const auto& c = GetParam();
+    ResidualProbe probe(c.x, c.y, c.firstRow);
+    probe.stepTolerance = 1e-10;
+    EXPECT_EQ(probe.residualsSatisfied(), c.satisfied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResidualCheck,
+    testing::Values(ResidualCase{"LargeMultiplier", {0.5, 0.0, 1.0e7}, {0.0, 0.0, 1.0e-4}, 2, false},
+                    ResidualCase{"LargeMultiplierResidualMet", {0.5, 0.0, 1.0e7}, {0.0, 0.0, 5.0e-7}, 2, true},
+                    ResidualCase{"Millimetres", {1000.0, 250.0, 3.0e9}, {0.0, 0.0, 5.0e-4}, 2, true},
+                    ResidualCase{"MillimetresMissed", {1000.0, 250.0, 3.0e9}, {0.0, 0.0, 2.0e-3}, 2, false},
+                    // Constraint rows from row 0: every unknown is a coordinate.
+                    ResidualCase{"AllCoordinates", {1000.0, 0.5}, {5.0e-4, 0.0}, 0, true},
+                    ResidualCase{"AllCoordinatesMissed", {1000.0, 0.5}, {0.0, 2.0e-3}, 0, false}),
+    [](const testing::TestParamInfo<ResidualCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace Qor

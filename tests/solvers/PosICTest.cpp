@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "solvers/PosNewtonRaphson.h"
 #include "solvers/SolverTestSupport.h"
@@ -145,6 +146,27 @@ TEST(PosKine, AStalledIterationOnAnUnsatisfiableConstraintFails) {
     EXPECT_EQ(lines[lines.size() - 2], "Qor: A geometrically incompatible system has been specified.");
     EXPECT_EQ(lines.back(),
               "Qor: Or the system parts are distributed too far apart from the assembled positions.");
+}
+
+// The stalled iteration above stops on its residual, well before its iteration limit, and says so.
+TEST(PosKine, AStalledIterationSaysThatItsResidualsWereNotMet) {
+    Model model;
+    auto part = model.addPart(1.0, {1.0, 1.0, 1.0}, {0.5, 0.0, 0.0}, {0, 0, 0, 1});
+    std::vector<std::shared_ptr<Constraint>> cons{
+        std::make_shared<CoordinateConstraint>(part.get(), 0, 1e-4, true)};
+    for (size_t axis = 1; axis < 6; axis++) {
+        cons.push_back(std::make_shared<CoordinateConstraint>(part.get(), axis, 0.0));
+    }
+    model.system->addLimit(CoordinateLimit::holding(cons));
+    model.prepare();
+    auto nr = CREATE<PosKineNewtonRaphson>::With();
+    nr->setSystem(model.solver.get());
+    auto lines = capturedLines([&] { EXPECT_THROW(nr->run(), SimulationStoppingError); });
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_LT(nr->iterNo, nr->iterMax);
+    std::ostringstream expected;
+    expected << "Qor: No convergence after " << nr->iterNo << " iterations: the constraint residuals were not met.";
+    EXPECT_EQ(lines[lines.size() - 3], expected.str());
 }
 
 // A constraint held by an active limit acts like a joint in the quasi-kinematic assembly:
