@@ -209,6 +209,7 @@ void QuasiIntegrator::checkForOutputThrough(double t) {
     if ((direction * 0.1 * hout + tend) * direction < direction * t) {
         integrator->continueFlag = false;
     } else if (std::abs(tout - t) < 1.0e-12) {
+        system->checkRemovedConstraintsHold(system->positionResidualTolerance());
         system->output();
         tout = tout + direction * hout;
     }

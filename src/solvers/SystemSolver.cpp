@@ -25,6 +25,10 @@ namespace Qor {
 
 namespace {
 
+// The residual tolerance of the assembly's position solve (its constraint rows are accepted within
+// this times the largest coordinate).
+constexpr double assemblyResidualTolerance = 1.0e-6;
+
 // Makes a fresh phase solver of type T (initialised by the factory), stores it as the phase
 // solver, hands it the driver and returns it for running.
 template <typename T> std::shared_ptr<T> newPhaseSolver(SystemSolver* driver) {
@@ -73,6 +77,7 @@ void SystemSolver::runAllIC() {
         while (needToRedoPosIC()) {
             runPosIC();
         }
+        checkRemovedConstraintsHold(assemblyResidualTolerance);
         runVelIC();
         runAccIC();
         if (system->discontinuitiesAtIC()->empty()) {
@@ -178,6 +183,7 @@ void SystemSolver::runPreDrag() {
     initializeLocally();
     initializeGlobally();
     runPosIC();
+    checkRemovedConstraintsHold(assemblyResidualTolerance);
     savePose(lastGoodPose);
 }
 
@@ -245,6 +251,7 @@ void SystemSolver::rechooseRedundantConstraints(double tGood, const ConstraintLi
     }
     redundancySearchStandIns.clear();
     runPosIC();
+    checkRemovedConstraintsHold(assemblyResidualTolerance);
 }
 
 std::shared_ptr<SystemSolver::ConstraintList> SystemSolver::removedRedundantConstraints() {
@@ -273,6 +280,65 @@ void SystemSolver::noteRedundancySearchStandIns(const ConstraintList& before) {
             redundancySearchStandIns.insert(con);
         }
     }
+}
+
+void SystemSolver::checkRemovedConstraintsHold(double tolerance) {
+    if (redundancySearchStandIns.empty()) {
+        return;
+    }
+    auto removed = removedRedundantConstraints();
+    if (removed->empty()) {
+        return;
+    }
+    double scale = 1.0;
+    for (const auto& part : *parts()) {
+        scale = std::max({scale, part->qX()->maxMagnitude(), part->qE()->maxMagnitude()});
+    }
+    double limit = tolerance * scale;
+    // The owners in the order of their first violated constraint, each with all it had removed.
+    std::vector<Item*> owners;
+    for (const auto& standIn : *removed) {
+        auto wrapper = std::dynamic_pointer_cast<RedundantConstraint>(standIn);
+        if (!wrapper || !wrapper->constraint) {
+            continue;
+        }
+        // The measures of a removed constraint are not kept up to date: they are brought to the
+        // present pose first.
+        wrapper->constraint->postPosICIteration();
+        if (!(std::abs(wrapper->constraint->aG) <= limit) &&
+            std::find(owners.begin(), owners.end(), standIn->owner) == owners.end()) {
+            owners.push_back(standIn->owner);
+        }
+    }
+    if (owners.empty()) {
+        return;
+    }
+    std::ostringstream text;
+    text << "Qor: The constraints cannot all be met:";
+    for (size_t k = 0; k < owners.size(); k++) {
+        Item* owner = owners[k];
+        text << (k == 0 ? " " : "; ");
+        if (owner != nullptr) {
+            text << owner->classname() << " " << owner->name << " ";
+        }
+        text << "had";
+        bool first = true;
+        for (const auto& standIn : *removed) {
+            auto wrapper = std::dynamic_pointer_cast<RedundantConstraint>(standIn);
+            if (standIn->owner == owner && wrapper && wrapper->constraint) {
+                text << (first ? " " : ", ") << wrapper->constraint->constraintSpec();
+                first = false;
+            }
+        }
+        text << " removed as redundant, but they do not hold";
+    }
+    text << ".";
+    logString(text.str());
+    throw SimulationStoppingError(text.str());
+}
+
+double SystemSolver::positionResidualTolerance() const {
+    return std::max(1.0e-6, errorTolPosKine);
 }
 
 void SystemSolver::savePose(std::vector<double>& pose) {

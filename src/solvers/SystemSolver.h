@@ -81,6 +81,14 @@ public:
     std::shared_ptr<ConstraintList> removedRedundantConstraints();
     // Records as the search's stand-ins the redundant constraints that are not in before.
     void noteRedundancySearchStandIns(const ConstraintList& before);
+    // A constraint removed as redundant must be one that the others already satisfy. Each one the
+    // search removed has its residual evaluated at the present pose and compared, as a position
+    // solve compares its residuals, with tolerance · max(1, largest part coordinate). Where one
+    // does not hold, the constraints conflict: the line is logged and SimulationStoppingError
+    // raised, naming each joint (or part) concerned and the constraints it had removed.
+    void checkRemovedConstraintsHold(double tolerance);
+    // The tolerance of the kinematic position solve, for the check at the outputs of a run.
+    double positionResidualTolerance() const;
 
     // Phase runs: each makes a fresh phase solver, initialises it, stores it, gives it this
     // driver and runs it.

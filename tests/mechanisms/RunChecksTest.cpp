@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "joints/AtPointJoint.h"
+#include "joints/CompoundJoint.h"
 #include "mechanisms/CaptureLog.h"
 #include "mechanisms/MechanismFixture.h"
 #include "numerics/Exceptions.h"
@@ -121,6 +123,81 @@ TEST(RunSettings, BackwardRunsAndRunsWithoutTimeStillRun) {
     ASSERT_EQ(still.samples.size(), 1u);
     EXPECT_NEAR(still.samples[0].angle, 0.3, 1e-10);
 }
+
+struct RemovalCase {
+    const char* name;
+    // Adds the joint under test to the pendulum.
+    std::function<void(Pendulum&)> add;
+    // Empty: the run succeeds. Otherwise the start of the stopping message.
+    const char* conflict;
+    // Accelerated nodes before the stop (the initial conditions count as one).
+    size_t samples;
+};
+
+class RemovedConstraints : public ::testing::TestWithParam<RemovalCase> {};
+
+// A constraint removed as redundant must hold at the assembly and at every output; where it does
+// not, the joints conflict and the run stops, naming them, instead of reporting a mechanism that
+// does not obey its joints.
+TEST_P(RemovedConstraints, MustHoldOrTheRunStops) {
+    const auto& c = GetParam();
+    Pendulum p(0.0, 1.0, 0.0);
+    c.add(p);
+    setRun(p.mech.solver(), 0.3, 0.1);
+    std::vector<std::string> lines;
+    ::testing::internal::CaptureStdout();
+    std::string message;
+    try {
+        p.run();
+    } catch (const SimulationStoppingError& e) {
+        message = e.what();
+    }
+    lines = linesOf(::testing::internal::GetCapturedStdout());
+    // Each case has the equations of its added joint removed at the assembly, and says so.
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) {
+                               return line.find(" has the following constraint(s) removed: ") != std::string::npos;
+                           }),
+              lines.end());
+    if (std::string(c.conflict).empty()) {
+        EXPECT_EQ(message, "");
+        ASSERT_EQ(p.samples.size(), 5u);
+        EXPECT_NEAR(p.samples.back().angle, 0.4, 1e-10);
+    } else {
+        EXPECT_EQ(message.rfind(c.conflict, 0), 0u) << message;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), message), lines.end());
+        EXPECT_EQ(p.samples.size(), c.samples);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemovedConstraints,
+    ::testing::Values(
+        // The link's tip, 2 from the pivot, cannot reach a ground point 10 away.
+        RemovalCase{"SphericalOutOfReach",
+                    [](Pendulum& p) {
+                        p.mech.addJoint<SphericalJoint>("Reach", p.mech.addMarker(p.link, "Tip", col3(1, 0, 0)),
+                                                        p.mech.addMarker(p.mech.ground, "Far", col3(10, 0, 0)));
+                    },
+                    "Qor: The constraints cannot all be met: SphericalJoint Reach had AtPoint", 0},
+        // A rod of length 1 from the pivot's end cannot reach a point 7 away.
+        RemovalCase{"DistanceOutOfReach",
+                    [](Pendulum& p) {
+                        auto rod = p.mech.addJoint<SphSphJoint>("Rod", p.end,
+                                                                p.mech.addMarker(p.mech.ground, "Far", col3(7, 0, 0)));
+                        rod->distanceIJ = 1.0;
+                    },
+                    "Qor: The constraints cannot all be met: SphSphJoint Rod had ", 0},
+        // Welded to the ground and driven: it holds at the assembly and fails at the first output.
+        RemovalCase{"FixedAndDriven",
+                    [](Pendulum& p) { p.mech.addJoint<FixedJoint>("Weld", p.pivot, p.end); },
+                    "Qor: The constraints cannot all be met: FixedJoint Weld had ", 2},
+        // Truly redundant: a second hinge on the same axis, a ball joint at the pivot.
+        RemovalCase{"DoubleRevolute",
+                    [](Pendulum& p) { p.mech.addJoint<RevoluteJoint>("Hinge2", p.end, p.pivot); }, "", 0},
+        RemovalCase{"SphericalOnTheRevolute",
+                    [](Pendulum& p) { p.mech.addJoint<SphericalJoint>("Ball", p.end, p.pivot); }, "", 0}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace Qor::testing
