@@ -40,6 +40,17 @@ public:
     // Hands the expressions to the time-driven frame I (shared, not copied): (x, y, z) as its
     // offset, (phi, theta, psi) as its angles.
     virtual void initMotions();
+    // The rotation a motion prescribes is held by direction cosines, which a turn of frame J by π
+    // about an axis of frame I also satisfies. With M = (frame I axes)ᵀ·(frame J axes), the kinds
+    // that prescribe the angle about z (ZRotation) are on their branch when M(0, 0) > 0; those
+    // that prescribe the whole rotation (Orientation, FullMotion), when M(0, 0) > 0 and
+    // M(1, 1) > 0. A motion whose constraints are not all in place (removed as redundant) is not
+    // judged.
+    bool isOnPrescribedBranch() override;
+    // Turns the part of frame J (or, when that part is fixed, the part of frame I) by π about the
+    // axis of frame I through its origin that takes M back to the identity: z when both M(0, 0)
+    // and M(1, 1) are negative, y when M(0, 0) alone is, x when M(1, 1) alone is.
+    void turnToPrescribedBranch() override;
 
     std::shared_ptr<Symbolic> xBlk;
     std::shared_ptr<Symbolic> yBlk;
@@ -49,6 +60,10 @@ public:
     std::shared_ptr<Symbolic> psiBlk;
 
 protected:
+    enum class PrescribedRotation { none, aboutZ, full };
+    // What of the rotation the kind prescribes; none by default.
+    virtual PrescribedRotation prescribedRotation() const { return PrescribedRotation::none; }
+
     // The twin of frame I, made by connectsItoJ; initEndFrameqct by default.
     virtual void makeTimeDrivenFrameI();
     // With no constraints yet: initMotions(), then the kind's constraints; otherwise forwards.
@@ -60,6 +75,9 @@ public:
     ZRotation() = default;
     explicit ZRotation(const std::string& str) : PrescribedMotion(str) {}
     void initializeGlobally() override;
+
+protected:
+    PrescribedRotation prescribedRotation() const override { return PrescribedRotation::aboutZ; }
 };
 
 class ZTranslation : public PrescribedMotion {
@@ -81,6 +99,9 @@ public:
     Orientation() = default;
     explicit Orientation(const std::string& str) : PrescribedMotion(str) {}
     void initializeGlobally() override;
+
+protected:
+    PrescribedRotation prescribedRotation() const override { return PrescribedRotation::full; }
 };
 
 class FullMotion : public PrescribedMotion {
@@ -103,6 +124,7 @@ public:
 
 protected:
     void makeTimeDrivenFrameI() override;
+    PrescribedRotation prescribedRotation() const override { return PrescribedRotation::full; }
 };
 
 class AllowZRotation : public PrescribedMotion {

@@ -144,6 +144,9 @@ bool Item::isKinedotIJ() {
 bool Item::isKineIJ() {
     return false;
 }
+bool Item::isOnPrescribedBranch() {
+    return true;
+}
 void Item::logStringwithArgument(const std::string& /*str*/, const std::string& /*argument*/) {
     throwToBeImplemented();
 }
@@ -302,6 +305,7 @@ double Item::suggestSmallerOrAcceptDynFirstStepSize(double hnew) {
 double Item::suggestSmallerOrAcceptDynStepSize(double hnew) {
     return hnew;
 }
+void Item::turnToPrescribedBranch() {}
 void Item::useEquationNumbers() {}
 void Item::discontinuityAtaddTypeTo(double /*t*/, DiscontinuityTypes /*types*/) {}
 void Item::fillPosICJacob(SpMatPtr /*mat*/) {}

@@ -143,6 +143,9 @@ public:
     virtual bool isKinedotIJ();
     // True for kinematic measures. Default: false.
     virtual bool isKineIJ();
+    // After a position solve: whether the item's constraints hold on the branch it prescribes (a
+    // drive at its angle, not at a turn by π from it that meets the same equations). Default: true.
+    virtual bool isOnPrescribedBranch();
     // Writes one log line through the System to its host.
     virtual void logString(const std::string& str);
     // Default: raise.
@@ -249,6 +252,9 @@ public:
     // Time stepping: returns the proposed step or a smaller one. Default: returns hnew.
     virtual double suggestSmallerOrAcceptDynFirstStepSize(double hnew);
     virtual double suggestSmallerOrAcceptDynStepSize(double hnew);
+    // Moves its parts from the wrong branch toward the prescribed one, for a position solve to
+    // start again from there. Default: nothing.
+    virtual void turnToPrescribedBranch();
     // After numbering: copies the equation numbers the item needs. Default: nothing.
     virtual void useEquationNumbers();
     // Writes classname() and a line end.

@@ -337,6 +337,34 @@ void SystemSolver::checkRemovedConstraintsHold(double tolerance) {
     throw SimulationStoppingError(text.str());
 }
 
+void SystemSolver::solveOnPrescribedBranches(const std::function<void()>& solve) {
+    solve();
+    bool offBranch = false;
+    partsJointsMotionsDo([&](std::shared_ptr<Item> item) { offBranch = offBranch || !item->isOnPrescribedBranch(); });
+    if (!offBranch) {
+        return;
+    }
+    partsJointsMotionsDo([](std::shared_ptr<Item> item) {
+        if (!item->isOnPrescribedBranch()) {
+            item->turnToPrescribedBranch();
+        }
+    });
+    solve();
+    std::string names;
+    partsJointsMotionsDo([&](std::shared_ptr<Item> item) {
+        if (!item->isOnPrescribedBranch()) {
+            names += (names.empty() ? "" : ", ") + item->classname() + " " + item->name;
+        }
+    });
+    if (names.empty()) {
+        return;
+    }
+    std::string text = "Qor: " + names +
+                       " cannot be brought to the prescribed rotation: the position solve ends at a turn by pi from it.";
+    logString(text);
+    throw SimulationStoppingError(text);
+}
+
 double SystemSolver::positionResidualTolerance() const {
     return std::max(1.0e-6, errorTolPosKine);
 }
@@ -376,15 +404,15 @@ void SystemSolver::restorePose(const std::vector<double>& pose) {
 // Phase runs
 
 void SystemSolver::runPosIC() {
-    newPhaseSolver<PosICNewtonRaphson>(this)->run();
+    solveOnPrescribedBranches([this] { newPhaseSolver<PosICNewtonRaphson>(this)->run(); });
 }
 
 void SystemSolver::runPosICKine() {
-    newPhaseSolver<PosICKineNewtonRaphson>(this)->run();
+    solveOnPrescribedBranches([this] { newPhaseSolver<PosICKineNewtonRaphson>(this)->run(); });
 }
 
 void SystemSolver::runPosKine() {
-    newPhaseSolver<PosKineNewtonRaphson>(this)->run();
+    solveOnPrescribedBranches([this] { newPhaseSolver<PosKineNewtonRaphson>(this)->run(); });
 }
 
 void SystemSolver::runPosICDrag(std::shared_ptr<PartList> dragParts) {

@@ -79,6 +79,8 @@ public:
     // that are still in place (the stand-in that a motion puts in place of its own constraint
     // after the assembly is not one of them).
     std::shared_ptr<ConstraintList> removedRedundantConstraints();
+    // Runs the position solve, and again once from the turned pose when a motion is off its branch.
+    void solveOnPrescribedBranches(const std::function<void()>& solve);
     // Records as the search's stand-ins the redundant constraints that are not in before.
     void noteRedundancySearchStandIns(const ConstraintList& before);
     // A constraint removed as redundant must be one that the others already satisfy. Each one the
@@ -91,7 +93,10 @@ public:
     double positionResidualTolerance() const;
 
     // Phase runs: each makes a fresh phase solver, initialises it, stores it, gives it this
-    // driver and runs it.
+    // driver and runs it. The position solves of the assembly and of the time runs then make sure
+    // that every motion stands at its prescribed rotation, not at a turn by π from it that meets
+    // the same equations: the items off their branch are turned onto it and the solve is run once
+    // more; an item still off its branch stops the run with SimulationStoppingError naming it.
     void runPosIC();
     void runPosICKine();
     void runPosKine();

@@ -199,5 +199,83 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Pendulum& p) { p.mech.addJoint<SphericalJoint>("Ball", p.end, p.pivot); }, "", 0}),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
 
+// A pendulum whose link starts 2.2 rad from where its drive wants it: the drive's one direction
+// cosine also vanishes at the drive angle + π, where the assembly lands from there. The link is
+// turned onto the drive's angle and follows it, in this run and in a second run from its end.
+TEST(PrescribedBranch, AZRotationAssembledFarFromItsAngleFollowsTheDrive) {
+    Pendulum p(0.0, 1.0, 2.2);
+    setRun(p.mech.solver(), 0.3, 0.1);
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(::testing::Message() << "run " << run);
+        p.samples.clear();
+        ASSERT_NO_THROW(capturedLog([&] { p.run(); }));
+        ASSERT_EQ(p.samples.size(), 5u);
+        for (const auto& s : p.samples) {
+            EXPECT_NEAR(s.angle, s.t, 1e-10) << "t = " << s.t;
+        }
+    }
+}
+
+struct OrientationCase {
+    const char* name;
+    // Adds to the body, free or on a ball joint at the origin, a motion that turns it by t about z.
+    std::function<void(Mechanism&, const std::shared_ptr<Part>&, EndFramePtr, EndFramePtr)> drive;
+};
+
+class PrescribedRotation : public ::testing::TestWithParam<OrientationCase> {};
+
+// A body that starts turned by 2.8 rad about x from its prescribed rotation: the three direction
+// cosines also vanish at a turn by π about x, the root the assembly finds from there. The body is
+// turned back and its rotation matrix is rotz(t) at every node.
+TEST_P(PrescribedRotation, IsReachedFromATurnNearPi) {
+    Mechanism mech;
+    auto body = mech.addPart("Body", col3(0, 0, 0), FullMatrix<double>::rotatex(2.8));
+    auto origin = mech.addMarker(mech.ground, "Origin", col3(0, 0, 0));
+    auto socket = mech.addMarker(body, "Socket", col3(0, 0, 0));
+    GetParam().drive(mech, body, origin, socket);
+    double worst = 0.0;
+    size_t samples = 0;
+    mech.addProbe([&] {
+        auto expected = FullMatrix<double>::rotatez(mech.system->qorTimeValue());
+        auto aA = body->aAOp();
+        for (size_t i = 0; i < 3; i++) {
+            for (size_t j = 0; j < 3; j++) {
+                worst = std::max(worst, std::abs(aA->at(i)->at(j) - expected->at(i)->at(j)));
+            }
+        }
+        samples++;
+    });
+    setRun(mech.solver(), 0.3, 0.1);
+    ASSERT_NO_THROW(capturedLog([&] { mech.system->runKINEMATIC(mech.system); }));
+    EXPECT_EQ(samples, 5u);
+    EXPECT_LT(worst, 1e-10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PrescribedRotation,
+    ::testing::Values(
+        OrientationCase{"Orientation",
+                        [](Mechanism& mech, const std::shared_ptr<Part>&, EndFramePtr origin, EndFramePtr socket) {
+                            mech.addJoint<SphericalJoint>("Ball", socket, origin);
+                            auto turn = mech.addJoint<Orientation>("Turn", origin, socket);
+                            turn->phiBlk = mech.linearInTime(0.0, 1.0);
+                        }},
+        OrientationCase{"FullMotion",
+                        [](Mechanism& mech, const std::shared_ptr<Part>&, EndFramePtr origin, EndFramePtr socket) {
+                            auto turn = CREATE<FullMotion>::With("Turn");
+                            turn->rIJI = std::make_shared<FullColumn<std::shared_ptr<Symbolic>>>(3);
+                            auto angles = std::make_shared<EulerAngles<std::shared_ptr<Symbolic>>>();
+                            for (size_t i = 0; i < 3; i++) {
+                                turn->rIJI->at(i) = Symbolic::sptrConstant(0.0);
+                                angles->at(i) = Symbolic::sptrConstant(0.0);
+                            }
+                            angles->at(2) = mech.linearInTime(0.0, 1.0);
+                            angles->setRotOrder(1, 2, 3);
+                            turn->angIJJ = angles;
+                            turn->connectsItoJ(origin, socket);
+                            mech.system->addJoint(turn);
+                        }}),
+    [](const ::testing::TestParamInfo<OrientationCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace Qor::testing
