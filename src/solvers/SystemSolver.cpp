@@ -126,16 +126,18 @@ bool SystemSolver::needToRedoPosIC() {
 void SystemSolver::checkRunSettings() const {
     auto refuse = [](const char* setting, const char* meaning, double value, const char* rule) {
         std::ostringstream text;
-        text << std::setprecision(17) << "Run setting " << setting << " (" << meaning << ") = " << value << ": "
-             << rule;
+        text << std::setprecision(17) << "Run setting " << setting << " (" << meaning << ") = " << value
+             << ": " << rule;
         throw std::invalid_argument(text.str());
     };
     const struct {
         const char* setting;
         const char* meaning;
         double value;
-    } settings[] = {{"tstart", "start time", tstart},     {"tend", "end time", tend},
-                    {"hmin", "minimum step size", hmin}, {"hmax", "maximum step size", hmax},
+    } settings[] = {{"tstart", "start time", tstart},
+                    {"tend", "end time", tend},
+                    {"hmin", "minimum step size", hmin},
+                    {"hmax", "maximum step size", hmax},
                     {"hout", "output step size", hout}};
     for (const auto& entry : settings) {
         if (!std::isfinite(entry.value)) {
@@ -152,7 +154,8 @@ void SystemSolver::checkRunSettings() const {
         refuse("hmin", "minimum step size", hmin, "it must not exceed hmax (maximum step size).");
     }
     if (tend != tstart && !(hout > 0.0)) {
-        refuse("hout", "output step size", hout, "it must be above 0 when the end time differs from the start time.");
+        refuse("hout", "output step size", hout,
+               "it must be above 0 when the end time differs from the start time.");
     }
 }
 
@@ -340,7 +343,8 @@ void SystemSolver::checkRemovedConstraintsHold(double tolerance) {
 void SystemSolver::solveOnPrescribedBranches(const std::function<void()>& solve) {
     solve();
     bool offBranch = false;
-    partsJointsMotionsDo([&](std::shared_ptr<Item> item) { offBranch = offBranch || !item->isOnPrescribedBranch(); });
+    partsJointsMotionsDo(
+        [&](std::shared_ptr<Item> item) { offBranch = offBranch || !item->isOnPrescribedBranch(); });
     if (!offBranch) {
         return;
     }
@@ -359,8 +363,9 @@ void SystemSolver::solveOnPrescribedBranches(const std::function<void()>& solve)
     if (names.empty()) {
         return;
     }
-    std::string text = "Qor: " + names +
-                       " cannot be brought to the prescribed rotation: the position solve ends at a turn by pi from it.";
+    std::string text =
+        "Qor: " + names +
+        " cannot be brought to the prescribed rotation: the position solve ends at a turn by pi from it.";
     logString(text);
     throw SimulationStoppingError(text);
 }

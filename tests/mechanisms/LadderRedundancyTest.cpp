@@ -40,7 +40,8 @@ struct Ladder {
     explicit Ladder(int loops, double phi0 = 0.0, bool driven = true) {
         double s = std::sin(phi0), c = std::cos(phi0);
         for (int i = 0; i <= loops; i++) {
-            auto bar = mech.addPart(numbered("Bar", i), col3(i - 0.5 * s, 0.5 * c, 0), FullMatrix<double>::rotatez(phi0));
+            auto bar = mech.addPart(numbered("Bar", i), col3(i - 0.5 * s, 0.5 * c, 0),
+                                    FullMatrix<double>::rotatez(phi0));
             auto pin = mech.addMarker(bar, "Pin", col3(0, -0.5, 0));
             auto ground = mech.addMarker(mech.ground, numbered("Ground", i).c_str(), col3(i, 0, 0));
             mech.addJoint<RevoluteJoint>(numbered("Pin", i), pin, ground);
@@ -53,12 +54,12 @@ struct Ladder {
             }
         }
         for (int i = 0; i < loops; i++) {
-            auto coupler =
-                mech.addPart(numbered("Coupler", i), col3(i + 0.5 - s, c, 0), FullMatrix<double>::identitysptr(3));
-            mech.addJoint<RevoluteJoint>(numbered("Left", i), mech.addMarker(coupler, "Left", col3(-0.5, 0, 0)),
-                                         tops[i]);
-            mech.addJoint<RevoluteJoint>(numbered("Right", i), mech.addMarker(coupler, "Right", col3(0.5, 0, 0)),
-                                         tops[i + 1]);
+            auto coupler = mech.addPart(numbered("Coupler", i), col3(i + 0.5 - s, c, 0),
+                                        FullMatrix<double>::identitysptr(3));
+            mech.addJoint<RevoluteJoint>(numbered("Left", i),
+                                         mech.addMarker(coupler, "Left", col3(-0.5, 0, 0)), tops[i]);
+            mech.addJoint<RevoluteJoint>(numbered("Right", i),
+                                         mech.addMarker(coupler, "Right", col3(0.5, 0, 0)), tops[i + 1]);
             couplers.push_back(coupler);
         }
     }
@@ -70,8 +71,9 @@ struct Ladder {
             for (int side = 0; side < 2; side++) {
                 auto bar = bars[i + side];
                 auto top = copyOf(bar->qX())->plusFullColumn(bar->aAOp()->timesFullColumn(col3(0, 0.5, 0)));
-                auto end = copyOf(couplers[i]->qX())
-                               ->plusFullColumn(couplers[i]->aAOp()->timesFullColumn(col3(side ? 0.5 : -0.5, 0, 0)));
+                auto end =
+                    copyOf(couplers[i]->qX())
+                        ->plusFullColumn(couplers[i]->aAOp()->timesFullColumn(col3(side ? 0.5 : -0.5, 0, 0)));
                 for (size_t k = 0; k < 3; k++) {
                     gap = std::max(gap, std::abs(top->at(k) - end->at(k)));
                 }
@@ -98,7 +100,8 @@ struct Deviation {
 
 void record(Deviation& dev, const std::shared_ptr<Part>& part, double phi, double cx, double scale) {
     double s = std::sin(phi), c = std::cos(phi);
-    double r[3] = {cx - scale * s, scale * c, 0}, v[3] = {-scale * c, -scale * s, 0}, a[3] = {scale * s, -scale * c, 0};
+    double r[3] = {cx - scale * s, scale * c, 0}, v[3] = {-scale * c, -scale * s, 0},
+           a[3] = {scale * s, -scale * c, 0};
     for (size_t k = 0; k < 3; k++) {
         dev.position = std::max(dev.position, std::abs(part->qX()->at(k) - r[k]));
         dev.velocity = std::max(dev.velocity, std::abs(part->qXdot()->at(k) - v[k]));
@@ -142,7 +145,8 @@ TEST_P(LadderRun, FollowsTheExactMotionTo1Point5Radians) {
     // Nodes every 0.25 rad; the run ends at the first node past its end, φ = 1.5.
     setRun(ladder.mech.solver(), 1.45 - param.phi0, 0.25);
     std::vector<std::string> lines;
-    ASSERT_NO_THROW(lines = linesOf(capturedLog([&] { ladder.mech.system->runKINEMATIC(ladder.mech.system); })));
+    ASSERT_NO_THROW(lines =
+                        linesOf(capturedLog([&] { ladder.mech.system->runKINEMATIC(ladder.mech.system); })));
 
     EXPECT_NEAR(lastAngle, 1.5, 1e-12);
     EXPECT_EQ(nodes, static_cast<size_t>(std::lround((1.5 - param.phi0) / 0.25)) + 1);
@@ -156,7 +160,8 @@ TEST_P(LadderRun, FollowsTheExactMotionTo1Point5Radians) {
     auto search = std::find(std::find(lines.begin(), lines.end(), start), lines.end(), checkLine);
     if (param.rechoices > 0 && search != lines.end()) {
         ASSERT_NE(search + 1, lines.end());
-        EXPECT_NE(search[1].find(" has the following constraint(s) removed: "), std::string::npos) << search[1];
+        EXPECT_NE(search[1].find(" has the following constraint(s) removed: "), std::string::npos)
+            << search[1];
     }
 }
 
@@ -179,7 +184,8 @@ TEST(LadderDrag, ReachesOneAndAHalfRadiansAndComesBack) {
         bar0->setqX(col3(-0.5 * std::sin(phi), 0.5 * std::cos(phi), 0));
         bar0->setaAap(FullMatrix<double>::rotatez(phi));
         std::vector<std::string> lines;
-        ASSERT_NO_THROW(lines = linesOf(capturedLog([&] { mech.system->runDragStep(mech.system, dragParts); })));
+        ASSERT_NO_THROW(lines =
+                            linesOf(capturedLog([&] { mech.system->runDragStep(mech.system, dragParts); })));
         searches += static_cast<size_t>(std::count(lines.begin(), lines.end(), checkLine));
         double angle = angleAboutZ(bar0);
         EXPECT_NEAR(angle, phi, 0.1);

@@ -35,9 +35,7 @@ struct Pendulum {
         drive->phiBlk = mech.linearInTime(-th0, -w);
         mech.addProbe([this] { samples.push_back({mech.system->qorTimeValue(), angleAboutZ(link)}); });
     }
-    void run() {
-        mech.system->runKINEMATIC(mech.system);
-    }
+    void run() { mech.system->runKINEMATIC(mech.system); }
 
     struct Sample {
         double t, angle;
@@ -90,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Run setting hmin (minimum step size) = 0: it must be above 0."},
         SettingCase{"NegativeMaximumStep", [](SystemSolver& s) { s.hmax = -0.1; },
                     "Run setting hmax (maximum step size) = -0.10000000000000001: it must be above 0."},
-        SettingCase{"MinimumAboveMaximum", [](SystemSolver& s) { s.hmin = 0.5; },
-                    "Run setting hmin (minimum step size) = 0.5: it must not exceed hmax (maximum step size)."},
+        SettingCase{
+            "MinimumAboveMaximum", [](SystemSolver& s) { s.hmin = 0.5; },
+            "Run setting hmin (minimum step size) = 0.5: it must not exceed hmax (maximum step size)."},
         SettingCase{"ZeroOutputStep", [](SystemSolver& s) { s.hout = 0.0; },
                     "Run setting hout (output step size) = 0: it must be above 0 when the end time differs "
                     "from the start time."},
@@ -156,7 +155,8 @@ TEST_P(RemovedConstraints, MustHoldOrTheRunStops) {
     // Each case has the equations of its added joint removed at the assembly, and says so.
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                            [](const std::string& line) {
-                               return line.find(" has the following constraint(s) removed: ") != std::string::npos;
+                               return line.find(" has the following constraint(s) removed: ") !=
+                                      std::string::npos;
                            }),
               lines.end());
     if (std::string(c.conflict).empty()) {
@@ -176,15 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The link's tip, 2 from the pivot, cannot reach a ground point 10 away.
         RemovalCase{"SphericalOutOfReach",
                     [](Pendulum& p) {
-                        p.mech.addJoint<SphericalJoint>("Reach", p.mech.addMarker(p.link, "Tip", col3(1, 0, 0)),
-                                                        p.mech.addMarker(p.mech.ground, "Far", col3(10, 0, 0)));
+                        p.mech.addJoint<SphericalJoint>(
+                            "Reach", p.mech.addMarker(p.link, "Tip", col3(1, 0, 0)),
+                            p.mech.addMarker(p.mech.ground, "Far", col3(10, 0, 0)));
                     },
                     "Qor: The constraints cannot all be met: SphericalJoint Reach had AtPoint", 0},
         // A rod of length 1 from the pivot's end cannot reach a point 7 away.
         RemovalCase{"DistanceOutOfReach",
                     [](Pendulum& p) {
-                        auto rod = p.mech.addJoint<SphSphJoint>("Rod", p.end,
-                                                                p.mech.addMarker(p.mech.ground, "Far", col3(7, 0, 0)));
+                        auto rod = p.mech.addJoint<SphSphJoint>(
+                            "Rod", p.end, p.mech.addMarker(p.mech.ground, "Far", col3(7, 0, 0)));
                         rod->distanceIJ = 1.0;
                     },
                     "Qor: The constraints cannot all be met: SphSphJoint Rod had ", 0},
@@ -253,29 +254,67 @@ TEST_P(PrescribedRotation, IsReachedFromATurnNearPi) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PrescribedRotation,
-    ::testing::Values(
-        OrientationCase{"Orientation",
-                        [](Mechanism& mech, const std::shared_ptr<Part>&, EndFramePtr origin, EndFramePtr socket) {
-                            mech.addJoint<SphericalJoint>("Ball", socket, origin);
-                            auto turn = mech.addJoint<Orientation>("Turn", origin, socket);
-                            turn->phiBlk = mech.linearInTime(0.0, 1.0);
-                        }},
-        OrientationCase{"FullMotion",
-                        [](Mechanism& mech, const std::shared_ptr<Part>&, EndFramePtr origin, EndFramePtr socket) {
-                            auto turn = CREATE<FullMotion>::With("Turn");
-                            turn->rIJI = std::make_shared<FullColumn<std::shared_ptr<Symbolic>>>(3);
-                            auto angles = std::make_shared<EulerAngles<std::shared_ptr<Symbolic>>>();
-                            for (size_t i = 0; i < 3; i++) {
-                                turn->rIJI->at(i) = Symbolic::sptrConstant(0.0);
-                                angles->at(i) = Symbolic::sptrConstant(0.0);
-                            }
-                            angles->at(2) = mech.linearInTime(0.0, 1.0);
-                            angles->setRotOrder(1, 2, 3);
-                            turn->angIJJ = angles;
-                            turn->connectsItoJ(origin, socket);
-                            mech.system->addJoint(turn);
-                        }}),
+    ::testing::Values(OrientationCase{"Orientation",
+                                      [](Mechanism& mech, const std::shared_ptr<Part>&, EndFramePtr origin,
+                                         EndFramePtr socket) {
+                                          mech.addJoint<SphericalJoint>("Ball", socket, origin);
+                                          auto turn = mech.addJoint<Orientation>("Turn", origin, socket);
+                                          turn->phiBlk = mech.linearInTime(0.0, 1.0);
+                                      }},
+                      OrientationCase{"FullMotion",
+                                      [](Mechanism& mech, const std::shared_ptr<Part>&, EndFramePtr origin,
+                                         EndFramePtr socket) {
+                                          auto turn = CREATE<FullMotion>::With("Turn");
+                                          turn->rIJI =
+                                              std::make_shared<FullColumn<std::shared_ptr<Symbolic>>>(3);
+                                          auto angles =
+                                              std::make_shared<EulerAngles<std::shared_ptr<Symbolic>>>();
+                                          for (size_t i = 0; i < 3; i++) {
+                                              turn->rIJI->at(i) = Symbolic::sptrConstant(0.0);
+                                              angles->at(i) = Symbolic::sptrConstant(0.0);
+                                          }
+                                          angles->at(2) = mech.linearInTime(0.0, 1.0);
+                                          angles->setRotOrder(1, 2, 3);
+                                          turn->angIJJ = angles;
+                                          turn->connectsItoJ(origin, socket);
+                                          mech.system->addJoint(turn);
+                                      }}),
     [](const ::testing::TestParamInfo<OrientationCase>& info) { return info.param.name; });
+
+// An item that stays off its branch whatever is done: it is turned once, the solve is repeated
+// once, and the run stops naming it.
+class StuckOffBranch : public Joint {
+public:
+    StuckOffBranch() : Joint("Stuck") {}
+    bool isOnPrescribedBranch() override { return false; }
+    void turnToPrescribedBranch() override { turns++; }
+    int turns = 0;
+};
+
+TEST(PrescribedBranch, AnItemStillOffItsBranchAfterTheTurnStopsTheRun) {
+    Pendulum p(0.0, 1.0, 0.0);
+    auto stuck = CREATE<StuckOffBranch>::With();
+    p.mech.system->addJoint(stuck);
+    setRun(p.mech.solver(), 0.3, 0.1);
+    std::vector<std::string> lines;
+    std::string message;
+    ::testing::internal::CaptureStdout();
+    try {
+        p.run();
+    } catch (const SimulationStoppingError& e) {
+        message = e.what();
+    }
+    lines = linesOf(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(stuck->turns, 1);
+    EXPECT_NE(
+        message.find(
+            " Stuck cannot be brought to the prescribed rotation: the position solve ends at a turn by pi "
+            "from it."),
+        std::string::npos)
+        << message;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Qor: Assembling system. "), 2);
+    EXPECT_TRUE(p.samples.empty());
+}
 
 } // namespace
 } // namespace Qor::testing

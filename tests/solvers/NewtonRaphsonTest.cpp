@@ -96,7 +96,8 @@ TEST_P(ResidualCheck, ScalesWithTheCoordinates) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResidualCheck,
     testing::Values(ResidualCase{"LargeMultiplier", {0.5, 0.0, 1.0e7}, {0.0, 0.0, 1.0e-4}, 2, false},
-                    ResidualCase{"LargeMultiplierResidualMet", {0.5, 0.0, 1.0e7}, {0.0, 0.0, 5.0e-7}, 2, true},
+                    ResidualCase{
+                        "LargeMultiplierResidualMet", {0.5, 0.0, 1.0e7}, {0.0, 0.0, 5.0e-7}, 2, true},
                     ResidualCase{"Millimetres", {1000.0, 250.0, 3.0e9}, {0.0, 0.0, 5.0e-4}, 2, true},
                     ResidualCase{"MillimetresMissed", {1000.0, 250.0, 3.0e9}, {0.0, 0.0, 2.0e-3}, 2, false},
                     // Constraint rows from row 0: every unknown is a coordinate.

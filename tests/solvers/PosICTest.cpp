@@ -165,7 +165,8 @@ TEST(PosKine, AStalledIterationSaysThatItsResidualsWereNotMet) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_LT(nr->iterNo, nr->iterMax);
     std::ostringstream expected;
-    expected << "Qor: No convergence after " << nr->iterNo << " iterations: the constraint residuals were not met.";
+    expected << "Qor: No convergence after " << nr->iterNo
+             << " iterations: the constraint residuals were not met.";
     EXPECT_EQ(lines[lines.size() - 3], expected.str());
 }
 
