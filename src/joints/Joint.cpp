@@ -1,6 +1,10 @@
 #include "joints/Joint.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+#include <typeinfo>
 
 #include "joints/AtPointConstraintIJ.h"
 #include "joints/DirectionCosineConstraintIJ.h"
@@ -24,6 +28,15 @@ void Joint::initializeLocally() {
         }
     }
     ConstraintSet::initializeLocally();
+}
+
+void Joint::requireFinite(const char* quantity, double value) const {
+    if (!std::isfinite(value)) {
+        std::ostringstream s;
+        s << plainClassName(typeid(*this)) << " " << name << ": " << quantity << " is not finite (" << value
+          << ").";
+        throw std::invalid_argument(s.str());
+    }
 }
 
 void Joint::initializeGloballyWith(const std::function<void()>& create) {

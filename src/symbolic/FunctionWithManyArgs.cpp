@@ -237,17 +237,22 @@ std::shared_ptr<Symbolic> Product::expandUntil(std::shared_ptr<Symbolic>, std::s
 
 std::shared_ptr<Symbolic> Product::simplifyUntil(std::shared_ptr<Symbolic>,
                                                  std::shared_ptr<SymbolicSet> set) {
+    // The value of a product is 0 as soon as one factor is exactly 0, whatever the others (even an
+    // infinite or NaN one, as in 0/0); the folded constant follows the same rule.
     double constant = 1.0;
+    bool zeroFactor = false;
     auto list = std::make_shared<SymbolicList>();
     for (auto& factor : *terms) {
         auto s = factor->simplifyUntil(factor, set);
         if (s->isConstant()) {
-            constant *= factor->getValue();
+            double value = factor->getValue();
+            zeroFactor = zeroFactor || value == 0.0;
+            constant *= value;
         } else {
             list->push_back(s);
         }
     }
-    if (constant == 0.0) {
+    if (zeroFactor || constant == 0.0) {
         return sptrConstant(0.0);
     }
     if (!(constant == 1.0)) {

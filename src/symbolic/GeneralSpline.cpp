@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
@@ -94,6 +95,15 @@ void GeneralSpline::initxdegreexsys(std::shared_ptr<Symbolic> arg, size_t deg,
             // A zero-width interval has no Taylor polynomial to fit.
             throw std::runtime_error("x must be strictly increasing: equal neighbouring x values.");
         }
+    }
+    // Between n >= 2 knots the fit has d·(n-1) interval conditions and d end conditions; with the
+    // highest derivatives held at the ends, it determines the knot derivatives only while
+    // d <= 2·(n-1). A cyclic spline closes itself instead and has no such bound.
+    const size_t n = xs->size();
+    if (n >= 2 && !isCyclic() && degree > 2 * (n - 1)) {
+        throw std::invalid_argument("A spline of degree " + std::to_string(degree) + " needs at least " +
+                                    std::to_string((degree + 1) / 2 + 1) + " points; it was given " +
+                                    std::to_string(n) + ".");
     }
     index = 0;
     computeDerivatives();
