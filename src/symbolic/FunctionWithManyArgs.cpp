@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 
 #include "numerics/Exceptions.h"
 #include "symbolic/ExpressionX.h"
@@ -174,7 +175,14 @@ void Sum::parsePlusTerm(std::istream& stream) {
 // Product
 
 std::shared_ptr<Symbolic> Product::differentiateWRT(std::shared_ptr<Symbolic> var) {
-    // d(f0·f1·…)/dv = Σ_i f0·…·f_i'·… : each term is the factor list with factor i differentiated.
+    // d(f0·f1·…)/dv = Σ_i f0·…·f_i'·… : each term is the factor list with factor i differentiated,
+    // n products of n factors. Their size is checked before any of them is made.
+    const size_t n = terms->size();
+    if (n > 0 && n > maxDerivativeNodes / n) {
+        throw SimulationStoppingError("The derivative of a product of " + std::to_string(n) + " factors would hold " +
+                                      std::to_string(n) + "² factors, more than the limit of " +
+                                      std::to_string(maxDerivativeNodes) + ".");
+    }
     auto derivatives = std::make_shared<SymbolicList>();
     derivatives->reserve(terms->size());
     for (auto& term : *terms) {
@@ -230,7 +238,7 @@ std::shared_ptr<Symbolic> Product::expandUntil(std::shared_ptr<Symbolic>, std::s
     }
     std::shared_ptr<Symbolic> accumulator = std::make_shared<Sum>(sptrConstant(1.0));
     for (auto& s : *sumFactors) {
-        accumulator = times(accumulator, s);
+        accumulator = times(std::move(accumulator), s);
     }
     return times(std::make_shared<Product>(otherFactors), accumulator);
 }

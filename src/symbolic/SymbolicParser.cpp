@@ -506,7 +506,7 @@ bool SymbolicParser::intrinsic() {
     const bool oneArgument = name == "abs" || name == "asin" || name == "arcsin" || name == "arctan" ||
                              name == "cos" || name == "sin";
     if (oneArgument && count != 1) {
-        notifyat("Function " + name + " takes 1 argument, found " + std::to_string(count) + " ->", nameStart);
+        notifyat("Function " + name + " takes 1 argument, found " + std::to_string(count) + ".", nameStart);
     }
     function->arguments(args);
     return true;
