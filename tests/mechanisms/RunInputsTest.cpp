@@ -190,6 +190,10 @@ struct Tied {
     void assemble() {
         capturedLog([&] { mech.system->runPreDrag(mech.system); });
     }
+    // An assembly called on the solver of a model initialised earlier.
+    void assembleAgain() {
+        capturedLog([&] { mech.solver().runPosIC(); });
+    }
 };
 
 TEST(RunInputs, AMassEditedBetweenRunsWeighsAsIfGivenFromTheStart) {
@@ -213,6 +217,21 @@ TEST(RunInputs, AMassEditedBetweenRunsWeighsAsIfGivenFromTheStart) {
     double moveHeavy = std::abs(heavy.b->qX()->at(0) - 2.5);
     double moveLight = std::abs(light.b->qX()->at(0) - 2.5);
     EXPECT_LT(moveHeavy, 0.5 * moveLight);
+
+    // The same edit between two assemblies of a model initialised once: the weights are read when
+    // each solve starts, not when the model was initialised.
+    edited.reset();
+    edited.b->m = 1.0;
+    edited.b->aJ->at(0) = 1.0;
+    edited.assemble();
+    edited.reset();
+    edited.b->m = 50.0;
+    edited.b->aJ->at(0) = 50.0;
+    edited.assembleAgain();
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_NEAR(edited.a->qX()->at(i), heavy.a->qX()->at(i), 1e-12) << i;
+        EXPECT_NEAR(edited.b->qX()->at(i), heavy.b->qX()->at(i), 1e-12) << i;
+    }
 }
 
 } // namespace

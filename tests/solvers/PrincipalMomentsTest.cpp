@@ -170,8 +170,9 @@ TEST(PrincipalMoments, UnsetInputsAreReportedNotDereferenced) {
 }
 
 // Two moments a relative gap g apart, the pair at the bottom or at the top of the spectrum, under
-// random rotations. Merged (g below 1e-6) or not, the axes must be a proper rotation A, and
-// A·diag(J1, J2, J3)·Aᵀ must give back J up to what the merge itself moves (g/2 of the moment).
+// random rotations. Merged (g up to 1e-6) or not, the axes must be a proper rotation A, and
+// A·diag(J1, J2, J3)·Aᵀ must give back J up to what the merge itself moves (g/2 of the moment)
+// and the entries the solver drops as noise.
 // Between the merge and the double-root threshold of the elimination the axes used to be neither
 // orthogonal nor unit.
 TEST(PrincipalMoments, AxesAreARotationForEveryGapBetweenTwoMoments) {
@@ -181,12 +182,14 @@ TEST(PrincipalMoments, AxesAreARotationForEveryGapBetweenTwoMoments) {
         for (bool pairAtTop : {false, true}) {
             const double d[3] = {1.0, pairAtTop ? 3.0 : 1.0 + gap, pairAtTop ? 3.0 * (1.0 + gap) : 3.0};
             auto diag = matrix({{d[0], 0, 0}, {0, d[1], 0}, {0, 0, d[2]}});
-            const double allowed = 1e-9 + (gap <= 1e-6 ? 0.5 * gap * d[2] : 0.0);
+            // The solver drops entries of J below 1e-6 of its largest before it starts.
+            const double allowed = 1e-6 * d[2] + (gap <= 1e-6 ? 0.5 * gap * d[2] : 0.0);
             for (int trial = 0; trial < 50; trial++) {
                 SCOPED_TRACE(::testing::Message() << "gap " << gap << (pairAtTop ? " top" : " bottom")
                                                   << " trial " << trial);
-                EulerParameters<double> e(column({normal(random), normal(random), normal(random)}),
-                                          6.0 * std::abs(normal(random)));
+                const double x = normal(random), y = normal(random), z = normal(random);
+                const double angle = 6.0 * std::abs(normal(random));
+                EulerParameters<double> e(column({x, y, z}), angle);
                 auto jcm = e.aA->timesFullMatrix(diag)->timesTransposeFullMatrix(e.aA);
                 auto solver = solved(1.0, jcm, column({0, 0, 0}));
                 const DiagonalMatrix<double>& jpp = *solver->getJpp();
