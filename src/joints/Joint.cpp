@@ -32,7 +32,8 @@ void Joint::initializeLocally() {
 
 void Joint::requireFrames() const {
     if (!frmI || !frmJ) {
-        throw SimulationStoppingError(plainClassName(typeid(*this)) + " " + name + " is not connected to two end frames.");
+        throw SimulationStoppingError(plainClassName(typeid(*this)) + " " + name +
+                                      " is not connected to two end frames.");
     }
 }
 
@@ -81,7 +82,8 @@ void Joint::addDirectionCosineConstraint(size_t axisI, size_t axisJ, double cons
 
 void Joint::connectsItoJWithCopies(EndFramePtr frmi, EndFramePtr frmj) {
     if (!frmi || !frmj) {
-        throw std::invalid_argument(plainClassName(typeid(*this)) + " " + name + ": an end frame handle is empty.");
+        throw std::invalid_argument(plainClassName(typeid(*this)) + " " + name +
+                                    ": an end frame handle is empty.");
     }
     frmI = frmi->newCopyEndFrameqc();
     frmJ = frmj->newCopyEndFrameqc();

@@ -212,7 +212,8 @@ void Part::calcppTpEpEdot() {
 
 void Part::calcp() {
     if (!mX || !mE) {
-        throw std::invalid_argument("Part " + name + ": calcp needs the part initialised and its positions solved.");
+        throw std::invalid_argument("Part " + name +
+                                    ": calcp needs the part initialised and its positions solved.");
     }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     pX = mX->timesFullColumn(partFrame->qXdot);
@@ -239,7 +240,8 @@ void Part::fillAccICIterError(ColPtr col) {
     //   -mEdot·Ė - mE·Ë + dT/dE                   (rows iqE)
     // with the constraint reactions added by the frame's constraints.
     if (!mX || !mE || !mEdot || !pTpE) {
-        throw std::invalid_argument("Part " + name + ": fillAccICIterError needs the part initialised and its "
+        throw std::invalid_argument("Part " + name +
+                                    ": fillAccICIterError needs the part initialised and its "
                                     "velocities solved.");
     }
     auto iqX = partFrame->iqX;
@@ -256,7 +258,8 @@ void Part::fillAccICIterJacob(SpMatPtr mat) {
     auto iqX = partFrame->iqX;
     auto iqE = partFrame->iqE;
     if (!mX || !mE) {
-        throw std::invalid_argument("Part " + name + ": fillAccICIterJacob needs the part initialised and its "
+        throw std::invalid_argument("Part " + name +
+                                    ": fillAccICIterJacob needs the part initialised and its "
                                     "positions solved.");
     }
     mat->atijminusDiagonalMatrix(iqX, iqX, mX);

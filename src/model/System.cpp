@@ -13,10 +13,10 @@
 #include "model/MarkerFrame.h"
 #include "model/Part.h"
 #include "model/PartFrame.h"
+#include "numerics/DiagonalMatrix.h"
 #include "numerics/EulerParametersDot.h"
 #include "numerics/Exceptions.h"
 #include "numerics/FullMatrix.h"
-#include "numerics/DiagonalMatrix.h"
 #include "solvers/SystemSolver.h"
 #include "symbolic/Symbolic.h"
 #include "textmodel/ExternalSystem.h"
@@ -288,7 +288,8 @@ void System::checkInputs() {
             continue;
         }
         if (!frame->aAapFault.empty()) {
-            throw std::invalid_argument("The rotation matrix of part " + part->name + " " + frame->aAapFault + ".");
+            throw std::invalid_argument("The rotation matrix of part " + part->name + " " + frame->aAapFault +
+                                        ".");
         }
         requireFinite(frame->qX, 3, item, "position");
         requireFinite(frame->qE, 4, item, "orientation");
@@ -303,8 +304,8 @@ void System::checkInputs() {
             if (marker->aApm != nullptr) {
                 auto fault = CartesianFrame::rotationFault(*marker->aApm);
                 if (!fault.empty()) {
-                    throw std::invalid_argument("The rotation matrix of marker " + marker->name + " on part " +
-                                                part->name + " " + fault + ".");
+                    throw std::invalid_argument("The rotation matrix of marker " + marker->name +
+                                                " on part " + part->name + " " + fault + ".");
                 }
             }
         }

@@ -167,7 +167,8 @@ public:
     }
     // self[k] = a[i + k] for every k below the length of self.
     void equalArrayAt(const std::shared_ptr<Array<T>>& a, size_t i) {
-        const Array<T>& source = array_detail::required(a, "Array::equalArrayAt: the operand handle is empty.");
+        const Array<T>& source =
+            array_detail::required(a, "Array::equalArrayAt: the operand handle is empty.");
         auto& self = asVector();
         for (size_t k = 0; k < self.size(); k++) {
             self[k] = source[i + k];

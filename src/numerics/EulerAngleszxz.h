@@ -116,8 +116,10 @@ template <typename T> void EulerAngleszxzDDot<T>::initialize() {
 template <typename T> void EulerAngleszxzDDot<T>::calc() {
     // d2/dt2 [[c, -s], [s, c]] = [[m, -n], [n, m]] with
     // m = -a·s - w²·c and n = a·c - w²·s (w the rate, a the second rate).
-    if (!phiThePsiDot || !phiThePsiDot->phiAdot || !phiThePsiDot->phiThePsi || !phiThePsiDot->phiThePsi->phiA) {
-        throw std::invalid_argument("EulerAngleszxzDDot::calc needs its rates and angles linked and calculated.");
+    if (!phiThePsiDot || !phiThePsiDot->phiAdot || !phiThePsiDot->phiThePsi ||
+        !phiThePsiDot->phiThePsi->phiA) {
+        throw std::invalid_argument(
+            "EulerAngleszxzDDot::calc needs its rates and angles linked and calculated.");
     }
     if (!phiAddot) {
         initialize();

@@ -179,8 +179,9 @@ std::shared_ptr<Symbolic> Product::differentiateWRT(std::shared_ptr<Symbolic> va
     // n products of n factors. Their size is checked before any of them is made.
     const size_t n = terms->size();
     if (n > 0 && n > maxDerivativeNodes / n) {
-        throw SimulationStoppingError("The derivative of a product of " + std::to_string(n) + " factors would hold " +
-                                      std::to_string(n) + "² factors, more than the limit of " +
+        throw SimulationStoppingError("The derivative of a product of " + std::to_string(n) +
+                                      " factors would hold " + std::to_string(n) +
+                                      "² factors, more than the limit of " +
                                       std::to_string(maxDerivativeNodes) + ".");
     }
     auto derivatives = std::make_shared<SymbolicList>();

@@ -111,7 +111,8 @@ std::shared_ptr<Symbolic> Symbolic::sptrConstant(double value) {
 
 namespace {
 
-void requireTerms(const std::shared_ptr<Symbolic>& a, const std::shared_ptr<Symbolic>& b, const char* operation) {
+void requireTerms(const std::shared_ptr<Symbolic>& a, const std::shared_ptr<Symbolic>& b,
+                  const char* operation) {
     if (!a || !b) {
         throw std::invalid_argument(std::string(operation) + ": a term is empty.");
     }

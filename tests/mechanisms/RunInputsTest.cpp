@@ -66,9 +66,11 @@ const BadInput kBadInputs[] = {
          p.link->setaAap(mirror);
      },
      "The rotation matrix of part Link is not a rotation (determinant -1)."},
-    {"StretchedPartMatrix", [](Pendulum& p) { p.link->setaAap(scaled(FullMatrix<double>::rotatez(0.3), 1.01)); },
+    {"StretchedPartMatrix",
+     [](Pendulum& p) { p.link->setaAap(scaled(FullMatrix<double>::rotatez(0.3), 1.01)); },
      "The rotation matrix of part Link is not a rotation (max |AᵀA - I| = 0.0201)."},
-    {"ZeroMarkerMatrix", [](Pendulum& p) { p.endMarker->setaApm(std::make_shared<FullMatrix<double>>(3, 3)); },
+    {"ZeroMarkerMatrix",
+     [](Pendulum& p) { p.endMarker->setaApm(std::make_shared<FullMatrix<double>>(3, 3)); },
      "The rotation matrix of marker End on part Link is not a rotation (max |AᵀA - I| = 1)."},
     {"MassNaN", [](Pendulum& p) { p.link->m = nan; }, "Part Link: mass is not finite."},
     {"InertiaInfinite", [](Pendulum& p) { p.link->aJ->at(1) = inf; },

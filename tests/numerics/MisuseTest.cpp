@@ -75,7 +75,8 @@ const Misuse kMisuses[] = {
      "EulerAngleszxzDot::calc needs its angles linked and calculated."},
     {"ZxzSecondRatesNotLinked", [] { CREATE<EulerAngleszxzDDot<double>>::With()->calc(); },
      "EulerAngleszxzDDot::calc needs its rates and angles linked and calculated."},
-    {"EulerRatesNotLinked", [] { EulerAnglesDot<double>().calc(); }, "EulerAnglesDot::calc needs its angles linked."},
+    {"EulerRatesNotLinked", [] { EulerAnglesDot<double>().calc(); },
+     "EulerAnglesDot::calc needs its angles linked."},
     {"EulerSecondRatesNotLinked", [] { EulerAnglesDDot<double>().calc(); },
      "EulerAnglesDDot::calc needs its rates and angles linked."},
 };

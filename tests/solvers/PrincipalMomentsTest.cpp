@@ -185,8 +185,8 @@ TEST(PrincipalMoments, AxesAreARotationForEveryGapBetweenTwoMoments) {
             // The solver drops entries of J below 1e-6 of its largest before it starts.
             const double allowed = 1e-6 * d[2] + (gap <= 1e-6 ? 0.5 * gap * d[2] : 0.0);
             for (int trial = 0; trial < 50; trial++) {
-                SCOPED_TRACE(::testing::Message() << "gap " << gap << (pairAtTop ? " top" : " bottom")
-                                                  << " trial " << trial);
+                SCOPED_TRACE(::testing::Message()
+                             << "gap " << gap << (pairAtTop ? " top" : " bottom") << " trial " << trial);
                 const double x = normal(random), y = normal(random), z = normal(random);
                 const double angle = 6.0 * std::abs(normal(random));
                 EulerParameters<double> e(column({x, y, z}), angle);

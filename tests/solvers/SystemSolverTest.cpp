@@ -63,7 +63,8 @@ TEST(SystemSolver, InitialConditionsBeforeTheSystemIsInitialisedAreRefused) {
         model.solver->runAllIC();
         FAIL() << "solved";
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "SystemSolver::runAllIC needs the system initialised (System::initializeAll).");
+        EXPECT_STREQ(e.what(),
+                     "SystemSolver::runAllIC needs the system initialised (System::initializeAll).");
     }
     model.prepare();
     capturedLines([&] { EXPECT_NO_THROW(model.solver->runAllIC()); });

@@ -302,9 +302,9 @@ TEST_F(GeneralSplineTest, DegreeIsBoundedByTheNumberOfKnots) {
             makeSpline(t, most + 1, xs, ys);
             FAIL() << "degree " << most + 1 << " was fitted";
         } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(std::string(e.what()), "A spline of degree " + std::to_string(most + 1) + " needs at least " +
-                                                 std::to_string(n + 1) + " points; it was given " +
-                                                 std::to_string(n) + ".");
+            EXPECT_EQ(std::string(e.what()), "A spline of degree " + std::to_string(most + 1) +
+                                                 " needs at least " + std::to_string(n + 1) +
+                                                 " points; it was given " + std::to_string(n) + ".");
         }
     }
 }

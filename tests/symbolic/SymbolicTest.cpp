@@ -370,11 +370,8 @@ TEST_F(SymbolicTest, APowerWithoutArgumentsRaises) {
     auto p = std::make_shared<Power>();
     std::ostringstream out;
     const std::function<void()> uses[] = {
-        [&] { p->getValue(); },
-        [&] { p->printOn(out); },
-        [&] { p->differentiateWRT(t); },
-        [&] { p->simplified(p); },
-        [&] { p->isConstant(); },
+        [&] { p->getValue(); },    [&] { p->printOn(out); }, [&] { p->differentiateWRT(t); },
+        [&] { p->simplified(p); }, [&] { p->isConstant(); },
     };
     for (const auto& use : uses) {
         try {
@@ -426,7 +423,8 @@ TEST_F(SymbolicTest, ProductDerivativeSizeIsBounded) {
         product(101)->differentiateWRT(t);
         FAIL() << "differentiated";
     } catch (const SimulationStoppingError& e) {
-        EXPECT_STREQ(e.what(), "The derivative of a product of 101 factors would hold 101² factors, more than "
-                               "the limit of 10000.");
+        EXPECT_STREQ(e.what(),
+                     "The derivative of a product of 101 factors would hold 101² factors, more than "
+                     "the limit of 10000.");
     }
 }
