@@ -1,7 +1,9 @@
 #include "symbolic/FunctionWithManyArgs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "numerics/Exceptions.h"
@@ -13,6 +15,15 @@ namespace {
 [[noreturn]] void toBeImplemented() {
     throw SimulationStoppingError("To be implemented.");
 }
+
+// The list itself, after checking that it and its terms are there.
+const std::shared_ptr<SymbolicList>& checkedTerms(const std::shared_ptr<SymbolicList>& list) {
+    if (!list || std::find(list->begin(), list->end(), nullptr) != list->end()) {
+        throw std::invalid_argument("FunctionWithManyArgs: a term is empty.");
+    }
+    return list;
+}
+
 } // namespace
 
 // FunctionWithManyArgs
@@ -20,19 +31,18 @@ namespace {
 FunctionWithManyArgs::FunctionWithManyArgs() : terms(std::make_shared<SymbolicList>()) {}
 
 FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<SymbolicList> list)
-    : terms(std::make_shared<SymbolicList>(*list)) {}
+    : terms(std::make_shared<SymbolicList>(*checkedTerms(list))) {}
 
 FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<Symbolic> term)
-    : terms(std::make_shared<SymbolicList>(SymbolicList{std::move(term)})) {}
+    : terms(checkedTerms(std::make_shared<SymbolicList>(SymbolicList{std::move(term)}))) {}
 
 FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<Symbolic> term, std::shared_ptr<Symbolic> term1)
-    : terms(std::make_shared<SymbolicList>(SymbolicList{std::move(term), std::move(term1)})) {}
+    : terms(checkedTerms(std::make_shared<SymbolicList>(SymbolicList{std::move(term), std::move(term1)}))) {}
 
 FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<Symbolic> term, std::shared_ptr<Symbolic> term1,
                                            std::shared_ptr<Symbolic> term2)
-    : terms(
-          std::make_shared<SymbolicList>(SymbolicList{std::move(term), std::move(term1), std::move(term2)})) {
-}
+    : terms(checkedTerms(std::make_shared<SymbolicList>(
+          SymbolicList{std::move(term), std::move(term1), std::move(term2)}))) {}
 
 bool FunctionWithManyArgs::isConstant() {
     for (auto& term : *terms) {

@@ -18,6 +18,7 @@ using SymbolicList = std::vector<std::shared_ptr<Symbolic>>;
 class FunctionWithManyArgs : public Function {
 public:
     FunctionWithManyArgs();
+    // Every constructor refuses an empty term (or list) with std::invalid_argument.
     // A new list holding the same handles in the same order.
     explicit FunctionWithManyArgs(std::shared_ptr<SymbolicList> list);
     explicit FunctionWithManyArgs(std::shared_ptr<Symbolic> term);

@@ -76,6 +76,9 @@ std::shared_ptr<std::vector<std::shared_ptr<Symbolic>>> Symbolic::getTerms() {
 }
 
 void Symbolic::addTerm(std::shared_ptr<Symbolic> term) {
+    if (!term) {
+        throw std::invalid_argument("Symbolic::addTerm: the term is empty.");
+    }
     getTerms()->push_back(std::move(term));
 }
 

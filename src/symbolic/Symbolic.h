@@ -76,7 +76,7 @@ public:
     virtual bool isConstant();
     // The node's own term list (not a copy); throws.
     virtual std::shared_ptr<std::vector<std::shared_ptr<Symbolic>>> getTerms();
-    // Appends to the list that getTerms() returns.
+    // Appends to the list that getTerms() returns; an empty handle raises std::invalid_argument.
     virtual void addTerm(std::shared_ptr<Symbolic> term);
     // The value with the argument's variable set to arg; throws.
     virtual double getValue(double arg);

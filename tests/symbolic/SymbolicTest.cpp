@@ -362,6 +362,29 @@ TEST_F(SymbolicTest, BuildersRefuseAnEmptyTerm) {
             EXPECT_STREQ(e.what(), "Symbolic::times: a term is empty.");
         }
     }
+    // Nodes over term lists take no empty term either: it would be dereferenced on evaluation.
+    auto sum = std::make_shared<Sum>(t, c(1));
+    try {
+        sum->addTerm(none);
+        FAIL() << "empty term added";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Symbolic::addTerm: the term is empty.");
+    }
+    EXPECT_EQ(sum->getValue(), 1.0);
+    const std::function<void()> builds[] = {
+        [&] { std::make_shared<Sum>(none, t); },
+        [&] { std::make_shared<Product>(t, none); },
+        [&] { std::make_shared<Sum>(std::make_shared<SymbolicList>(SymbolicList{t, none})); },
+        [&] { std::make_shared<Product>(std::shared_ptr<SymbolicList>()); },
+    };
+    for (const auto& build : builds) {
+        try {
+            build();
+            FAIL() << "built with an empty term";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "FunctionWithManyArgs: a term is empty.");
+        }
+    }
 }
 
 // A default Power has neither base nor exponent; every operation on it says so instead of
