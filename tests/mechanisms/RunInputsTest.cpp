@@ -98,6 +98,9 @@ const BadInput kBadInputs[] = {
          gear->radiusJ = 1.0;
      },
      "GearJoint Gear: radiusI is not finite (nan)."},
+    {"LimitNaN",
+     [](Pendulum& p) { p.mech.addLimit<RotationLimitIJ>("Stop", p.frmPivot, p.frmEnd, nan, "=<", 1e-9); },
+     "RotationLimitIJ Stop: limit is not finite (nan)."},
 };
 
 class RunRefuses : public ::testing::TestWithParam<BadInput> {};
