@@ -410,11 +410,12 @@ TEST_F(SymbolicTest, APowerWithoutArgumentsRaises) {
 // anyone else holds, or whose list a copy shares, is copied and stays as it was.
 TEST_F(SymbolicTest, ASumNobodyElseHoldsIsExtendedInPlace) {
     Sym s = std::make_shared<Sum>(t, c(1));
-    const Symbolic* node = s.get();
+    // A weak handle does not count as a holder; it tells whether the first node lived on.
+    std::weak_ptr<Symbolic> first = s;
     for (int i = 0; i < 1000; i++) {
         s = Symbolic::sum(std::move(s), c(i));
     }
-    EXPECT_EQ(s.get(), node);
+    EXPECT_EQ(first.lock(), s);
     EXPECT_EQ(s->getTerms()->size(), 1002u);
     EXPECT_EQ(s->getValue(), 1.0 + 999.0 * 1000.0 / 2.0);
 
