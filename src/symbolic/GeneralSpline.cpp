@@ -187,7 +187,16 @@ void GeneralSpline::computeDerivatives() {
         matrix->atijplusNumber(row, N - 1, 1.0);
     }
     auto solver = CREATE<GESpMatParPvMarkoFast>::With();
-    auto u = solver->solvewithsaveOriginal(matrix, rhs, false);
+    std::shared_ptr<FullColumn<double>> u;
+    try {
+        u = solver->solvewithsaveOriginal(matrix, rhs, false);
+    } catch (const SingularMatrixError&) {
+        // Some data leave the fit undetermined (a cyclic spline of even degree through an even
+        // number of intervals, for one): say so rather than pass on the solver's bare failure.
+        throw std::invalid_argument(std::string(isCyclic() ? "A cyclic" : "A") + " spline of degree " +
+                                    std::to_string(d) + " through " + std::to_string(n) +
+                                    " points has no unique fit.");
+    }
     for (size_t l = 0; l < n; l++) {
         double scale = 1.0;
         for (size_t k = 0; k < d; k++) {

@@ -308,3 +308,15 @@ TEST_F(GeneralSplineTest, DegreeIsBoundedByTheNumberOfKnots) {
         }
     }
 }
+
+// A cyclic spline closes on itself instead, but one of even degree through an even number of
+// intervals is still undetermined; the solver's bare singular-matrix failure is named for what it is.
+TEST_F(GeneralSplineTest, AnUndeterminedCyclicFitIsNamed) {
+    try {
+        makeSpline(t, 2, {0, 1, 2, 3, 4}, {0, 1, 0, 1, 0});
+        FAIL() << "fitted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "A cyclic spline of degree 2 through 5 points has no unique fit.");
+    }
+    EXPECT_NO_THROW(makeSpline(t, 3, {0, 1, 2, 3, 4}, {0, 1, 0, 1, 0}));
+}
