@@ -5,7 +5,10 @@
 namespace Qor {
 
 void AngleJoint::initializeGlobally() {
-    initializeGloballyWith([this] { addDirectionCosineConstraint(2, 2, std::cos(theIzJz)); });
+    initializeGloballyWith([this] {
+        requireFinite("theIzJz", theIzJz);
+        addDirectionCosineConstraint(2, 2, std::cos(theIzJz));
+    });
 }
 
 void ParallelAxesJoint::initializeGlobally() {

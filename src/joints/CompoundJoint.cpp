@@ -6,6 +6,7 @@
 namespace Qor {
 
 void CompoundJoint::addInPlaneDistanceConstraint() {
+    requireFinite("distanceIJ", distanceIJ);
     auto con = DistancexyConstraintIJ::With(frmI, frmJ);
     con->setConstant(distanceIJ);
     addConstraint(con);
@@ -35,6 +36,7 @@ void CylSphJoint::initializeGlobally() {
 void SphSphJoint::initializeGlobally() {
     initializeGloballyWith([this] {
         // |rJ - rI| - distanceIJ = 0
+        requireFinite("distanceIJ", distanceIJ);
         auto con = DistanceConstraintIJ::With(frmI, frmJ);
         con->setConstant(distanceIJ);
         addConstraint(con);

@@ -11,6 +11,8 @@ namespace Qor {
 
 void GearJoint::initializeGlobally() {
     initializeGloballyWith([this] {
+        requireFinite("radiusI", radiusI);
+        requireFinite("radiusJ", radiusJ);
         if (radiusI == 0.0 || radiusJ == 0.0) {
             throw SimulationStoppingError("Gear radius is zero.");
         }
@@ -28,6 +30,7 @@ void RackPinJoint::connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) {
 
 void RackPinJoint::initializeGlobally() {
     initializeGloballyWith([this] {
+        requireFinite("pitchRadius", pitchRadius);
         auto con = RackPinConstraintIJ::With(frmI, frmJ);
         con->pitchRadius = pitchRadius;
         con->setConstant(DBL_MIN);
@@ -41,6 +44,7 @@ void ScrewJoint::connectsItoJ(EndFramePtr frmi, EndFramePtr frmj) {
 
 void ScrewJoint::initializeGlobally() {
     initializeGloballyWith([this] {
+        requireFinite("pitch", pitch);
         auto con = ScrewConstraintIJ::With(frmI, frmJ);
         con->pitch = pitch;
         con->setConstant(DBL_MIN);

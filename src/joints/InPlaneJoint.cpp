@@ -3,6 +3,7 @@
 namespace Qor {
 
 void InPlaneJoint::createInPlaneConstraint() {
+    requireFinite("offset", offset);
     addTranslationConstraint(2, offset);
 }
 

@@ -1,6 +1,10 @@
 #include "joints/Joint.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+#include <typeinfo>
 
 #include "joints/AtPointConstraintIJ.h"
 #include "joints/DirectionCosineConstraintIJ.h"
@@ -26,6 +30,22 @@ void Joint::initializeLocally() {
     ConstraintSet::initializeLocally();
 }
 
+void Joint::requireFrames() const {
+    if (!frmI || !frmJ) {
+        throw SimulationStoppingError(plainClassName(typeid(*this)) + " " + name +
+                                      " is not connected to two end frames.");
+    }
+}
+
+void Joint::requireFinite(const char* quantity, double value) const {
+    if (!std::isfinite(value)) {
+        std::ostringstream s;
+        s << plainClassName(typeid(*this)) << " " << name << ": " << quantity << " is not finite (" << value
+          << ").";
+        throw std::invalid_argument(s.str());
+    }
+}
+
 void Joint::initializeGloballyWith(const std::function<void()>& create) {
     if (!constraints) {
         ConstraintSet::initialize();
@@ -34,9 +54,7 @@ void Joint::initializeGloballyWith(const std::function<void()>& create) {
         ConstraintSet::initializeGlobally();
         return;
     }
-    if (!frmI || !frmJ) {
-        throw SimulationStoppingError(classname() + " " + name + " is not connected to two end frames.");
-    }
+    requireFrames();
     create();
     // The new constraints initialise on the system's next pass, not on this one.
     if (!constraints->empty()) {
@@ -63,6 +81,10 @@ void Joint::addDirectionCosineConstraint(size_t axisI, size_t axisJ, double cons
 }
 
 void Joint::connectsItoJWithCopies(EndFramePtr frmi, EndFramePtr frmj) {
+    if (!frmi || !frmj) {
+        throw std::invalid_argument(plainClassName(typeid(*this)) + " " + name +
+                                    ": an end frame handle is empty.");
+    }
     frmI = frmi->newCopyEndFrameqc();
     frmJ = frmj->newCopyEndFrameqc();
 }
@@ -80,15 +102,18 @@ Joint::ColPtr Joint::aTX() const {
 }
 
 Joint::ColPtr Joint::aFIeJtIe() const {
+    requireFrames();
     return frmI->aAeO()->timesFullColumn(aFX());
 }
 
 Joint::ColPtr Joint::aTIeJtIe() const {
+    requireFrames();
     return frmI->aAeO()->timesFullColumn(aTX());
 }
 
 std::shared_ptr<StateData> Joint::stateData() {
     // The torque about the marker's origin: the torque about frame I's origin plus rmeO x F.
+    requireFrames();
     auto answer = std::make_shared<ForceTorqueData>();
     auto aFIeO = aFX();
     auto aTIeO = aTX();

@@ -1,5 +1,10 @@
 #include "joints/LimitIJ.h"
 
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
 #include "joints/AngleZConstraintIJ.h"
 #include "joints/TranslationConstraintIJ.h"
 #include "model/System.h"
@@ -18,6 +23,13 @@ void LimitIJ::initializeGloballyWith(const std::function<std::shared_ptr<Constra
     }
     if (!frmI || !frmJ) {
         throw SimulationStoppingError(classname() + " " + name + " is not connected to two end frames.");
+    }
+    for (auto [quantity, value] : {std::pair{"limit", limit}, std::pair{"tol", tol}}) {
+        if (!std::isfinite(value)) {
+            std::ostringstream s;
+            s << classname() << " " << name << ": " << quantity << " is not finite (" << value << ").";
+            throw std::invalid_argument(s.str());
+        }
     }
     // Made whether or not the limit is active; the constant is the limit at this moment.
     auto con = makeConstraint();

@@ -1,5 +1,7 @@
 #include "model/EndFrameqc.h"
 
+#include <stdexcept>
+
 #include "model/EndFrameqct.h"
 #include "model/EndFrameqct2.h"
 #include "model/MarkerFrame.h"
@@ -99,6 +101,10 @@ EndFrameqc::RowPtr EndFrameqc::priOeOpE(size_t i) {
 }
 
 EndFrameqc::MatPtr EndFrameqc::ppriOeOpEpE(size_t i) {
+    // The second partials are the marker's, taken over at the global initialisation.
+    if (!pprOeOpEpE || !pprOeOpEpE->at(0)->at(0)) {
+        throw std::invalid_argument("EndFrameqc::ppriOeOpEpE needs the frame initialised globally.");
+    }
     auto answer = std::make_shared<FullMatrix<double>>(4, 4);
     for (size_t k = 0; k < 4; k++) {
         auto& rowk = pprOeOpEpE->at(k);
@@ -110,6 +116,9 @@ EndFrameqc::MatPtr EndFrameqc::ppriOeOpEpE(size_t i) {
 }
 
 EndFrameqc::MatPtr EndFrameqc::pAjOepET(size_t j) {
+    if (!pAOepE || !pAOepE->at(0)) {
+        throw std::invalid_argument("EndFrameqc::pAjOepET needs a pose update first.");
+    }
     auto answer = std::make_shared<FullMatrix<double>>(4, 3);
     for (size_t k = 0; k < 4; k++) {
         auto& pAOepEk = pAOepE->at(k);
@@ -121,6 +130,9 @@ EndFrameqc::MatPtr EndFrameqc::pAjOepET(size_t j) {
 }
 
 EndFrameqc::MatOfColPtr EndFrameqc::ppAjOepEpE(size_t j) {
+    if (!ppAOepEpE || !ppAOepEpE->at(0)->at(0)) {
+        throw std::invalid_argument("EndFrameqc::ppAjOepEpE needs the frame initialised globally.");
+    }
     auto answer = std::make_shared<FullMatrix<std::shared_ptr<FullColumn<double>>>>(4, 4);
     for (size_t k = 0; k < 4; k++) {
         auto& rowk = ppAOepEpE->at(k);

@@ -58,7 +58,8 @@ public:
     ColPtr qEddot();
     // Row i of prOeOpE (the row object itself).
     RowPtr priOeOpE(size_t i);
-    // New 4x4: (k, l) = pprOeOpEpE(k, l)[i].
+    // New 4x4: (k, l) = pprOeOpEpE(k, l)[i]. This and ppAjOepEpE raise std::invalid_argument before
+    // the global initialisation, pAjOepET before the first pose update.
     MatPtr ppriOeOpEpE(size_t i);
     // New 4x3: row k holds column j of pAOepE[k].
     MatPtr pAjOepET(size_t j);

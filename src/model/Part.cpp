@@ -1,6 +1,7 @@
 #include "model/Part.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "model/PartFrame.h"
 #include "model/PosVelAccData.h"
@@ -53,6 +54,7 @@ Part::EulerParsPtr Part::qE() {
 
 void Part::qE(EulerParsPtr x) {
     partFrame->qE = x;
+    partFrame->aAapFault.clear();
     partFrame->linkqEdot();
 }
 
@@ -209,6 +211,10 @@ void Part::calcppTpEpEdot() {
 }
 
 void Part::calcp() {
+    if (!mX || !mE) {
+        throw std::invalid_argument("Part " + name +
+                                    ": calcp needs the part initialised and its positions solved.");
+    }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     pX = mX->timesFullColumn(partFrame->qXdot);
     pE = mE->timesFullColumn(qEdot);
@@ -233,6 +239,11 @@ void Part::fillAccICIterError(ColPtr col) {
     //   -mX·Ẍ                                     (rows iqX)
     //   -mEdot·Ė - mE·Ë + dT/dE                   (rows iqE)
     // with the constraint reactions added by the frame's constraints.
+    if (!mX || !mE || !mEdot || !pTpE) {
+        throw std::invalid_argument("Part " + name +
+                                    ": fillAccICIterError needs the part initialised and its "
+                                    "velocities solved.");
+    }
     auto iqX = partFrame->iqX;
     auto iqE = partFrame->iqE;
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
@@ -246,6 +257,11 @@ void Part::fillAccICIterError(ColPtr col) {
 void Part::fillAccICIterJacob(SpMatPtr mat) {
     auto iqX = partFrame->iqX;
     auto iqE = partFrame->iqE;
+    if (!mX || !mE) {
+        throw std::invalid_argument("Part " + name +
+                                    ": fillAccICIterJacob needs the part initialised and its "
+                                    "positions solved.");
+    }
     mat->atijminusDiagonalMatrix(iqX, iqX, mX);
     mat->atijminusFullMatrix(iqE, iqE, mE);
     partFrame->fillAccICIterJacob(mat);

@@ -153,6 +153,7 @@ void PartFrame::setqX(ColPtr x) {
 
 void PartFrame::setqE(ColPtr x) {
     qE->copyFrom(x);
+    aAapFault.clear();
 }
 
 void PartFrame::setqXdot(ColPtr x) {
@@ -168,8 +169,9 @@ void PartFrame::setqEddot(ColPtr x) {
 }
 
 void PartFrame::setaAap(MatPtr mat) {
-    qE = mat->asEulerParameters();
+    qE = array_detail::operand(mat).asEulerParameters();
     linkqEdot();
+    aAapFault = rotationFault(*mat);
 }
 
 void PartFrame::setomeOpO(ColPtr omega) {

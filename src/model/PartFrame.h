@@ -128,7 +128,8 @@ public:
     void setqXdot(ColPtr x);
     void setqXddot(ColPtr x);
     void setqEddot(ColPtr x);
-    // qE := the Euler parameters of the rotation matrix (a new object).
+    // qE := the Euler parameters of the rotation matrix (a new object). A matrix that is not a
+    // rotation is remembered in aAapFault and refused when the part is initialised.
     void setaAap(MatPtr mat);
     // qEdot := the rates that give the angular velocity omega (global axes) at the current qE.
     void setomeOpO(ColPtr omega);
@@ -136,6 +137,9 @@ public:
     void linkqEdot();
 
     Part* part = nullptr;
+    // What is wrong with the last matrix given to setaAap; empty when it was a rotation or when
+    // the orientation was set since through setqE.
+    std::string aAapFault;
     size_t iqX = SIZE_MAX;
     size_t iqE = SIZE_MAX;
     ColPtr qX;

@@ -1,13 +1,22 @@
 #include "model/System.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
 
 #include "joints/Joint.h"
 #include "joints/LimitIJ.h"
 #include "joints/PrescribedMotion.h"
+#include "model/ConstantGravity.h"
 #include "model/ForceTorqueItem.h"
+#include "model/MarkerFrame.h"
 #include "model/Part.h"
+#include "model/PartFrame.h"
 #include "numerics/DiagonalMatrix.h"
+#include "numerics/EulerParametersDot.h"
+#include "numerics/Exceptions.h"
+#include "numerics/FullMatrix.h"
 #include "solvers/SystemSolver.h"
 #include "symbolic/Symbolic.h"
 #include "textmodel/ExternalSystem.h"
@@ -245,6 +254,69 @@ void System::initializeGlobally() {
     systemSolver->initializeGlobally();
 }
 
+namespace {
+
+// Raises std::invalid_argument when one of the first count values of list is NaN or infinite.
+template <typename List>
+void requireFinite(const List& list, size_t count, const std::string& item, const std::string& quantity) {
+    if (!list) {
+        return;
+    }
+    for (size_t i = 0; i < count && i < list->size(); i++) {
+        double v = list->at(i);
+        if (!std::isfinite(v)) {
+            std::ostringstream s;
+            s << item << ": " << quantity << " is not finite (element " << i << " is " << v << ").";
+            throw std::invalid_argument(s.str());
+        }
+    }
+}
+
+} // namespace
+
+void System::checkInputs() {
+    // A NaN or an infinity in the model would only show as a Newton-Raphson run that never
+    // converges; it is refused here, naming where it is.
+    for (auto& part : *parts) {
+        const std::string item = "Part " + part->name;
+        if (!std::isfinite(part->m)) {
+            throw std::invalid_argument(item + ": mass is not finite.");
+        }
+        requireFinite(part->aJ, 3, item, "moment of inertia");
+        auto& frame = part->partFrame;
+        if (frame == nullptr) {
+            continue;
+        }
+        if (!frame->aAapFault.empty()) {
+            throw std::invalid_argument("The rotation matrix of part " + part->name + " " + frame->aAapFault +
+                                        ".");
+        }
+        requireFinite(frame->qX, 3, item, "position");
+        requireFinite(frame->qE, 4, item, "orientation");
+        requireFinite(frame->qXdot, 3, item, "velocity");
+        requireFinite(frame->qEdot, 4, item, "angular velocity");
+        if (frame->markerFrames == nullptr) {
+            continue;
+        }
+        for (auto& marker : *frame->markerFrames) {
+            const std::string mitem = "Marker " + marker->name + " on part " + part->name;
+            requireFinite(marker->rpmp, 3, mitem, "position");
+            if (marker->aApm != nullptr) {
+                auto fault = CartesianFrame::rotationFault(*marker->aApm);
+                if (!fault.empty()) {
+                    throw std::invalid_argument("The rotation matrix of marker " + marker->name +
+                                                " on part " + part->name + " " + fault + ".");
+                }
+            }
+        }
+    }
+    for (auto& forTor : *forcesTorques) {
+        if (auto gravity = std::dynamic_pointer_cast<ConstantGravity>(forTor)) {
+            requireFinite(gravity->gravity, 3, "Gravity " + gravity->name, "acceleration");
+        }
+    }
+}
+
 void System::initializeAll() {
     // Joints, motions and limits set structureChanged when they make their constraints, on their
     // first global initialisation only, so a new model needs one pass more than a model without
@@ -259,6 +331,18 @@ void System::initializeAll() {
     } while (structureChanged && passes < maxPasses);
 }
 
+void System::initializeForRun() {
+    checkInputs();
+    initializeAll();
+    if (structureChanged) {
+        // initializeAll stopped at its cap: a run would go on from a half-initialised model.
+        throw SimulationStoppingError("The model keeps changing its structure after " +
+                                      std::to_string(parts->size() + jointsMotions->size() + limits->size() +
+                                                     forcesTorques->size() + 1) +
+                                      " initialisation passes.");
+    }
+}
+
 void System::postInputAll() {
     partsJointsMotionsLimitsForcesTorquesDo([](std::shared_ptr<Item> item) { item->postInput(); });
     refreshMaxima();
@@ -267,7 +351,7 @@ void System::postInputAll() {
 void System::runKINEMATIC(std::shared_ptr<System> self) {
     systemSolver->checkRunSettings();
     externalSystem->preQorrun(self);
-    initializeAll();
+    initializeForRun();
     postInputAll();
     externalSystem->outputFor(AnalysisType::input);
     systemSolver->runAllIC();
@@ -278,7 +362,7 @@ void System::runKINEMATIC(std::shared_ptr<System> self) {
 
 void System::runPreDrag(std::shared_ptr<System> self) {
     externalSystem->preQorrun(self);
-    initializeAll();
+    initializeForRun();
     postInputAll();
     systemSolver->runPreDrag();
     externalSystem->updateFromQor();

@@ -84,8 +84,13 @@ public:
     void outputFor(AnalysisType type);
 
     // ---- Runs ----
-    // The initialisation loop: local then global initialisation while an item changed the structure.
+    // The initialisation loop: local then global initialisation while an item changed the structure,
+    // at most one pass per item plus one.
     void initializeAll();
+    // Both runs start by refusing, with std::invalid_argument naming the part, marker or gravity and
+    // the quantity, a non-finite pose, velocity, mass, inertia, marker offset or gravity, and a
+    // rotation matrix given to a part or a marker that is not a rotation; then initializeAll, and
+    // SimulationStoppingError when the structure was still changing at its last pass.
     void runKINEMATIC(std::shared_ptr<System> self);
     void runPreDrag(std::shared_ptr<System> self);
     void runDragStep(std::shared_ptr<System> self,
@@ -107,6 +112,8 @@ private:
 
     void makeMembers();
     void postInputAll();
+    void checkInputs();
+    void initializeForRun();
 };
 
 } // namespace Qor

@@ -64,6 +64,16 @@ template <typename P> decltype(auto) operand(const P& handle) {
     return *handle;
 }
 
+// The target of a handle that the caller or the call order can leave empty (a member built by a
+// later protocol step, an element not yet computed); an empty one raises std::invalid_argument with
+// the given message, which names the operation.
+template <typename P> decltype(auto) required(const P& handle, const char* message) {
+    if (!handle) {
+        throw std::invalid_argument(message);
+    }
+    return *handle;
+}
+
 [[noreturn]] inline void throwToBeImplemented() {
     throw SimulationStoppingError("To be implemented.");
 }
@@ -157,9 +167,11 @@ public:
     }
     // self[k] = a[i + k] for every k below the length of self.
     void equalArrayAt(const std::shared_ptr<Array<T>>& a, size_t i) {
+        const Array<T>& source =
+            array_detail::required(a, "Array::equalArrayAt: the operand handle is empty.");
         auto& self = asVector();
         for (size_t k = 0; k < self.size(); k++) {
-            self[k] = (*a)[i + k];
+            self[k] = source[i + k];
         }
     }
     // self[k] = a[k] for every k below the length of a.

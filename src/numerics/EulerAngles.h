@@ -167,6 +167,9 @@ template <typename T> std::shared_ptr<EulerAnglesDot<T>> EulerAngles<T>::differe
 }
 
 template <typename T> void EulerAnglesDot<T>::calc() {
+    if (aEulerAngles == nullptr) {
+        throw std::invalid_argument("EulerAnglesDot::calc needs its angles linked.");
+    }
     EulerAngles<T>& angles = *aEulerAngles;
     angles.calc();
     cAdot = std::make_shared<euler_detail::MatrixColumn>(3);
@@ -201,6 +204,9 @@ template <typename T> std::shared_ptr<EulerAnglesDDot<T>> EulerAnglesDot<T>::dif
 }
 
 template <typename T> void EulerAnglesDDot<T>::calc() {
+    if (aEulerAnglesDot == nullptr || aEulerAnglesDot->aEulerAngles == nullptr) {
+        throw std::invalid_argument("EulerAnglesDDot::calc needs its rates and angles linked.");
+    }
     EulerAnglesDot<T>& rates = *aEulerAnglesDot;
     rates.calc();
     EulerAngles<T>& angles = *rates.aEulerAngles;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "numerics/EulerArray.h"
 #include "numerics/FullMatrix.h"
@@ -17,7 +18,9 @@ namespace Qor {
 // Each object holds three numbers (angles, rates or second rates). A rates object reads its
 // angles through `phiThePsi`, a second-rates object reads rates and angles through
 // `phiThePsiDot`; the owner fills the values, links the objects and calls `calc()` on the
-// angles first, then the rates, then the second rates.
+// angles first, then the rates, then the second rates. An object made without the factory builds
+// its matrices on its first calc(); rates calculated before they are linked raise
+// std::invalid_argument.
 template <typename T> class EulerAngleszxz : public EulerArray<T> {
 public:
     EulerAngleszxz() : EulerArray<T>(3) {}
@@ -64,6 +67,10 @@ template <typename T> void EulerAngleszxz<T>::initialize() {
 }
 
 template <typename T> void EulerAngleszxz<T>::calc() {
+    if (!phiA) {
+        // Made without the object factory: the factor matrices are built on first use.
+        initialize();
+    }
     // Rz fills the block at (0,0), Rx the block at (1,1): [[c, -s], [s, c]].
     double phi = this->at(0), the = this->at(1), psi = this->at(2);
     zxz_detail::putBlock(*phiA, 0, std::cos(phi), std::sin(phi));
@@ -80,6 +87,12 @@ template <typename T> void EulerAngleszxzDot<T>::initialize() {
 
 template <typename T> void EulerAngleszxzDot<T>::calc() {
     // d/dt [[c, -s], [s, c]] = w·[[-s, -c], [c, -s]].
+    if (!phiThePsi || !phiThePsi->phiA) {
+        throw std::invalid_argument("EulerAngleszxzDot::calc needs its angles linked and calculated.");
+    }
+    if (!phiAdot) {
+        initialize();
+    }
     double phi = phiThePsi->at(0), the = phiThePsi->at(1), psi = phiThePsi->at(2);
     double phidot = this->at(0), thedot = this->at(1), psidot = this->at(2);
     zxz_detail::putBlock(*phiAdot, 0, -phidot * std::sin(phi), phidot * std::cos(phi));
@@ -103,6 +116,14 @@ template <typename T> void EulerAngleszxzDDot<T>::initialize() {
 template <typename T> void EulerAngleszxzDDot<T>::calc() {
     // d2/dt2 [[c, -s], [s, c]] = [[m, -n], [n, m]] with
     // m = -a·s - w²·c and n = a·c - w²·s (w the rate, a the second rate).
+    if (!phiThePsiDot || !phiThePsiDot->phiAdot || !phiThePsiDot->phiThePsi ||
+        !phiThePsiDot->phiThePsi->phiA) {
+        throw std::invalid_argument(
+            "EulerAngleszxzDDot::calc needs its rates and angles linked and calculated.");
+    }
+    if (!phiAddot) {
+        initialize();
+    }
     auto& dot = *phiThePsiDot;
     auto& ang = *dot.phiThePsi;
     auto block = [](FullMatrix<double>& target, size_t i, double q, double qd, double qdd) {

@@ -114,6 +114,7 @@ template <typename T> void SparseMatrix<T>::printOn(std::ostream& s) const {
 
 template <typename T>
 void SparseMatrix<T>::atijplusFullColumn(size_t i, size_t j, const std::shared_ptr<FullColumn<T>>& c) {
+    array_detail::required(c, "SparseMatrix::atijplusFullColumn: the operand handle is empty.");
     for (size_t k = 0; k < c->size(); k++) {
         checkedRow(i + k)->atiplusNumber(j, (*c)[k]);
     }
@@ -121,6 +122,7 @@ void SparseMatrix<T>::atijplusFullColumn(size_t i, size_t j, const std::shared_p
 
 template <typename T>
 void SparseMatrix<T>::atijplusFullMatrix(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat) {
+    array_detail::required(mat, "SparseMatrix::atijplusFullMatrix: the operand handle is empty.");
     for (size_t r = 0; r < mat->size(); r++) {
         checkedRow(i + r)->atiplusFullRow(j, mat->rowHandle(r));
     }
@@ -129,6 +131,7 @@ void SparseMatrix<T>::atijplusFullMatrix(size_t i, size_t j, const std::shared_p
 template <typename T>
 void SparseMatrix<T>::atijplusFullMatrixtimes(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat,
                                               T f) {
+    array_detail::required(mat, "SparseMatrix::atijplusFullMatrixtimes: the operand handle is empty.");
     for (size_t r = 0; r < mat->size(); r++) {
         checkedRow(i + r)->atiplusFullRowtimes(j, mat->rowHandle(r), f);
     }
@@ -136,6 +139,7 @@ void SparseMatrix<T>::atijplusFullMatrixtimes(size_t i, size_t j, const std::sha
 
 template <typename T>
 void SparseMatrix<T>::atijminusFullMatrix(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat) {
+    array_detail::required(mat, "SparseMatrix::atijminusFullMatrix: the operand handle is empty.");
     for (size_t r = 0; r < mat->size(); r++) {
         checkedRow(i + r)->atiminusFullRow(j, mat->rowHandle(r));
     }
@@ -144,6 +148,7 @@ void SparseMatrix<T>::atijminusFullMatrix(size_t i, size_t j, const std::shared_
 template <typename T>
 void SparseMatrix<T>::atijplusTransposeFullMatrix(size_t i, size_t j,
                                                   const std::shared_ptr<FullMatrix<T>>& mat) {
+    array_detail::required(mat, "SparseMatrix::atijplusTransposeFullMatrix: the operand handle is empty.");
     // Visited row by row of the target: target row i + s collects column s of M.
     size_t ncols = 0;
     for (size_t r = 0; r < mat->size(); r++) {
@@ -162,6 +167,7 @@ void SparseMatrix<T>::atijplusTransposeFullMatrix(size_t i, size_t j,
 template <typename T>
 void SparseMatrix<T>::atijplusDiagonalMatrix(size_t i, size_t j,
                                              const std::shared_ptr<DiagonalMatrix<T>>& diag) {
+    array_detail::required(diag, "SparseMatrix::atijplusDiagonalMatrix: the operand handle is empty.");
     for (size_t k = 0; k < diag->size(); k++) {
         checkedRow(i + k)->atiplusNumber(j + k, (*diag)[k]);
     }
@@ -170,6 +176,7 @@ void SparseMatrix<T>::atijplusDiagonalMatrix(size_t i, size_t j,
 template <typename T>
 void SparseMatrix<T>::atijminusDiagonalMatrix(size_t i, size_t j,
                                               const std::shared_ptr<DiagonalMatrix<T>>& diag) {
+    array_detail::required(diag, "SparseMatrix::atijminusDiagonalMatrix: the operand handle is empty.");
     for (size_t k = 0; k < diag->size(); k++) {
         checkedRow(i + k)->atiminusNumber(j + k, (*diag)[k]);
     }
@@ -178,6 +185,7 @@ void SparseMatrix<T>::atijminusDiagonalMatrix(size_t i, size_t j,
 template <typename T>
 std::shared_ptr<FullColumn<T>>
 SparseMatrix<T>::timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
+    array_detail::required(c, "SparseMatrix::timesFullColumn: the operand handle is empty.");
     auto answer = std::make_shared<FullColumn<T>>(this->size());
     for (size_t i = 0; i < this->size(); i++) {
         (*answer)[i] = checkedRow(i)->timesFullColumn(c);

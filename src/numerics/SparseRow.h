@@ -140,19 +140,23 @@ void SparseRow<T>::blockUpdate(size_t j, const FullRow<T>& r, Op op) {
 }
 
 template <typename T> void SparseRow<T>::atiplusFullRow(size_t j, const std::shared_ptr<FullRow<T>>& r) {
+    array_detail::required(r, "SparseRow::atiplusFullRow: the operand handle is empty.");
     blockUpdate(j, *r, [](T a, T b) { return a + b; });
 }
 
 template <typename T>
 void SparseRow<T>::atiplusFullRowtimes(size_t j, const std::shared_ptr<FullRow<T>>& r, T f) {
+    array_detail::required(r, "SparseRow::atiplusFullRowtimes: the operand handle is empty.");
     blockUpdate(j, *r, [f](T a, T b) { return a + f * b; });
 }
 
 template <typename T> void SparseRow<T>::atiminusFullRow(size_t j, const std::shared_ptr<FullRow<T>>& r) {
+    array_detail::required(r, "SparseRow::atiminusFullRow: the operand handle is empty.");
     blockUpdate(j, *r, [](T a, T b) { return a - b; });
 }
 
 template <typename T> T SparseRow<T>::timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const {
+    array_detail::required(c, "SparseRow::timesFullColumn: the operand handle is empty.");
     T sum = 0.0;
     const size_t len = c->size();
     for (const auto& [index, value] : *this) {

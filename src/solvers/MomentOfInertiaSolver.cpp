@@ -264,11 +264,56 @@ void MomentOfInertiaSolver::calcAPp() {
     std::shared_ptr<FullColumn<double>> u0;
     std::shared_ptr<FullColumn<double>> u1;
     std::shared_ptr<FullColumn<double>> u2;
+    // The eigenvector of a root close to another is ill-conditioned: only the plane of the pair is
+    // well defined, and two vectors drawn from that plane need be neither orthogonal nor distinct.
+    // So the axes are built from the most isolated root outwards: its eigenvector first, the next
+    // one made orthogonal to it (Gram-Schmidt), the last one their cross product. For well-separated
+    // roots this changes the axes only by rounding.
+    auto orthonormalTo = [](const std::shared_ptr<FullColumn<double>>& u,
+                            const std::shared_ptr<FullColumn<double>>& v) {
+        u->equalSelfPlusFullColumntimes(v, -u->dot(v));
+        u->normalizeSelf();
+    };
+    // Within the plane normal to the isolated axis n, spanned by the unit p ⟂ n and q = n × p, J
+    // reduces to [[a, b], [b, c]]; its eigenvector of the smaller root is (-sin θ, cos θ) with
+    // tan 2θ = 2b / (a - c). This settles the pair's axes however close their roots are; the sign
+    // is p's, the eigenvector found by elimination.
+    auto smallerInPlane = [this](const std::shared_ptr<FullColumn<double>>& n,
+                                 const std::shared_ptr<FullColumn<double>>& p) {
+        auto q = n->cross(p);
+        auto Jp = JcmP->timesFullColumn(p);
+        auto Jq = JcmP->timesFullColumn(q);
+        const double a = p->dot(Jp), b = p->dot(Jq), c = q->dot(Jq);
+        const double theta = 0.5 * std::atan2(2.0 * b, a - c);
+        auto answer = std::make_shared<FullColumn<double>>(3);
+        for (size_t i = 0; i < 3; i++) {
+            (*answer)[i] = -std::sin(theta) * (*p)[i] + std::cos(theta) * (*q)[i];
+        }
+        answer->normalizeSelf();
+        if (answer->dot(p) < 0.0) {
+            answer->negateSelf();
+        }
+        return answer;
+    };
     if (lam[0] != lam[1]) {
-        u0 = eigenvectorFor(lam[0]);
-        u0->normalizeSelf();
-        u1 = eigenvectorFor(lam[1]);
-        u1->normalizeSelf();
+        if (lam[1] - lam[0] >= lam[2] - lam[1]) {
+            u0 = eigenvectorFor(lam[0]);
+            u0->normalizeSelf();
+            u1 = eigenvectorFor(lam[1]);
+            u1->normalizeSelf();
+            orthonormalTo(u1, u0);
+            u1 = smallerInPlane(u0, u1);
+        } else {
+            // lam[1] is nearer lam[0]: start from the axis of lam[2].
+            u2 = eigenvectorFor(lam[2]);
+            u2->normalizeSelf();
+            u0 = eigenvectorFor(lam[0]);
+            u0->normalizeSelf();
+            orthonormalTo(u0, u2);
+            u0 = smallerInPlane(u2, u0);
+            u1 = u2->cross(u0);
+            u1->normalizeSelf();
+        }
         if ((*u0)[0] < 0.0) {
             u0->negateSelf();
         }
@@ -277,10 +322,12 @@ void MomentOfInertiaSolver::calcAPp() {
         }
         u2 = u0->cross(u1);
     } else if (lam[1] != lam[2]) {
-        u1 = eigenvectorFor(lam[1]);
-        u1->normalizeSelf();
+        // A double root lam[0] = lam[1]: the single root's axis is the well-conditioned one.
         u2 = eigenvectorFor(lam[2]);
         u2->normalizeSelf();
+        u1 = eigenvectorFor(lam[1]);
+        u1->normalizeSelf();
+        orthonormalTo(u1, u2);
         if ((*u1)[1] < 0.0) {
             u1->negateSelf();
         }

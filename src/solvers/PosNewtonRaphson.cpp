@@ -7,6 +7,7 @@
 #include "model/Constraint.h"
 #include "model/Item.h"
 #include "model/Part.h"
+#include "model/System.h"
 #include "numerics/CREATE.h"
 #include "numerics/DiagonalMatrix.h"
 #include "numerics/Exceptions.h"
@@ -96,6 +97,9 @@ void AnyPosICNewtonRaphson::initializeGlobally() {
     auto saved = savedCoordinates;
     auto weights = coordinateWeights;
     auto unknowns = x;
+    // The weights are shares of the largest mass and moment, read afresh: a host may have edited a
+    // mass or an inertia since the model was initialised.
+    system->system->refreshMaxima();
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) {
         item->fillqsu(saved);
         item->fillqsuWeights(weights);

@@ -70,6 +70,16 @@ void SystemSolver::postNewtonRaphson() {
 // Analysis entries
 
 void SystemSolver::runAllIC() {
+    // The parts' mass matrices are made by their local initialisation; without it the model has
+    // neither those nor its joints' constraints, and would be solved as if it had none.
+    bool initialised =
+        system != nullptr && std::all_of(system->parts->begin(), system->parts->end(), [](auto& part) {
+            return part->partFrame != nullptr && part->mX != nullptr;
+        });
+    if (!initialised) {
+        throw std::invalid_argument(
+            "SystemSolver::runAllIC needs the system initialised (System::initializeAll).");
+    }
     while (true) {
         initializeLocally();
         initializeGlobally();

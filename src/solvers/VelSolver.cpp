@@ -3,6 +3,7 @@
 #include "model/Constraint.h"
 #include "model/Item.h"
 #include "model/Part.h"
+#include "model/System.h"
 #include "numerics/CREATE.h"
 #include "numerics/DiagonalMatrix.h"
 #include "numerics/Exceptions.h"
@@ -96,6 +97,7 @@ void VelICSolver::runBasic() {
     errorVector = std::make_shared<FullColumn<double>>(n);
     jacobian = std::make_shared<SparseMatrix<double>>(n, n);
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillqsudot(qsudotOld); });
+    system->system->refreshMaxima();
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillqsudotWeights(qsudotWeights); });
     errorVector->zeroSelf();
     for (size_t i = 0; i < nqsu; i++) {

@@ -1,7 +1,9 @@
 #include "symbolic/Function.h"
 
 #include <cmath>
+#include <typeinfo>
 
+#include "numerics/Array.h"
 #include "numerics/Exceptions.h"
 #include "symbolic/FunctionWithManyArgs.h"
 
@@ -98,7 +100,14 @@ std::shared_ptr<Symbolic> FunctionX::differentiateWRTx() {
 
 // FunctionXY
 
+void FunctionXY::requireArguments() const {
+    if (!x || !y) {
+        throw SimulationStoppingError(array_detail::plainClassName(typeid(*this)) + " has no arguments.");
+    }
+}
+
 std::shared_ptr<Symbolic> FunctionXY::differentiateWRT(std::shared_ptr<Symbolic> var) {
+    requireArguments();
     if (var.get() == this) {
         return sptrConstant(1.0);
     }
@@ -111,15 +120,18 @@ std::shared_ptr<Symbolic> FunctionXY::differentiateWRT(std::shared_ptr<Symbolic>
 
 std::shared_ptr<Symbolic> FunctionXY::expandUntil(std::shared_ptr<Symbolic>,
                                                   std::shared_ptr<SymbolicSet> set) {
+    requireArguments();
     return copyWith(x->expandUntil(x, set), y->expandUntil(y, set));
 }
 
 std::shared_ptr<Symbolic> FunctionXY::simplifyUntil(std::shared_ptr<Symbolic>,
                                                     std::shared_ptr<SymbolicSet> set) {
+    requireArguments();
     return copyWith(x->simplifyUntil(x, set), y->simplifyUntil(y, set));
 }
 
 bool FunctionXY::isConstant() {
+    requireArguments();
     return x->isConstant() && y->isConstant();
 }
 
@@ -128,6 +140,7 @@ double FunctionXY::getValue(double) {
 }
 
 void FunctionXY::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    requireArguments();
     x->createQor(system, units);
     y->createQor(system, units);
 }
@@ -303,6 +316,7 @@ std::shared_ptr<Symbolic> Negative::simplifyUntil(std::shared_ptr<Symbolic>,
 // Power
 
 std::shared_ptr<Symbolic> Power::simplifyUntil(std::shared_ptr<Symbolic>, std::shared_ptr<SymbolicSet> set) {
+    requireArguments();
     auto nx = x->simplifyUntil(x, set);
     auto ny = y->simplifyUntil(y, set);
     // Only an exponent that is the constant 1 as written drops the power; one that becomes 1 only
@@ -314,6 +328,7 @@ std::shared_ptr<Symbolic> Power::simplifyUntil(std::shared_ptr<Symbolic>, std::s
 }
 
 double Power::getValue() {
+    requireArguments();
     return std::pow(x->getValue(), y->getValue());
 }
 
@@ -322,6 +337,7 @@ std::shared_ptr<Symbolic> Power::clonesptr() {
 }
 
 std::ostream& Power::printOn(std::ostream& s) const {
+    requireArguments();
     return s << "pow(" << x << "," << y << ")";
 }
 
@@ -331,12 +347,14 @@ std::shared_ptr<Symbolic> Power::copyWith(std::shared_ptr<Symbolic> base,
 }
 
 std::shared_ptr<Symbolic> Power::differentiateWRTx() {
+    requireArguments();
     // y · x^(y + (-1)); the builders leave the exponent node y itself unchanged.
     auto derivative = times(y, std::make_shared<Power>(x, sum(y, sptrConstant(-1.0))));
     return derivative->simplified(derivative);
 }
 
 std::shared_ptr<Symbolic> Power::differentiateWRTy() {
+    requireArguments();
     auto derivative = times(clonesptr(), std::make_shared<Ln>(x));
     return derivative->simplified();
 }
@@ -344,6 +362,7 @@ std::shared_ptr<Symbolic> Power::differentiateWRTy() {
 // ArcTan2
 
 double ArcTan2::getValue() {
+    requireArguments();
     return std::atan2(y->getValue(), x->getValue());
 }
 

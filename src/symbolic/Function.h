@@ -81,6 +81,10 @@ public:
     std::shared_ptr<Symbolic> getY() const { return y; }
 
 protected:
+    // Raises SimulationStoppingError naming the node's class when x or y is not set (a node made
+    // by its default constructor and never given arguments).
+    void requireArguments() const;
+
     std::shared_ptr<Symbolic> x, y;
 };
 

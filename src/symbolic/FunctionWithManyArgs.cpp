@@ -1,7 +1,10 @@
 #include "symbolic/FunctionWithManyArgs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include "numerics/Exceptions.h"
 #include "symbolic/ExpressionX.h"
@@ -12,6 +15,15 @@ namespace {
 [[noreturn]] void toBeImplemented() {
     throw SimulationStoppingError("To be implemented.");
 }
+
+// The list itself, after checking that it and its terms are there.
+const std::shared_ptr<SymbolicList>& checkedTerms(const std::shared_ptr<SymbolicList>& list) {
+    if (!list || std::find(list->begin(), list->end(), nullptr) != list->end()) {
+        throw std::invalid_argument("FunctionWithManyArgs: a term is empty.");
+    }
+    return list;
+}
+
 } // namespace
 
 // FunctionWithManyArgs
@@ -19,19 +31,18 @@ namespace {
 FunctionWithManyArgs::FunctionWithManyArgs() : terms(std::make_shared<SymbolicList>()) {}
 
 FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<SymbolicList> list)
-    : terms(std::make_shared<SymbolicList>(*list)) {}
+    : terms(std::make_shared<SymbolicList>(*checkedTerms(list))) {}
 
 FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<Symbolic> term)
-    : terms(std::make_shared<SymbolicList>(SymbolicList{std::move(term)})) {}
+    : terms(checkedTerms(std::make_shared<SymbolicList>(SymbolicList{std::move(term)}))) {}
 
 FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<Symbolic> term, std::shared_ptr<Symbolic> term1)
-    : terms(std::make_shared<SymbolicList>(SymbolicList{std::move(term), std::move(term1)})) {}
+    : terms(checkedTerms(std::make_shared<SymbolicList>(SymbolicList{std::move(term), std::move(term1)}))) {}
 
 FunctionWithManyArgs::FunctionWithManyArgs(std::shared_ptr<Symbolic> term, std::shared_ptr<Symbolic> term1,
                                            std::shared_ptr<Symbolic> term2)
-    : terms(
-          std::make_shared<SymbolicList>(SymbolicList{std::move(term), std::move(term1), std::move(term2)})) {
-}
+    : terms(checkedTerms(std::make_shared<SymbolicList>(
+          SymbolicList{std::move(term), std::move(term1), std::move(term2)}))) {}
 
 bool FunctionWithManyArgs::isConstant() {
     for (auto& term : *terms) {
@@ -174,7 +185,15 @@ void Sum::parsePlusTerm(std::istream& stream) {
 // Product
 
 std::shared_ptr<Symbolic> Product::differentiateWRT(std::shared_ptr<Symbolic> var) {
-    // d(f0·f1·…)/dv = Σ_i f0·…·f_i'·… : each term is the factor list with factor i differentiated.
+    // d(f0·f1·…)/dv = Σ_i f0·…·f_i'·… : each term is the factor list with factor i differentiated,
+    // n products of n factors. Their size is checked before any of them is made.
+    const size_t n = terms->size();
+    if (n > 0 && n > maxDerivativeNodes / n) {
+        throw SimulationStoppingError("The derivative of a product of " + std::to_string(n) +
+                                      " factors would hold " + std::to_string(n) +
+                                      "² factors, more than the limit of " +
+                                      std::to_string(maxDerivativeNodes) + ".");
+    }
     auto derivatives = std::make_shared<SymbolicList>();
     derivatives->reserve(terms->size());
     for (auto& term : *terms) {
@@ -230,24 +249,29 @@ std::shared_ptr<Symbolic> Product::expandUntil(std::shared_ptr<Symbolic>, std::s
     }
     std::shared_ptr<Symbolic> accumulator = std::make_shared<Sum>(sptrConstant(1.0));
     for (auto& s : *sumFactors) {
-        accumulator = times(accumulator, s);
+        accumulator = times(std::move(accumulator), s);
     }
     return times(std::make_shared<Product>(otherFactors), accumulator);
 }
 
 std::shared_ptr<Symbolic> Product::simplifyUntil(std::shared_ptr<Symbolic>,
                                                  std::shared_ptr<SymbolicSet> set) {
+    // The value of a product is 0 as soon as one factor is exactly 0, whatever the others (even an
+    // infinite or NaN one, as in 0/0); the folded constant follows the same rule.
     double constant = 1.0;
+    bool zeroFactor = false;
     auto list = std::make_shared<SymbolicList>();
     for (auto& factor : *terms) {
         auto s = factor->simplifyUntil(factor, set);
         if (s->isConstant()) {
-            constant *= factor->getValue();
+            double value = factor->getValue();
+            zeroFactor = zeroFactor || value == 0.0;
+            constant *= value;
         } else {
             list->push_back(s);
         }
     }
-    if (constant == 0.0) {
+    if (zeroFactor || constant == 0.0) {
         return sptrConstant(0.0);
     }
     if (!(constant == 1.0)) {

@@ -18,6 +18,7 @@ using SymbolicList = std::vector<std::shared_ptr<Symbolic>>;
 class FunctionWithManyArgs : public Function {
 public:
     FunctionWithManyArgs();
+    // Every constructor refuses an empty term (or list) with std::invalid_argument.
     // A new list holding the same handles in the same order.
     explicit FunctionWithManyArgs(std::shared_ptr<SymbolicList> list);
     explicit FunctionWithManyArgs(std::shared_ptr<Symbolic> term);
@@ -73,6 +74,9 @@ public:
 
 class Product : public FunctionWithManyArgs {
 public:
+    // The most factor nodes that the derivative of one product may hold.
+    static constexpr size_t maxDerivativeNodes = 10000;
+
     Product() = default;
     Product(std::shared_ptr<Symbolic> factor, std::shared_ptr<Symbolic> factor1)
         : FunctionWithManyArgs(std::move(factor), std::move(factor1)) {}
@@ -80,6 +84,9 @@ public:
     Product(const Product&) = default;
 
     // Product rule, unsimplified: Sum over i of the product with factor i replaced by its derivative.
+    // That sum holds n² factors for n factors; a product whose derivative would hold more than
+    // maxDerivativeNodes (more than 100 factors) raises SimulationStoppingError naming the limit
+    // before anything is built.
     std::shared_ptr<Symbolic> differentiateWRT(std::shared_ptr<Symbolic> var) override;
     // c · ∫f for exactly one non-constant factor f; throws otherwise.
     std::shared_ptr<Symbolic> integrateWRT(std::shared_ptr<Symbolic> var) override;

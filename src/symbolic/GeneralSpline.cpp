@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
@@ -95,6 +96,15 @@ void GeneralSpline::initxdegreexsys(std::shared_ptr<Symbolic> arg, size_t deg,
             throw std::runtime_error("x must be strictly increasing: equal neighbouring x values.");
         }
     }
+    // Between n >= 2 knots the fit has d·(n-1) interval conditions and d end conditions; with the
+    // highest derivatives held at the ends, it determines the knot derivatives only while
+    // d <= 2·(n-1). A cyclic spline closes itself instead and has no such bound.
+    const size_t n = xs->size();
+    if (n >= 2 && !isCyclic() && degree > 2 * (n - 1)) {
+        throw std::invalid_argument("A spline of degree " + std::to_string(degree) + " needs at least " +
+                                    std::to_string((degree + 1) / 2 + 1) + " points; it was given " +
+                                    std::to_string(n) + ".");
+    }
     index = 0;
     computeDerivatives();
 }
@@ -177,7 +187,16 @@ void GeneralSpline::computeDerivatives() {
         matrix->atijplusNumber(row, N - 1, 1.0);
     }
     auto solver = CREATE<GESpMatParPvMarkoFast>::With();
-    auto u = solver->solvewithsaveOriginal(matrix, rhs, false);
+    std::shared_ptr<FullColumn<double>> u;
+    try {
+        u = solver->solvewithsaveOriginal(matrix, rhs, false);
+    } catch (const SingularMatrixError&) {
+        // Some data leave the fit undetermined (a cyclic spline of even degree through an even
+        // number of intervals, for one): say so rather than pass on the solver's bare failure.
+        throw std::invalid_argument(std::string(isCyclic() ? "A cyclic" : "A") + " spline of degree " +
+                                    std::to_string(d) + " through " + std::to_string(n) +
+                                    " points has no unique fit.");
+    }
     for (size_t l = 0; l < n; l++) {
         double scale = 1.0;
         for (size_t k = 0; k < d; k++) {

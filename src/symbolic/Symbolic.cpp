@@ -1,5 +1,7 @@
 #include "symbolic/Symbolic.h"
 
+#include <stdexcept>
+#include <string>
 #include <typeinfo>
 
 #include "numerics/Array.h"
@@ -74,6 +76,9 @@ std::shared_ptr<std::vector<std::shared_ptr<Symbolic>>> Symbolic::getTerms() {
 }
 
 void Symbolic::addTerm(std::shared_ptr<Symbolic> term) {
+    if (!term) {
+        throw std::invalid_argument("Symbolic::addTerm: the term is empty.");
+    }
     getTerms()->push_back(std::move(term));
 }
 
@@ -107,7 +112,36 @@ std::shared_ptr<Symbolic> Symbolic::sptrConstant(double value) {
     return std::make_shared<Constant>(value);
 }
 
+namespace {
+
+void requireTerms(const std::shared_ptr<Symbolic>& a, const std::shared_ptr<Symbolic>& b,
+                  const char* operation) {
+    if (!a || !b) {
+        throw std::invalid_argument(std::string(operation) + ": a term is empty.");
+    }
+}
+
+// True when node a can take b's terms itself: nobody else holds a or its term list (a temporary, or
+// a handle given with std::move), so no existing expression sees the change. Extending it costs
+// the terms added, which keeps a chain sum(sum(sum(p, q), r), s) linear in its length.
+bool extensibleInPlace(const std::shared_ptr<Symbolic>& a) {
+    return a.use_count() == 1 && a->getTerms().use_count() == 2;
+}
+
+} // namespace
+
 std::shared_ptr<Symbolic> Symbolic::sum(std::shared_ptr<Symbolic> a, std::shared_ptr<Symbolic> b) {
+    requireTerms(a, b, "Symbolic::sum");
+    if (a->isSum() && extensibleInPlace(a)) {
+        auto terms = a->getTerms();
+        if (b->isSum()) {
+            auto bterms = b->getTerms();
+            terms->insert(terms->end(), bterms->begin(), bterms->end());
+        } else {
+            terms->push_back(b);
+        }
+        return a;
+    }
     if (a->isSum()) {
         auto terms = std::make_shared<std::vector<std::shared_ptr<Symbolic>>>(*a->getTerms());
         if (b->isSum()) {
@@ -129,6 +163,17 @@ std::shared_ptr<Symbolic> Symbolic::sum(std::shared_ptr<Symbolic> a, std::shared
 }
 
 std::shared_ptr<Symbolic> Symbolic::times(std::shared_ptr<Symbolic> a, std::shared_ptr<Symbolic> b) {
+    requireTerms(a, b, "Symbolic::times");
+    if (a->isProduct() && extensibleInPlace(a)) {
+        auto factors = a->getTerms();
+        if (b->isProduct()) {
+            auto bfactors = b->getTerms();
+            factors->insert(factors->end(), bfactors->begin(), bfactors->end());
+        } else {
+            factors->push_back(b);
+        }
+        return a;
+    }
     if (a->isProduct()) {
         auto factors = std::make_shared<std::vector<std::shared_ptr<Symbolic>>>(*a->getTerms());
         if (b->isProduct()) {

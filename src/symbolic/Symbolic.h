@@ -76,7 +76,7 @@ public:
     virtual bool isConstant();
     // The node's own term list (not a copy); throws.
     virtual std::shared_ptr<std::vector<std::shared_ptr<Symbolic>>> getTerms();
-    // Appends to the list that getTerms() returns.
+    // Appends to the list that getTerms() returns; an empty handle raises std::invalid_argument.
     virtual void addTerm(std::shared_ptr<Symbolic> term);
     // The value with the argument's variable set to arg; throws.
     virtual double getValue(double arg);
@@ -95,9 +95,14 @@ public:
     virtual std::ostream& printOn(std::ostream& s) const;
 
     static std::shared_ptr<Symbolic> sptrConstant(double value);
-    // a + b as a new node; a Sum operand contributes its terms, neither operand changes.
+    // a + b as a new node; a Sum operand contributes its terms, neither operand changes. A Sum a
+    // that nobody else holds (a temporary, or a handle passed with std::move, whose term list is
+    // not shared with a copy) is extended and returned itself, in time proportional to the terms
+    // added: s = sum(std::move(s), t) builds a flat sum of n terms in linear time. An empty handle
+    // raises std::invalid_argument.
     static std::shared_ptr<Symbolic> sum(std::shared_ptr<Symbolic> a, std::shared_ptr<Symbolic> b);
-    // a * b as a new node; a Product operand contributes its factors, neither operand changes.
+    // a * b, in the same way: a Product operand contributes its factors, and a Product a that
+    // nobody else holds is extended in place.
     static std::shared_ptr<Symbolic> times(std::shared_ptr<Symbolic> a, std::shared_ptr<Symbolic> b);
     // x ^ y as a new Power.
     static std::shared_ptr<Symbolic> raisedTo(std::shared_ptr<Symbolic> x, std::shared_ptr<Symbolic> y);

@@ -485,6 +485,8 @@ bool SymbolicParser::intrinsic() {
     } else {
         return false;
     }
+    const std::string name = token;
+    const size_t nameStart = tokenStart;
     stack->push(function);
     scanToken();
     if (!peekForTypeNoPush("(")) {
@@ -499,6 +501,13 @@ bool SymbolicParser::intrinsic() {
     }
     combineStackTo(function);
     auto args = pop();
+    // A function of one argument takes exactly one; extra arguments are not dropped in silence.
+    size_t count = args->getTerms()->size();
+    const bool oneArgument = name == "abs" || name == "asin" || name == "arcsin" || name == "arctan" ||
+                             name == "cos" || name == "sin";
+    if (oneArgument && count != 1) {
+        notifyat("Function " + name + " takes 1 argument, found " + std::to_string(count) + ".", nameStart);
+    }
     function->arguments(args);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -166,4 +167,51 @@ TEST(PrincipalMoments, UnsetInputsAreReportedNotDereferenced) {
     solver->setJPP(matrix({{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}));
     EXPECT_THROW(solver->calcJpp(), std::invalid_argument);
     EXPECT_THROW(solver->calcAPp(), std::invalid_argument);
+}
+
+// Two moments a relative gap g apart, the pair at the bottom or at the top of the spectrum, under
+// random rotations. Merged (g up to 1e-6) or not, the axes must be a proper rotation A, and
+// A·diag(J1, J2, J3)·Aᵀ must give back J up to what the merge itself moves (g/2 of the moment)
+// and the entries the solver drops as noise.
+// Between the merge and the double-root threshold of the elimination the axes used to be neither
+// orthogonal nor unit.
+TEST(PrincipalMoments, AxesAreARotationForEveryGapBetweenTwoMoments) {
+    std::mt19937 random(20261231);
+    std::normal_distribution<double> normal;
+    for (double gap : {0.0, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 0.3}) {
+        for (bool pairAtTop : {false, true}) {
+            const double d[3] = {1.0, pairAtTop ? 3.0 : 1.0 + gap, pairAtTop ? 3.0 * (1.0 + gap) : 3.0};
+            auto diag = matrix({{d[0], 0, 0}, {0, d[1], 0}, {0, 0, d[2]}});
+            // The solver drops entries of J below 1e-6 of its largest before it starts.
+            const double allowed = 1e-6 * d[2] + (gap <= 1e-6 ? 0.5 * gap * d[2] : 0.0);
+            for (int trial = 0; trial < 50; trial++) {
+                SCOPED_TRACE(::testing::Message()
+                             << "gap " << gap << (pairAtTop ? " top" : " bottom") << " trial " << trial);
+                const double x = normal(random), y = normal(random), z = normal(random);
+                const double angle = 6.0 * std::abs(normal(random));
+                EulerParameters<double> e(column({x, y, z}), angle);
+                auto jcm = e.aA->timesFullMatrix(diag)->timesTransposeFullMatrix(e.aA);
+                auto solver = solved(1.0, jcm, column({0, 0, 0}));
+                const DiagonalMatrix<double>& jpp = *solver->getJpp();
+                for (size_t i = 0; i < 3; i++) {
+                    EXPECT_NEAR(jpp[i], d[i], 0.5 * gap * d[2] + 1e-12);
+                }
+                auto axes = solver->getAPp();
+                auto ata = axes->transposeTimesFullMatrix(axes);
+                auto jppFull = matrix({{jpp[0], 0, 0}, {0, jpp[1], 0}, {0, 0, jpp[2]}});
+                auto back = axes->timesFullMatrix(jppFull)->timesTransposeFullMatrix(axes);
+                for (size_t i = 0; i < 3; i++) {
+                    for (size_t j = 0; j < 3; j++) {
+                        EXPECT_NEAR(ata->rowAt(i)[j], i == j ? 1.0 : 0.0, 1e-12);
+                        EXPECT_NEAR(back->rowAt(i)[j], jcm->rowAt(i)[j], allowed);
+                    }
+                }
+                const auto& a = *axes;
+                double det = a.rowAt(0)[0] * (a.rowAt(1)[1] * a.rowAt(2)[2] - a.rowAt(1)[2] * a.rowAt(2)[1]) -
+                             a.rowAt(0)[1] * (a.rowAt(1)[0] * a.rowAt(2)[2] - a.rowAt(1)[2] * a.rowAt(2)[0]) +
+                             a.rowAt(0)[2] * (a.rowAt(1)[0] * a.rowAt(2)[1] - a.rowAt(1)[1] * a.rowAt(2)[0]);
+                EXPECT_NEAR(det, 1.0, 1e-12);
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 #include "model/RedundantConstraint.h"
 #include "solvers/PosNewtonRaphson.h"
@@ -50,6 +51,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SystemSolverDirection,
                          testing::Values(DirectionCase{0.0, 1.0, 0.1, 1.0, 0.1},
                                          DirectionCase{2.0, 1.0, 0.1, -1.0, 1.9},
                                          DirectionCase{0.0, 0.0, 0.1, -1.0, -0.1}));
+
+// Before the system's initialisation the parts have no mass matrices and the model no
+// constraints: the initial conditions would have been solved for a model without joints, then
+// crashed on a null mass matrix.
+TEST(SystemSolver, InitialConditionsBeforeTheSystemIsInitialisedAreRefused) {
+    Model model;
+    model.addFixedPart();
+    model.addPart(2.0, {1.0, 2.0, 3.0}, {1.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 1.0});
+    try {
+        model.solver->runAllIC();
+        FAIL() << "solved";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(),
+                     "SystemSolver::runAllIC needs the system initialised (System::initializeAll).");
+    }
+    model.prepare();
+    capturedLines([&] { EXPECT_NO_THROW(model.solver->runAllIC()); });
+}
 
 TEST(SystemSolver, ALimitPerStepOfZeroLimitsNothing) {
     System system;

@@ -279,3 +279,44 @@ TEST_F(GeneralSplineTest, RejectsDataItCannotFit) {
     EXPECT_THROW(fromArguments(t, {1}), std::out_of_range);
     EXPECT_THROW(fromArguments(t, {1, 5}), std::out_of_range);
 }
+
+// n knots carry d·(n-1) interval conditions and d end conditions, which fix the knot derivatives
+// only up to degree 2·(n-1). At that degree the spline still passes through its data; one degree
+// more was a singular system that the parser reported as "To be implemented.".
+TEST_F(GeneralSplineTest, DegreeIsBoundedByTheNumberOfKnots) {
+    for (size_t n = 2; n <= 6; n++) {
+        Vec xs, ys;
+        for (size_t i = 0; i < n; i++) {
+            xs.push_back(static_cast<double>(i) + 0.1 * static_cast<double>(i * i));
+            ys.push_back(std::sin(static_cast<double>(i)) + 0.3 * static_cast<double>(i));
+        }
+        const size_t most = 2 * (n - 1);
+        SCOPED_TRACE(::testing::Message() << n << " knots");
+        if (most <= GeneralSpline::maxDegree) {
+            auto s = makeSpline(t, most, xs, ys);
+            for (size_t i = 0; i < n; i++) {
+                EXPECT_NEAR(s->y(xs[i]), ys[i], 1e-9);
+            }
+        }
+        try {
+            makeSpline(t, most + 1, xs, ys);
+            FAIL() << "degree " << most + 1 << " was fitted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "A spline of degree " + std::to_string(most + 1) +
+                                                 " needs at least " + std::to_string(n + 1) +
+                                                 " points; it was given " + std::to_string(n) + ".");
+        }
+    }
+}
+
+// A cyclic spline closes on itself instead, but one of even degree through an even number of
+// intervals is still undetermined; the solver's bare singular-matrix failure is named for what it is.
+TEST_F(GeneralSplineTest, AnUndeterminedCyclicFitIsNamed) {
+    try {
+        makeSpline(t, 2, {0, 1, 2, 3, 4}, {0, 1, 0, 1, 0});
+        FAIL() << "fitted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "A cyclic spline of degree 2 through 5 points has no unique fit.");
+    }
+    EXPECT_NO_THROW(makeSpline(t, 3, {0, 1, 2, 3, 4}, {0, 1, 0, 1, 0}));
+}

@@ -181,6 +181,14 @@ const ErrorCase kErrorCases[] = {
     {"spline(time, 2.5, 0, 0, 1, 1)", "whole number"},
     {"integral(time, time*time)", "To be implemented."},
     {"time\n+ 1 +", "at position 10 in \"time\\x0A+ 1 +\""},
+    {"sin(time, 2)", "Qor: Function sin takes 1 argument, found 2. at position 0 in \"sin(time, 2)\""},
+    {"2 + abs(1, time, 3)", "Function abs takes 1 argument, found 3. at position 4"},
+    {"spline(time, 7, 0, 0, 1, 1, 2, 0)",
+     "Qor: A spline of degree 7 needs at least 5 points; it was given 3. at position"},
+    {"spline(time, 2, 0, 0, 1, 1, 2, 0, 3, 1, 4, 0)",
+     "Qor: A cyclic spline of degree 2 through 5 points has no unique fit."},
+    {"spline(time, 5, 0, 0, 1, 1)",
+     "Qor: A spline of degree 5 needs at least 4 points; it was given 2. at position"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Parser, ParseError, ::testing::ValuesIn(kErrorCases));

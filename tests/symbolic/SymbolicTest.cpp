@@ -1,10 +1,13 @@
 // Expression nodes, sums and products, simplification and the elementary functions.
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -318,4 +321,134 @@ TEST_F(SymbolicTest, ArgumentListsAndMissingOperations) {
     EXPECT_THROW(text(std::make_shared<Sum>()), std::out_of_range);
     EXPECT_EQ(text(args), "Arguments");
     EXPECT_EQ(text(Sum::parseExpression("  + 1 + 2")), "0");
+}
+
+// Simplifying never changes a value: a product with a factor exactly 0 is 0 whatever its other
+// factors, folded or not. 0/0 gave 0 before simplification and NaN after.
+TEST_F(SymbolicTest, SimplifiedProductsKeepTheZeroRule) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    auto over = [](const Sym& x) -> Sym { return std::make_shared<Reciprocal>(x); };
+    const Sym cases[] = {
+        std::make_shared<Product>(c(0), over(c(0))),                           // 0/0
+        std::make_shared<Product>(over(c(0)), c(0)),                           // (1/0)·0
+        std::make_shared<Product>(c(nan), std::make_shared<Product>(c(0), t)), // NaN·(0·t)
+        std::make_shared<Product>(std::make_shared<Product>(c(inf), t), c(0)), // (∞·t)·0
+    };
+    for (const auto& node : cases) {
+        SCOPED_TRACE(text(node));
+        for (double at : {0.0, 2.0}) {
+            t->setValue(at);
+            double before = node->getValue();
+            EXPECT_EQ(before, 0.0);
+            EXPECT_EQ(simplify(node)->getValue(), before);
+        }
+    }
+}
+
+TEST_F(SymbolicTest, BuildersRefuseAnEmptyTerm) {
+    const Sym none;
+    for (const auto& [a, b] : {std::pair{none, Sym(t)}, std::pair{Sym(t), none}}) {
+        try {
+            Symbolic::sum(a, b);
+            FAIL() << "sum of an empty term";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Symbolic::sum: a term is empty.");
+        }
+        try {
+            Symbolic::times(a, b);
+            FAIL() << "product of an empty term";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Symbolic::times: a term is empty.");
+        }
+    }
+    // Nodes over term lists take no empty term either: it would be dereferenced on evaluation.
+    auto sum = std::make_shared<Sum>(t, c(1));
+    try {
+        sum->addTerm(none);
+        FAIL() << "empty term added";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Symbolic::addTerm: the term is empty.");
+    }
+    EXPECT_EQ(sum->getValue(), 1.0);
+    const std::function<void()> builds[] = {
+        [&] { std::make_shared<Sum>(none, t); },
+        [&] { std::make_shared<Product>(t, none); },
+        [&] { std::make_shared<Sum>(std::make_shared<SymbolicList>(SymbolicList{t, none})); },
+        [&] { std::make_shared<Product>(std::shared_ptr<SymbolicList>()); },
+    };
+    for (const auto& build : builds) {
+        try {
+            build();
+            FAIL() << "built with an empty term";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "FunctionWithManyArgs: a term is empty.");
+        }
+    }
+}
+
+// A default Power has neither base nor exponent; every operation on it says so instead of
+// following a null handle.
+TEST_F(SymbolicTest, APowerWithoutArgumentsRaises) {
+    auto p = std::make_shared<Power>();
+    std::ostringstream out;
+    const std::function<void()> uses[] = {
+        [&] { p->getValue(); },    [&] { p->printOn(out); }, [&] { p->differentiateWRT(t); },
+        [&] { p->simplified(p); }, [&] { p->isConstant(); },
+    };
+    for (const auto& use : uses) {
+        try {
+            use();
+            FAIL() << "no exception";
+        } catch (const SimulationStoppingError& e) {
+            EXPECT_STREQ(e.what(), "Power has no arguments.");
+        }
+    }
+}
+
+// s = sum(std::move(s), term) extends s itself, so a sum of n terms costs n appends; a sum that
+// anyone else holds, or whose list a copy shares, is copied and stays as it was.
+TEST_F(SymbolicTest, ASumNobodyElseHoldsIsExtendedInPlace) {
+    Sym s = std::make_shared<Sum>(t, c(1));
+    // A weak handle does not count as a holder; it tells whether the first node lived on.
+    std::weak_ptr<Symbolic> first = s;
+    for (int i = 0; i < 1000; i++) {
+        s = Symbolic::sum(std::move(s), c(i));
+    }
+    EXPECT_EQ(first.lock(), s);
+    EXPECT_EQ(s->getTerms()->size(), 1002u);
+    EXPECT_EQ(s->getValue(), 1.0 + 999.0 * 1000.0 / 2.0);
+
+    Sym kept = s;
+    auto grown = Symbolic::sum(std::move(s), c(5));
+    EXPECT_NE(grown, kept);
+    EXPECT_EQ(kept->getTerms()->size(), 1002u);
+
+    Sym shared = std::make_shared<Product>(c(2), t);
+    auto copy = shared->clonesptr();
+    auto product = Symbolic::times(std::move(shared), c(3));
+    EXPECT_EQ(text(copy), "(2*t)");
+    EXPECT_EQ(text(product), "(2*t*3)");
+}
+
+// The product rule makes n products of n factors: the cost is checked before any is built.
+TEST_F(SymbolicTest, ProductDerivativeSizeIsBounded) {
+    auto product = [&](size_t n) {
+        auto p = std::make_shared<Product>();
+        for (size_t i = 0; i < n; i++) {
+            p->addTerm(t);
+        }
+        return p;
+    };
+    t->setValue(1.01);
+    auto d = product(100)->differentiateWRT(t);
+    EXPECT_NEAR(d->getValue(), 100.0 * std::pow(1.01, 99), 1e-9);
+    try {
+        product(101)->differentiateWRT(t);
+        FAIL() << "differentiated";
+    } catch (const SimulationStoppingError& e) {
+        EXPECT_STREQ(e.what(),
+                     "The derivative of a product of 101 factors would hold 101² factors, more than "
+                     "the limit of 10000.");
+    }
 }
