@@ -262,6 +262,10 @@ std::shared_ptr<MatrixSolver> SystemNewtonRaphson::matrixSolverClassNew() {
 }
 
 void SystemNewtonRaphson::basicSolveEquations() {
+    // The system's matrices are large and sparse: eliminated in their own numbering they fill in.
+    if (auto elimination = std::dynamic_pointer_cast<GESpMatParPv>(matrixSolver)) {
+        elimination->fillReducingOrder = true;
+    }
     dx = matrixSolver->solvewithsaveOriginal(pypx, y->negated(), false);
 }
 

@@ -50,6 +50,10 @@ void VelSolver::solveEquations() {
 }
 
 void VelSolver::basicSolveEquations() {
+    // The system's matrices are large and sparse: eliminated in their own numbering they fill in.
+    if (auto elimination = std::dynamic_pointer_cast<GESpMatParPv>(matrixSolver)) {
+        elimination->fillReducingOrder = true;
+    }
     x = matrixSolver->solvewithsaveOriginal(jacobian, errorVector, true);
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+// A fill-reducing symmetric order of the equations of a square sparse system, for the partial-pivot
+// eliminations.
+//
+// The order is a minimum-degree order of the graph of A + Aᵀ: the unknowns are vertices, an entry
+// a_ij (i != j) joins i and j. Eliminating a vertex joins all its remaining neighbours to one
+// another (the fill-in that Gauss elimination would create), and the vertex of smallest remaining
+// degree is eliminated next, of equal degrees the one of smallest original number. Eliminated in
+// this order, the matrices of mechanisms (a few coordinates coupled to a few constraints each)
+// fill in little, whatever the numbering of their equations.
+//
+// A + Aᵀ stands for A's fill only when A's pattern is (nearly) symmetric, as in the saddle-point
+// systems of the initial conditions. An unsymmetric pattern, such as that of a square kinematic
+// Jacobian (constraints against coordinates), is left in its own order, which numbers both by part
+// and keeps them banded.
+//
+// The order depends on the pattern of the matrix only, so it is kept with the pattern it was made
+// for and made again only when a matrix of another pattern arrives.
+
+#include <cstddef>
+#include <vector>
+
+#include "numerics/SparseMatrix.h"
+
+namespace Qor {
+
+class MinimumDegreeOrder {
+public:
+    // Makes order and rank fit A's pattern (kept when the pattern is the one of the last call).
+    // Returns false, leaving the order empty, when A cannot be reordered symmetrically (not
+    // square, a missing row, or a column beyond the last unknown) or should not be: fewer than
+    // minimumSymmetry of its off-diagonal entries have a mirror entry.
+    bool prepareFor(const SparseMatrix<double>& a);
+    // True when the pattern of A is the one the order was made for.
+    bool fitsPatternOf(const SparseMatrix<double>& a) const;
+
+    std::vector<size_t> order; // the unknown (and equation) eliminated at step k
+    std::vector<size_t> rank;  // the step of unknown j: rank[order[k]] = k
+
+    static constexpr double minimumSymmetry = 0.9;
+
+private:
+    void computeOrder();
+    bool nearlySymmetric() const;
+
+    std::vector<size_t> rowStarts;      // the pattern: row i's columns are
+    std::vector<size_t> patternColumns; // patternColumns[rowStarts[i] .. rowStarts[i + 1])
+    bool reorder = false;               // the verdict of prepareFor for that pattern
+};
+
+} // namespace Qor
