@@ -32,8 +32,8 @@
 // eliminated by the same pivot rule and threshold, and its answer is given back in the original
 // numbering. Whether a matrix is singular is decided by the natural order: a singular verdict on
 // the permuted system is checked by eliminating the caller's system as it stands, whose verdict
-// (its error, or its answer) is the solve's. The caller's right-hand side is then never reduced in
-// place, whatever saveOriginal says.
+// (its error, or its answer) is the solve's. The permuted elimination works on its own copy of
+// the right-hand side; only the natural one reduces the caller's in place (saveOriginal false).
 //
 // Not-a-number entries are kept by the conditioning, and a candidate whose magnitude is not a
 // number is taken as the pivot, so that a NaN in the matrix always reaches the answer.

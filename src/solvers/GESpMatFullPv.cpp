@@ -56,6 +56,7 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
     rowMaximumColumn.assign(m, noColumn);
     rowIndexed.assign(m, false);
 
+    workingRows.resize(m);
     for (size_t i = 0; i < m; i++) {
         double maxRowMagnitude = a[i] ? a[i]->maxMagnitude() : 0.0;
         // A zero row is singular; so is a row with an infinite entry, whose finite entries would
@@ -63,14 +64,20 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
         if (maxRowMagnitude == 0.0 || std::isinf(maxRowMagnitude)) {
             throwSingularMatrixError("");
         }
-        auto row = a[i]->conditionedWithTol(maxRowMagnitude * pivotTolerance);
-        for (const auto& entry : *row) {
-            if (entry.first >= n) {
+        // The entries that the conditioned copy keeps: not below r·2^-50 (not-a-number kept).
+        const double tol = maxRowMagnitude * pivotTolerance;
+        WorkingRow& row = workingRows[i];
+        row.clear();
+        for (const auto& [j, value] : *a[i]) {
+            if (std::abs(value) < tol) {
+                continue;
+            }
+            if (j >= n) {
                 throw std::out_of_range("invalid vector subscript");
             }
-            (*rowsOfColumn)[entry.first]->push_back(i);
+            (*rowsOfColumn)[j]->push_back(i);
+            row.push_back({j, value});
         }
-        (*matrixA)[i] = std::move(row);
         (*rowOrder)[i] = i;
     }
     for (size_t j = 0; j < n; j++) {
@@ -110,11 +117,25 @@ void GESpMatFullPv::unindexRow(size_t row) {
     }
 }
 
+GESpMatFullPv::WorkingRow::iterator GESpMatFullPv::entryAt(WorkingRow& row, size_t column) {
+    auto entry = std::lower_bound(row.begin(), row.end(), column,
+                                  [](const Entry& e, size_t j) { return e.column < j; });
+    return (entry != row.end() && entry->column == column) ? entry : row.end();
+}
+
+double GESpMatFullPv::getmatrixArowimaxMagnitude(size_t i) {
+    double largest = 0.0;
+    for (const Entry& entry : workingRows.at(rowAtPosition.at(i))) {
+        largest = std::max(largest, std::abs(entry.value));
+    }
+    return largest;
+}
+
 void GESpMatFullPv::refreshRowMaximum(size_t row) {
     // The first strictly largest magnitude in ascending original column; NaN never compares larger.
     double largest = 0.0;
     size_t column = noColumn;
-    for (const auto& [j, value] : *(*matrixA)[positionOfRow[row]]) {
+    for (const auto& [j, value] : workingRows[row]) {
         double magnitude = std::abs(value);
         if (magnitude > largest) {
             largest = magnitude;
@@ -132,7 +153,6 @@ void GESpMatFullPv::swapRowPositions(size_t p, size_t q) {
     const bool indexedQ = rowIndexed[rowQ];
     unindexRow(rowP);
     unindexRow(rowQ);
-    matrixA->swapElems(p, q);
     rightHandSideB->swapElems(p, q);
     rowOrder->swapElems(p, q);
     std::swap(rowAtPosition[p], rowAtPosition[q]);
@@ -203,18 +223,17 @@ void GESpMatFullPv::doPivoting(size_t p) {
 }
 
 void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
-    SparseMatrix<double>& rows = *matrixA;
     const size_t column = (*colOrder)[p];
-    const SparseRow<double>& pivotRow = *rows[p];
-    auto pivotEntry = pivotRow.find(column);
+    WorkingRow& pivotRow = workingRows[rowAtPosition[p]];
+    auto pivotEntry = entryAt(pivotRow, column);
     if (pivotEntry == pivotRow.end()) {
         throwMissingEntry();
     }
-    const double app = pivotEntry->second;
+    const double app = pivotEntry->value;
     // The pivot row's other entries, collected once for all the rows to eliminate.
     pivotEntries.clear();
-    for (const auto& entry : pivotRow) {
-        if (entry.first != column) {
+    for (const Entry& entry : pivotRow) {
+        if (entry.column != column) {
             pivotEntries.push_back(entry);
         }
     }
@@ -222,32 +241,40 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
     const double bp = b[p];
     for (size_t k = 0; k < rowsToEliminateCount; k++) {
         const size_t i = (*rowsToEliminate)[k];
-        SparseRow<double>& row = *rows[i];
-        auto entry = row.find(column);
+        const size_t rowId = rowAtPosition[i];
+        WorkingRow& row = workingRows[rowId];
+        auto entry = entryAt(row, column);
         if (entry == row.end()) {
             continue;
         }
-        const size_t rowId = rowAtPosition[i];
         unindexRow(rowId);
         bool recompute = (rowMaximumColumn[rowId] == column);
-        const double aic = entry->second;
-        row.erase(entry);
+        const double aic = entry->value;
         const double f = aic / app;
         double& largest = rowMaximum[rowId];
         size_t& largestColumn = rowMaximumColumn[rowId];
-        auto hint = row.begin();
+        // row_i -= f·row_p, merged in ascending column into the spare array; the entry of the pivot
+        // column is left out, fill-in is created as 0.0 - a_pj·f.
+        mergedRow.clear();
+        auto rowEntry = row.begin();
         for (const auto& [j, apj] : pivotEntries) {
-            if (hint != row.end() && hint->first < j) {
-                hint = row.lower_bound(j);
+            while (rowEntry != row.end() && rowEntry->column < j) {
+                if (rowEntry->column != column) {
+                    mergedRow.push_back(*rowEntry);
+                }
+                ++rowEntry;
             }
-            if (hint != row.end() && hint->first == j) {
-                hint->second = hint->second - apj * f;
+            double value;
+            if (rowEntry != row.end() && rowEntry->column == j) {
+                value = rowEntry->value - apj * f;
+                ++rowEntry;
             } else {
-                hint = row.emplace_hint(hint, j, 0.0 - apj * f);
+                value = 0.0 - apj * f;
                 (*rowsOfColumn)[j]->push_back(rowId);
             }
+            mergedRow.push_back({j, value});
             if (!recompute) {
-                double magnitude = std::abs(hint->second);
+                double magnitude = std::abs(value);
                 if (j == largestColumn) {
                     // The largest entry changed: still the largest unless it shrank.
                     if (magnitude >= largest) {
@@ -261,8 +288,13 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
                     largestColumn = j;
                 }
             }
-            ++hint;
         }
+        for (; rowEntry != row.end(); ++rowEntry) {
+            if (rowEntry->column != column) {
+                mergedRow.push_back(*rowEntry);
+            }
+        }
+        row.swap(mergedRow);
         b[i] = b[i] - f * bp;
         if (recompute) {
             refreshRowMaximum(rowId);
@@ -277,17 +309,16 @@ void GESpMatFullPv::backSubstituteIntoDU() {
     const FullColumn<double>& b = *rightHandSideB;
     const FullRow<size_t>& order = *colOrder;
     const std::vector<size_t>& position = *columnPosition;
-    const SparseMatrix<double>& rows = *matrixA;
-    const SparseRow<double>& last = *rows[m - 1];
-    auto lastDiagonal = last.find(order[n - 1]);
+    WorkingRow& last = workingRows[rowAtPosition[m - 1]];
+    auto lastDiagonal = entryAt(last, order[n - 1]);
     if (lastDiagonal == last.end()) {
         throwMissingEntry();
     }
-    x[order[n - 1]] = b[m - 1] / lastDiagonal->second;
+    x[order[n - 1]] = b[m - 1] / lastDiagonal->value;
     for (size_t i = n - 1; i-- > 0;) {
         double sum = 0.0;
         double divisor = 0.0;
-        for (const auto& [j, a] : *rows[i]) {
+        for (const auto& [j, a] : workingRows[rowAtPosition[i]]) {
             if (position[j] > i) {
                 sum += a * x[j];
             } else {

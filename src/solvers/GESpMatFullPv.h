@@ -10,6 +10,12 @@
 // (original column -> position); rows are never rewritten. At step p every remaining row stores
 // entries in the remaining columns only.
 //
+// Working rows. The elimination keeps its own flat copy of every conditioned row, by original row
+// number: the entries in ascending original column, in one array per row whose storage is kept
+// from step to step. A row update merges the row with the pivot row into a spare array, which then
+// changes places with the row, so that an update allocates nothing once the arrays have grown to
+// their rows' size. matrixA is not used by this elimination.
+//
 // Pivot search. The rule is: the largest |a_ij| over the remaining rows, strict comparison, so of
 // equal magnitudes the topmost row and within it the smallest original column. Each remaining row
 // keeps its own largest magnitude (and the smallest original column holding it), and the rows of
@@ -49,6 +55,8 @@ public:
     // Columns were exchanged only through the two orders, which the back substitution already
     // applied: the solve returns its answer.
     void postSolve() override;
+    // The largest magnitude of the working row at position i.
+    double getmatrixArowimaxMagnitude(size_t i) override;
 
     // Original column j now stands at position columnPosition[j] (the inverse of colOrder).
     std::shared_ptr<std::vector<size_t>> columnPosition;
@@ -69,6 +77,13 @@ protected:
     std::vector<size_t> blockEnds; // searchBlockEnds() of the current solve
 
 private:
+    struct Entry {
+        size_t column; // original column
+        double value;
+    };
+    using WorkingRow = std::vector<Entry>;
+    // The entry of row at the original column, or row.end().
+    static WorkingRow::iterator entryAt(WorkingRow& row, size_t column);
     struct RowKey {
         double magnitude;
         size_t position;
@@ -85,13 +100,15 @@ private:
     void swapRowPositions(size_t p, size_t q);
     size_t blockOf(size_t position) const;
 
-    std::vector<std::set<RowKey>> blockRows;             // the remaining rows of each block
-    std::vector<size_t> rowAtPosition;                   // original row now at position i
-    std::vector<size_t> positionOfRow;                   // position of original row r
-    std::vector<double> rowMaximum;                      // largest magnitude of row r (not-a-number ignored)
-    std::vector<size_t> rowMaximumColumn;                // smallest original column holding it
-    std::vector<bool> rowIndexed;                        // row r sits in its block's set
-    std::vector<std::pair<size_t, double>> pivotEntries; // the pivot row without the pivot
+    std::vector<std::set<RowKey>> blockRows; // the remaining rows of each block
+    std::vector<size_t> rowAtPosition;       // original row now at position i
+    std::vector<size_t> positionOfRow;       // position of original row r
+    std::vector<double> rowMaximum;          // largest magnitude of row r (not-a-number ignored)
+    std::vector<size_t> rowMaximumColumn;    // smallest original column holding it
+    std::vector<bool> rowIndexed;            // row r sits in its block's set
+    std::vector<Entry> pivotEntries;         // the pivot row without the pivot
+    std::vector<WorkingRow> workingRows;     // the rows by original row number
+    WorkingRow mergedRow;                    // spare array of the row updates
 };
 
 class GESpMatFullPvPosIC : public GESpMatFullPv {
