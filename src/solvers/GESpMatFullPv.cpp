@@ -57,6 +57,10 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
     rowIndexed.assign(m, false);
 
     workingRows.resize(m);
+    pivotMark.assign(n, 0);
+    pivotValueAt.assign(n, 0.0);
+    updateMark.assign(n, 0);
+    updateCount = 0;
     for (size_t i = 0; i < m; i++) {
         double maxRowMagnitude = a[i] ? a[i]->maxMagnitude() : 0.0;
         // A zero row is singular; so is a row with an infinite entry, whose finite entries would
@@ -132,12 +136,12 @@ double GESpMatFullPv::getmatrixArowimaxMagnitude(size_t i) {
 }
 
 void GESpMatFullPv::refreshRowMaximum(size_t row) {
-    // The first strictly largest magnitude in ascending original column; NaN never compares larger.
+    // The largest magnitude, of equal ones the smallest original column; NaN never compares larger.
     double largest = 0.0;
     size_t column = noColumn;
     for (const auto& [j, value] : workingRows[row]) {
         double magnitude = std::abs(value);
-        if (magnitude > largest) {
+        if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < column)) {
             largest = magnitude;
             column = j;
         }
@@ -224,18 +228,24 @@ void GESpMatFullPv::doPivoting(size_t p) {
 
 void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
     const size_t column = (*colOrder)[p];
-    WorkingRow& pivotRow = workingRows[rowAtPosition[p]];
-    auto pivotEntry = entryAt(pivotRow, column);
-    if (pivotEntry == pivotRow.end()) {
-        throwMissingEntry();
-    }
-    const double app = pivotEntry->value;
-    // The pivot row's other entries, collected once for all the rows to eliminate.
+    const WorkingRow& pivotRow = workingRows[rowAtPosition[p]];
+    // The pivot row's other entries, collected and scattered once for all the rows to eliminate.
+    const size_t mark = p + 1;
+    bool pivotFound = false;
+    double app = 0.0;
     pivotEntries.clear();
     for (const Entry& entry : pivotRow) {
-        if (entry.column != column) {
+        if (entry.column == column) {
+            pivotFound = true;
+            app = entry.value;
+        } else {
             pivotEntries.push_back(entry);
+            pivotMark[entry.column] = mark;
+            pivotValueAt[entry.column] = entry.value;
         }
+    }
+    if (!pivotFound) {
+        throwMissingEntry();
     }
     FullColumn<double>& b = *rightHandSideB;
     const double bp = b[p];
@@ -243,62 +253,46 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
         const size_t i = (*rowsToEliminate)[k];
         const size_t rowId = rowAtPosition[i];
         WorkingRow& row = workingRows[rowId];
-        auto entry = entryAt(row, column);
+        auto entry =
+            std::find_if(row.begin(), row.end(), [column](const Entry& e) { return e.column == column; });
         if (entry == row.end()) {
             continue;
         }
         unindexRow(rowId);
-        bool recompute = (rowMaximumColumn[rowId] == column);
         const double aic = entry->value;
+        *entry = row.back();
+        row.pop_back();
         const double f = aic / app;
-        double& largest = rowMaximum[rowId];
-        size_t& largestColumn = rowMaximumColumn[rowId];
-        // row_i -= f·row_p, merged in ascending column into the spare array; the entry of the pivot
-        // column is left out, fill-in is created as 0.0 - a_pj·f.
-        mergedRow.clear();
-        auto rowEntry = row.begin();
+        // row_i -= f·row_p: the shared entries in place, then the fill-in, created as 0.0 - a_pj·f.
+        // The same passes find the row's new largest magnitude, as refreshRowMaximum does.
+        const size_t update = ++updateCount;
+        double largest = 0.0;
+        size_t largestColumn = noColumn;
+        auto consider = [&](size_t j, double value) {
+            double magnitude = std::abs(value);
+            if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
+                largest = magnitude;
+                largestColumn = j;
+            }
+        };
+        for (Entry& e : row) {
+            if (pivotMark[e.column] == mark) {
+                e.value = e.value - pivotValueAt[e.column] * f;
+                updateMark[e.column] = update;
+            }
+            consider(e.column, e.value);
+        }
         for (const auto& [j, apj] : pivotEntries) {
-            while (rowEntry != row.end() && rowEntry->column < j) {
-                if (rowEntry->column != column) {
-                    mergedRow.push_back(*rowEntry);
-                }
-                ++rowEntry;
-            }
-            double value;
-            if (rowEntry != row.end() && rowEntry->column == j) {
-                value = rowEntry->value - apj * f;
-                ++rowEntry;
-            } else {
-                value = 0.0 - apj * f;
+            if (updateMark[j] != update) {
+                const double value = 0.0 - apj * f;
+                row.push_back({j, value});
                 (*rowsOfColumn)[j]->push_back(rowId);
-            }
-            mergedRow.push_back({j, value});
-            if (!recompute) {
-                double magnitude = std::abs(value);
-                if (j == largestColumn) {
-                    // The largest entry changed: still the largest unless it shrank.
-                    if (magnitude >= largest) {
-                        largest = magnitude;
-                    } else {
-                        recompute = true;
-                    }
-                } else if (magnitude > largest ||
-                           (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
-                    largest = magnitude;
-                    largestColumn = j;
-                }
+                consider(j, value);
             }
         }
-        for (; rowEntry != row.end(); ++rowEntry) {
-            if (rowEntry->column != column) {
-                mergedRow.push_back(*rowEntry);
-            }
-        }
-        row.swap(mergedRow);
         b[i] = b[i] - f * bp;
-        if (recompute) {
-            refreshRowMaximum(rowId);
-        }
+        rowMaximum[rowId] = largest;
+        rowMaximumColumn[rowId] = largestColumn;
         indexRow(rowId);
     }
 }
@@ -309,6 +303,10 @@ void GESpMatFullPv::backSubstituteIntoDU() {
     const FullColumn<double>& b = *rightHandSideB;
     const FullRow<size_t>& order = *colOrder;
     const std::vector<size_t>& position = *columnPosition;
+    for (WorkingRow& row : workingRows) {
+        std::sort(row.begin(), row.end(),
+                  [](const Entry& e1, const Entry& e2) { return e1.column < e2.column; });
+    }
     WorkingRow& last = workingRows[rowAtPosition[m - 1]];
     auto lastDiagonal = entryAt(last, order[n - 1]);
     if (lastDiagonal == last.end()) {

@@ -11,18 +11,22 @@
 // entries in the remaining columns only.
 //
 // Working rows. The elimination keeps its own flat copy of every conditioned row, by original row
-// number: the entries in ascending original column, in one array per row whose storage is kept
-// from step to step. A row update merges the row with the pivot row into a spare array, which then
-// changes places with the row, so that an update allocates nothing once the arrays have grown to
-// their rows' size. matrixA is not used by this elimination.
+// number, in one array per row whose storage is kept from step to step; matrixA is not used. The
+// entries of a row stand in no particular order during the elimination. A step scatters the pivot
+// row over the columns (its value and the step's mark per column), so that a row update is one pass
+// over the row, changing the entries the pivot row shares with it in place, followed by one pass
+// over the pivot row that appends the fill-in; the entry of the pivot column leaves by the last
+// entry taking its place. The back substitution sorts every row by original column first, so its
+// sums run in ascending column. A row's largest magnitude, ties to the smallest original column,
+// does not depend on the order of its entries.
 //
 // Pivot search. The rule is: the largest |a_ij| over the remaining rows, strict comparison, so of
 // equal magnitudes the topmost row and within it the smallest original column. Each remaining row
 // keeps its own largest magnitude (and the smallest original column holding it), and the rows of
 // every block sit in an ordered set by (largest magnitude descending, position ascending). A step
 // reads the top of each block's set, so it costs the blocks' count plus the re-keying of the rows
-// the step changes, never a scan of all remaining entries. A row's largest magnitude is recomputed
-// only when the elimination changes or erases its largest entry.
+// the step changes, never a scan of all remaining entries. A row's largest magnitude is found
+// again by the passes that update the row.
 
 #include <cstddef>
 #include <memory>
@@ -108,7 +112,10 @@ private:
     std::vector<bool> rowIndexed;            // row r sits in its block's set
     std::vector<Entry> pivotEntries;         // the pivot row without the pivot
     std::vector<WorkingRow> workingRows;     // the rows by original row number
-    WorkingRow mergedRow;                    // spare array of the row updates
+    std::vector<size_t> pivotMark;           // column j is in the pivot row of step mark - 1
+    std::vector<double> pivotValueAt;        // the pivot row's entry at column j
+    std::vector<size_t> updateMark;          // column j was updated by row update mark
+    size_t updateCount = 0;                  // the row updates of the solve
 };
 
 class GESpMatFullPvPosIC : public GESpMatFullPv {
