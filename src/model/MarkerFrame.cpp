@@ -112,17 +112,38 @@ MarkerFrame::ColOfMatPtr MarkerFrame::pAOppE() {
 
 // ---- Protocol ----
 
+namespace {
+
+// Row i of a times c, summed as FullRow::timesFullColumn sums.
+double rowTimes3(const FullMatrix<double>& a, size_t i, const FullColumn<double>& c) {
+    const FullRow<double>& ai = a.rowAt(i);
+    double sum = ai[0] * c[0];
+    for (size_t k = 1; k < 3; k++) {
+        sum += c[k] * ai[k];
+    }
+    return sum;
+}
+
+} // namespace
+
 void MarkerFrame::calcPostDynCorrectorIteration() {
     // rOmO = qX + A·rpmp, aAOm = A·aApm; d rOmO/dE[i] = dA/dE[i]·rpmp, d aAOm/dE[i] = dA/dE[i]·aApm.
+    // rOmO, aAOm and pAOmpE[i] are new objects at every update (holders of the old ones keep their
+    // values); the products are summed into them without intermediate columns.
     auto aAOp = part().aAOp();
-    rOmO = part().qX->plusFullColumn(aAOp->timesFullColumn(rpmp));
+    const FullColumn<double>& qX = *part().qX;
+    const FullColumn<double>& r = *rpmp;
+    auto newrOmO = std::make_shared<FullColumn<double>>(3);
+    for (size_t k = 0; k < 3; k++) {
+        (*newrOmO)[k] = qX[k] + rowTimes3(*aAOp, k, r);
+    }
+    rOmO = newrOmO;
     aAOm = aAOp->timesFullMatrix(aApm);
     auto pAOppE = part().pAOppE();
     for (size_t i = 0; i < 4; i++) {
         auto& pAOppEi = pAOppE->at(i);
-        auto pAOppEirpmp = pAOppEi->timesFullColumn(rpmp);
         for (size_t k = 0; k < 3; k++) {
-            prOmOpE->atijput(k, i, pAOppEirpmp->at(k));
+            prOmOpE->atijput(k, i, rowTimes3(*pAOppEi, k, r));
         }
         pAOmpE->at(i) = pAOppEi->timesFullMatrix(aApm);
     }
