@@ -149,7 +149,11 @@ void DirectionCosineIeqctJeqc::initializeGlobally() {
 }
 
 void DirectionCosineIeqctJeqc::calcPostDynCorrectorIteration() {
-    ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqct>(frmI)->ppAjOepEpE(axisI);
+    auto& efrmI = static_cast<EndFrameqct&>(*frmI);
+    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
+        ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI);
+        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE;
+    }
     DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration();
 }
 
