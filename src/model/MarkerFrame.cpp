@@ -1,6 +1,7 @@
 #include "model/MarkerFrame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/EndFrameqc.h"
 #include "model/EndFrameqct.h"
@@ -126,10 +127,45 @@ double rowTimes3(const FullMatrix<double>& a, size_t i, const FullColumn<double>
 
 } // namespace
 
+bool MarkerFrame::sameInputsAsLastUpdate() {
+    size_t n = 0;
+    auto take = [&](const FullColumn<double>& c) {
+        for (size_t i = 0; i < c.size() && n < poseInputCount; i++) {
+            poseInputs[n++] = c[i];
+        }
+    };
+    auto takeMatrix = [&](const FullMatrix<double>& a) {
+        for (size_t i = 0; i < a.size(); i++) {
+            const FullRow<double>& row = a.rowAt(i);
+            for (size_t j = 0; j < row.size() && n < poseInputCount; j++) {
+                poseInputs[n++] = row[j];
+            }
+        }
+    };
+    take(*part().qX);
+    takeMatrix(*part().aAOp());
+    const auto& pAOppE = *part().pAOppE();
+    for (size_t i = 0; i < pAOppE.size(); i++) {
+        takeMatrix(*pAOppE.at(i));
+    }
+    take(*rpmp);
+    takeMatrix(*aApm);
+    // Compared bit for bit: the same bits give the same results.
+    bool same = lastPoseInputsValid && n == poseInputCount &&
+                std::memcmp(poseInputs.data(), lastPoseInputs.data(), sizeof(double) * poseInputCount) == 0;
+    lastPoseInputs = poseInputs;
+    lastPoseInputsValid = n == poseInputCount;
+    return same;
+}
+
 void MarkerFrame::calcPostDynCorrectorIteration() {
     // rOmO = qX + A·rpmp, aAOm = A·aApm; d rOmO/dE[i] = dA/dE[i]·rpmp, d aAOm/dE[i] = dA/dE[i]·aApm.
     // rOmO, aAOm and pAOmpE[i] are new objects at every update (holders of the old ones keep their
-    // values); the products are summed into them without intermediate columns.
+    // values); the products are summed into them without intermediate columns. An update whose
+    // inputs are those of the last one keeps its results.
+    if (sameInputsAsLastUpdate()) {
+        return;
+    }
     auto aAOp = part().aAOp();
     const FullColumn<double>& qX = *part().qX;
     const FullColumn<double>& r = *rpmp;
