@@ -73,8 +73,15 @@ std::shared_ptr<FullColumn<double>>
 GESpMatParPv::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                          std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     ordered = false;
-    if (!fillReducingOrder || !spMat || spMat->empty() || !fullCol || fullCol->size() != spMat->size() ||
-        !ordering.prepareFor(*spMat)) {
+    activeOrder = nullptr;
+    if (fillReducingOrder && spMat && !spMat->empty() && fullCol && fullCol->size() == spMat->size()) {
+        if (fillReducingOrders) {
+            activeOrder = fillReducingOrders->orderFor(*spMat);
+        } else if (ownOrder.prepareFor(*spMat)) {
+            activeOrder = &ownOrder;
+        }
+    }
+    if (activeOrder == nullptr) {
         return GESpMat::basicSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
     }
     ordered = true;
@@ -90,7 +97,7 @@ GESpMatParPv::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> s
     auto answer = std::make_shared<FullColumn<double>>(m);
     const FullColumn<double>& x = *solutionX;
     for (size_t k = 0; k < m; k++) {
-        (*answer)[ordering.order[k]] = x[k];
+        (*answer)[activeOrder->order[k]] = x[k];
     }
     solutionX = answer;
     return solutionX;
@@ -119,7 +126,7 @@ void GESpMatParPv::takeRightHandSide(const std::shared_ptr<FullColumn<double>>& 
         auto b = std::make_shared<FullColumn<double>>(m);
         const FullColumn<double>& source = *fullCol;
         for (size_t k = 0; k < m; k++) {
-            (*b)[k] = source[ordering.order[k]];
+            (*b)[k] = source[activeOrder->order[k]];
         }
         rightHandSideB = b;
         return;
@@ -170,7 +177,7 @@ std::shared_ptr<SparseRow<double>> GESpMatParPv::conditionedWorkingRow(const Spa
     for (const auto& [j, value] : row) {
         const double entry = scaled ? f * value : value;
         if (!(std::abs(entry) < tol)) {
-            rowEntries.emplace_back(ordering.rank[j], entry);
+            rowEntries.emplace_back(activeOrder->rank[j], entry);
         }
     }
     std::sort(rowEntries.begin(), rowEntries.end(),

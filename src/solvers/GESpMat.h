@@ -104,6 +104,9 @@ public:
 
     // Eliminate square systems in the fill-reducing order (off: in the order they come).
     bool fillReducingOrder = false;
+    // Where the orders are kept: shared by the eliminations of one system, so that an order outlives
+    // the elimination that made it; without it, the elimination keeps the order of its last pattern.
+    std::shared_ptr<MinimumDegreeOrders> fillReducingOrders;
 
 protected:
     // True when the buffers of the last solve fit a matrix of A's shape. Otherwise m and n are
@@ -120,7 +123,7 @@ protected:
     // Puts the conditioned row into slot i of matrixA and lists its columns.
     void placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row);
     // The caller's row that working row i is made from.
-    size_t sourceRow(size_t i) const { return ordered ? ordering.order[i] : i; }
+    size_t sourceRow(size_t i) const { return ordered ? activeOrder->order[i] : i; }
     // Working row i: the entries of A's source row of magnitude at least tol, multiplied by f first
     // when scaled, in the columns of the current numbering.
     std::shared_ptr<SparseRow<double>> conditionedWorkingRow(const SparseMatrix<double>& spMat, size_t i,
@@ -145,7 +148,8 @@ protected:
     std::vector<Candidate> candidates;                   // work list of the pivot search
     std::vector<std::pair<size_t, double>> pivotEntries; // the pivot row right of the pivot
     std::vector<std::pair<size_t, double>> rowEntries;   // a row being renumbered
-    MinimumDegreeOrder ordering;                         // the fill-reducing order of the last pattern
+    MinimumDegreeOrder ownOrder;                         // the order of the last pattern, unshared
+    const MinimumDegreeOrder* activeOrder = nullptr;     // the order of the current solve
     bool ordered = false;                                // the current solve runs in that order
 };
 

@@ -60,6 +60,27 @@ bool MinimumDegreeOrder::prepareFor(const SparseMatrix<double>& a) {
     return reorder;
 }
 
+const MinimumDegreeOrder* MinimumDegreeOrders::orderFor(const SparseMatrix<double>& a) {
+    uses++;
+    size_t slot = orders.size();
+    for (size_t k = 0; k < orders.size(); k++) {
+        if (orders[k].fitsPatternOf(a)) {
+            slot = k;
+            break;
+        }
+    }
+    if (slot == orders.size()) {
+        if (orders.size() < capacity) {
+            orders.emplace_back();
+            lastUse.push_back(0);
+        } else {
+            slot = static_cast<size_t>(std::min_element(lastUse.begin(), lastUse.end()) - lastUse.begin());
+        }
+    }
+    lastUse[slot] = uses;
+    return orders[slot].prepareFor(a) ? &orders[slot] : nullptr;
+}
+
 bool MinimumDegreeOrder::nearlySymmetric() const {
     const size_t m = rowStarts.size() - 1;
     size_t offDiagonal = 0;

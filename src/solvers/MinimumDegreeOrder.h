@@ -34,6 +34,8 @@ public:
     bool prepareFor(const SparseMatrix<double>& a);
     // True when the pattern of A is the one the order was made for.
     bool fitsPatternOf(const SparseMatrix<double>& a) const;
+    // The verdict of the last prepareFor.
+    bool reorders() const { return reorder; }
 
     std::vector<size_t> order; // the unknown (and equation) eliminated at step k
     std::vector<size_t> rank;  // the step of unknown j: rank[order[k]] = k
@@ -47,6 +49,25 @@ private:
     std::vector<size_t> rowStarts;      // the pattern: row i's columns are
     std::vector<size_t> patternColumns; // patternColumns[rowStarts[i] .. rowStarts[i + 1])
     bool reorder = false;               // the verdict of prepareFor for that pattern
+};
+
+// The orders of the last few patterns met, for the eliminations of one system. Its phases take
+// turns with a few patterns (assembly, positions, accelerations), each of which keeps its order
+// from step to step, while every phase makes its eliminations anew.
+class MinimumDegreeOrders {
+public:
+    // Room for every order from the start: an order stays where it is while it is kept.
+    MinimumDegreeOrders() { orders.reserve(capacity); }
+    // The order fitting A's pattern, made in place of the one longest unused when none fits; null
+    // when A is not to be reordered (see MinimumDegreeOrder::prepareFor).
+    const MinimumDegreeOrder* orderFor(const SparseMatrix<double>& a);
+
+    static constexpr size_t capacity = 4;
+
+private:
+    std::vector<MinimumDegreeOrder> orders;
+    std::vector<size_t> lastUse;
+    size_t uses = 0;
 };
 
 } // namespace Qor

@@ -567,4 +567,23 @@ TEST(GESpMatOrdering, ArrowMatrixDoesNotFillInAndUnsymmetricPatternsKeepTheirOrd
         // Eliminated as it stands, column 0 leaves every row below with its diagonal alone.
         EXPECT_EQ(entries(*solver->matrixA), n);
     }
+
+    // The orders of one system outlive its eliminations, one per pattern; the arrow's hub, joined
+    // to every other unknown, is eliminated among the last two.
+    auto orders = std::make_shared<MinimumDegreeOrders>();
+    const MinimumDegreeOrder* arrowOrder = orders->orderFor(*arrow);
+    ASSERT_NE(arrowOrder, nullptr);
+    EXPECT_GE(arrowOrder->rank[0], n - 2);
+    auto lower = std::make_shared<SparseMatrix<double>>(n, n);
+    for (size_t i = 0; i < n; i++) {
+        lower->atijput(i, i, 2.0);
+        lower->atijput(i, 0, 1.0);
+    }
+    EXPECT_EQ(orders->orderFor(*lower), nullptr);
+    EXPECT_EQ(orders->orderFor(*arrow), arrowOrder);
+    auto shared = ordered(rules()[0]);
+    shared->fillReducingOrders = orders;
+    auto x = shared->solvewithsaveOriginal(arrow, b, true);
+    EXPECT_LT(relativeResidual(*arrow, *x, *b), 1e-15);
+    EXPECT_EQ(entries(*shared->matrixA), 2 * n - 1);
 }
