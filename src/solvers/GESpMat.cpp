@@ -81,7 +81,27 @@ GESpMatParPv::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> s
             activeOrder = &ownOrder;
         }
     }
+    eliminationWork = 0;
+    workLimit = static_cast<size_t>(-1);
     if (activeOrder == nullptr) {
+        return GESpMat::basicSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
+    }
+    MinimumDegreeOrder& pattern = *activeOrder;
+    if (pattern.orderedWork != 0 && pattern.naturalWork == 0) {
+        // The natural numbering's trial, within the work of the permuted elimination.
+        workLimit = pattern.orderedWork;
+        try {
+            // On a copy of b: an abandoned trial leaves the caller's column as it was.
+            GESpMat::basicSolvewithsaveOriginal(spMat, fullCol, true);
+            pattern.naturalWork = std::max<size_t>(eliminationWork, 1);
+            workLimit = static_cast<size_t>(-1);
+            return solutionX;
+        } catch (const AbandonedElimination&) {
+            pattern.naturalWork = static_cast<size_t>(-1);
+        }
+        workLimit = static_cast<size_t>(-1);
+        eliminationWork = 0;
+    } else if (pattern.naturalWork != 0 && pattern.naturalWork < pattern.orderedWork) {
         return GESpMat::basicSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
     }
     ordered = true;
@@ -92,6 +112,9 @@ GESpMatParPv::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> s
         // caller's own order decides.
         ordered = false;
         return GESpMat::basicSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
+    }
+    if (pattern.orderedWork == 0) {
+        pattern.orderedWork = std::max<size_t>(eliminationWork, 1);
     }
     // x was solved for in the renumbered unknowns: unknown order[k] is x[k].
     auto answer = std::make_shared<FullColumn<double>>(m);
@@ -328,6 +351,10 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
     pivotEntries.assign(std::next(pivotEntry), pivotRow.end());
     FullColumn<double>& b = *rightHandSideB;
     const double bp = b[p];
+    eliminationWork += rowsToEliminateCount * (pivotEntries.size() + 1);
+    if (eliminationWork > workLimit) {
+        throw AbandonedElimination{};
+    }
     for (size_t k = 0; k < rowsToEliminateCount; k++) {
         const size_t i = (*rowsToEliminate)[k];
         SparseRow<double>& row = *rows[i];

@@ -32,8 +32,15 @@
 // eliminated by the same pivot rule and threshold, and its answer is given back in the original
 // numbering. Whether a matrix is singular is decided by the natural order: a singular verdict on
 // the permuted system is checked by eliminating the caller's system as it stands, whose verdict
-// (its error, or its answer) is the solve's. The permuted elimination works on its own copy of
-// the right-hand side; only the natural one reduces the caller's in place (saveOriginal false).
+// (its error, or its answer) is the solve's. Row pivoting may leave the diagonal of the permuted
+// system (the multipliers of a constrained system have none), and then the order can fill in more
+// than the natural numbering, which the Markowitz measure already keeps sparse. Each pattern
+// therefore measures the work of both once (the natural trial is abandoned as soon as it exceeds
+// the permuted one) and is eliminated from then on in the cheaper.
+//
+// The permuted elimination works on its own copy of
+// the right-hand side, as does the trial of the natural numbering below; only the natural one
+// reduces the caller's in place (saveOriginal false).
 //
 // Not-a-number entries are kept by the conditioning, and a candidate whose magnitude is not a
 // number is taken as the pivot, so that a NaN in the matrix always reaches the answer.
@@ -137,6 +144,8 @@ protected:
     // Exchanges the rows at positions p and q with everything that follows them.
     void swapRows(size_t p, size_t q, bool swapScalings, bool swapRowOrder);
 
+    // Thrown by an elimination whose work exceeds workLimit.
+    struct AbandonedElimination {};
     struct Candidate {
         size_t row; // original row number
         double magnitude;
@@ -149,7 +158,9 @@ protected:
     std::vector<std::pair<size_t, double>> pivotEntries; // the pivot row right of the pivot
     std::vector<std::pair<size_t, double>> rowEntries;   // a row being renumbered
     MinimumDegreeOrder ownOrder;                         // the order of the last pattern, unshared
-    const MinimumDegreeOrder* activeOrder = nullptr;     // the order of the current solve
+    MinimumDegreeOrder* activeOrder = nullptr;           // the order of the current solve
+    size_t eliminationWork = 0;                          // row-update entries of the current solve
+    size_t workLimit = static_cast<size_t>(-1);          // beyond it the current solve is abandoned
     bool ordered = false;                                // the current solve runs in that order
 };
 

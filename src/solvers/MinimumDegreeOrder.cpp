@@ -37,6 +37,8 @@ bool MinimumDegreeOrder::prepareFor(const SparseMatrix<double>& a) {
     rowStarts.assign(1, 0);
     patternColumns.clear();
     reorder = false;
+    orderedWork = 0;
+    naturalWork = 0;
     for (size_t i = 0; i < m; i++) {
         const auto& row = a[i];
         if (!row || row->n != m) {
@@ -60,7 +62,7 @@ bool MinimumDegreeOrder::prepareFor(const SparseMatrix<double>& a) {
     return reorder;
 }
 
-const MinimumDegreeOrder* MinimumDegreeOrders::orderFor(const SparseMatrix<double>& a) {
+MinimumDegreeOrder* MinimumDegreeOrders::orderFor(const SparseMatrix<double>& a) {
     uses++;
     size_t slot = orders.size();
     for (size_t k = 0; k < orders.size(); k++) {

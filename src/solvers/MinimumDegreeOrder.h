@@ -39,6 +39,10 @@ public:
 
     std::vector<size_t> order; // the unknown (and equation) eliminated at step k
     std::vector<size_t> rank;  // the step of unknown j: rank[order[k]] = k
+    // The work (row-update entries) of an elimination of this pattern in the order and in its own
+    // numbering, 0 until measured; made 0 with a new pattern. See GESpMatParPv.
+    size_t orderedWork = 0;
+    size_t naturalWork = 0;
 
     static constexpr double minimumSymmetry = 0.9;
 
@@ -60,7 +64,7 @@ public:
     MinimumDegreeOrders() { orders.reserve(capacity); }
     // The order fitting A's pattern, made in place of the one longest unused when none fits; null
     // when A is not to be reordered (see MinimumDegreeOrder::prepareFor).
-    const MinimumDegreeOrder* orderFor(const SparseMatrix<double>& a);
+    MinimumDegreeOrder* orderFor(const SparseMatrix<double>& a);
 
     static constexpr size_t capacity = 4;
 
