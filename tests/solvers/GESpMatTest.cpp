@@ -587,3 +587,47 @@ TEST(GESpMatOrdering, ArrowMatrixDoesNotFillInAndUnsymmetricPatternsKeepTheirOrd
     EXPECT_LT(relativeResidual(*arrow, *x, *b), 1e-15);
     EXPECT_EQ(entries(*shared->matrixA), 2 * n - 1);
 }
+
+namespace {
+
+// Shows the work that each numbering of the last pattern has cost.
+class MeasuredMarkoFast : public GESpMatParPvMarkoFast {
+public:
+    size_t orderedWork() const { return ownOrder.orderedWork; }
+    size_t naturalWork() const { return ownOrder.naturalWork; }
+};
+
+} // namespace
+
+// A pattern is eliminated in the order first, then tried once in its own numbering within the
+// order's work: on the arrow, whose natural elimination fills in completely, the trial is
+// abandoned, and every solve answers the same with the caller's right-hand side untouched.
+TEST(GESpMatOrdering, NaturalTrialIsAbandonedBeyondTheWorkOfTheOrder) {
+    const size_t n = 60;
+    auto arrow = std::make_shared<SparseMatrix<double>>(n, n);
+    for (size_t i = 1; i < n; i++) {
+        arrow->atijput(i, i, 4.0 + 0.01 * static_cast<double>(i));
+        arrow->atijput(0, i, 0.5);
+        arrow->atijput(i, 0, 0.5);
+    }
+    arrow->atijput(0, 0, 4.0);
+    auto b = std::make_shared<FullColumn<double>>(n);
+    for (size_t i = 0; i < n; i++) {
+        (*b)[i] = std::sin(static_cast<double>(i));
+    }
+    auto bCopy = b->copy();
+    auto solver = CREATE<MeasuredMarkoFast>::With();
+    solver->fillReducingOrder = true;
+    auto first = solver->solvewithsaveOriginal(arrow, b, false);
+    EXPECT_GT(solver->orderedWork(), 0u);
+    EXPECT_EQ(solver->naturalWork(), 0u);
+    for (int k = 0; k < 2; k++) {
+        auto x = solver->solvewithsaveOriginal(arrow, b, false);
+        EXPECT_EQ(solver->naturalWork(), static_cast<size_t>(-1));
+        for (size_t i = 0; i < n; i++) {
+            EXPECT_NEAR((*x)[i], (*first)[i], 1e-15);
+            EXPECT_EQ((*b)[i], (*bCopy)[i]);
+        }
+    }
+    EXPECT_LT(relativeResidual(*arrow, *first, *b), 1e-15);
+}
