@@ -83,6 +83,8 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
             row.push_back({j, value});
         }
         (*rowOrder)[i] = i;
+        // matrixA holds the reduced rows only after a completed solve, in rows of its own.
+        (*matrixA)[i] = std::make_shared<SparseRow<double>>(n);
     }
     for (size_t j = 0; j < n; j++) {
         (*colOrder)[j] = j;
@@ -327,7 +329,16 @@ void GESpMatFullPv::backSubstituteIntoDU() {
     }
 }
 
-void GESpMatFullPv::postSolve() {}
+void GESpMatFullPv::postSolve() {
+    // The reduced rows, sorted by the back substitution, become matrixA in position order.
+    SparseMatrix<double>& rows = *matrixA;
+    for (size_t i = 0; i < m; i++) {
+        SparseRow<double>& target = *rows[i];
+        for (const auto& [j, value] : workingRows[rowAtPosition[i]]) {
+            target.emplace_hint(target.end(), j, value);
+        }
+    }
+}
 
 // ------------------------------------------------------------------------- GESpMatFullPvPosIC
 

@@ -11,7 +11,8 @@
 // entries in the remaining columns only.
 //
 // Working rows. The elimination keeps its own flat copy of every conditioned row, by original row
-// number, in one array per row whose storage is kept from step to step; matrixA is not used. The
+// number, in one array per row whose storage is kept from step to step; matrixA receives the
+// reduced rows (in position order) when a solve completes, and is empty otherwise. The
 // entries of a row stand in no particular order during the elimination. A step scatters the pivot
 // row over the columns (its value and the step's mark per column), so that a row update is one pass
 // over the row, changing the entries the pivot row shares with it in place, followed by one pass
@@ -57,7 +58,7 @@ public:
     // for i = n-1 .. 0: the answer is in the original column order.
     void backSubstituteIntoDU() override;
     // Columns were exchanged only through the two orders, which the back substitution already
-    // applied: the solve returns its answer.
+    // applied: the solve returns its answer. matrixA := the reduced rows in position order.
     void postSolve() override;
     // The largest magnitude of the working row at position i.
     double getmatrixArowimaxMagnitude(size_t i) override;
