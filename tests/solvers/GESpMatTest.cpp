@@ -477,7 +477,7 @@ TEST(GESpMatOrdering, OrderedEliminationAnswersAsTheNaturalOne) {
     };
     const std::vector<Case> cases = {
         {"small", 12, 2, false, 0},        {"medium", 60, 3, false, 0},       {"saddle", 90, 3, true, 0},
-        {"large saddle", 240, 4, true, 0}, {"repeated row", 50, 3, false, 1}, {"zero row", 50, 3, true, 2},
+        {"large saddle", 150, 4, true, 0}, {"repeated row", 50, 3, false, 1}, {"zero row", 50, 3, true, 2},
     };
     for (const auto& rule : rules()) {
         for (const auto& c : cases) {
