@@ -1,13 +1,14 @@
-// Whole mechanisms built through the object interface, at n = 10, 100 and 1000:
+// Whole mechanisms built through the object interface:
 //   Chain    n links in a row, each on a revolute joint to the previous one (the first to ground),
 //            every revolute driven by a rotational motion: 7n equations, purely kinematic.
 //   Ladder   n parallelogram loops side by side: n + 1 rockers on ground pivots joined at their
 //            tips by n couplers, the first rocker driven. Every planar loop built of spatial
 //            revolutes carries three surplus constraints, which the assembly finds and removes.
 // For each: the position assembly from a perturbed pose (with the redundancy search for the
-// ladder), and one kinematic step (position, velocity and acceleration) of the assembled model.
-// The counters give the Jacobian's entries before (nnzA) and after (nnzLU) one sparse
-// elimination of the assembly matrix at the assembled pose, i.e. the fill-in.
+// ladder), and one kinematic step (position, velocity and acceleration) of the assembled model;
+// for the ladder also the velocity initial conditions. The counters give the equations (n), the
+// matrix's entries before (nnzA) and after (nnzLU) one sparse elimination at the assembled pose,
+// i.e. the fill-in, and the Newton iterations of the last assembly.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "numerics/SparseMatrix.h"
 #include "solvers/GESpMat.h"
 #include "solvers/NewtonRaphson.h"
+#include "solvers/VelSolver.h"
 
 namespace {
 
@@ -171,6 +173,38 @@ void kinematicStep(benchmark::State& state, Model (*build)(int)) {
         solver.runVelKine();
         solver.runAccKine();
     }
+    // The counters of the position solve of a step, outside the timed loop.
+    solver.runPosKine();
+    fillInCounters(state, model);
+    state.SetComplexityN(state.range(0));
+}
+
+// Entries of the velocity initial-condition matrix, and after one elimination of it.
+void velocityCounters(benchmark::State& state, Model& model) {
+    auto vel = std::dynamic_pointer_cast<VelSolver>(model.mech->solver().icTypeSolver);
+    if (!vel || !vel->jacobian) {
+        return;
+    }
+    state.counters["n"] = static_cast<double>(vel->n);
+    state.counters["nnzA"] = static_cast<double>(entries(*vel->jacobian));
+    auto elimination = std::dynamic_pointer_cast<GESpMat>(vel->matrixSolver);
+    if (!elimination) {
+        return;
+    }
+    elimination->solvewithsaveOriginal(vel->jacobian, vel->errorVector, true);
+    state.counters["nnzLU"] = static_cast<double>(entries(*elimination->matrixA));
+}
+
+void velocityIC(benchmark::State& state, Model (*build)(int)) {
+    QuietLog quiet;
+    auto model = build(static_cast<int>(state.range(0)));
+    model.mech->initializeModel();
+    auto& solver = model.mech->solver();
+    solver.runPosIC();
+    for (auto _ : state) {
+        solver.runVelIC();
+    }
+    velocityCounters(state, model);
     state.SetComplexityN(state.range(0));
 }
 
@@ -183,15 +217,35 @@ void BM_ChainKinematicStep(benchmark::State& state) {
 void BM_LadderAssembly(benchmark::State& state) {
     assemble(state, ladder);
 }
+void BM_LadderVelocityIC(benchmark::State& state) {
+    velocityIC(state, ladder);
+}
 void BM_LadderKinematicStep(benchmark::State& state) {
     kinematicStep(state, ladder);
 }
 
 BENCHMARK(BM_ChainAssembly)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ChainKinematicStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
-// The ladder stops at n = 100: its assembly is dominated by the full-pivot search for redundant
-// equations, whose cost grows about as n³ (6 s at n = 100), so n = 1000 would run for hours.
-BENCHMARK(BM_LadderAssembly)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_LadderKinematicStep)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LadderAssembly)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_LadderVelocityIC)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_LadderKinematicStep)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace

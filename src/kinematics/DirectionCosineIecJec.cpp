@@ -14,9 +14,28 @@ DirectionCosineIecJec::DirectionCosineIecJec() = default;
 DirectionCosineIecJec::DirectionCosineIecJec(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj)
     : KinematicIeJe(frmi, frmj), axisI(axisi), axisJ(axisj) {}
 
+namespace {
+
+// The measure's own work column or matrix, made once and refilled by every update.
+std::shared_ptr<FullColumn<double>>& ownColumn(std::shared_ptr<FullColumn<double>>& col) {
+    if (!col) {
+        col = std::make_shared<FullColumn<double>>(3);
+    }
+    return col;
+}
+
+std::shared_ptr<FullMatrix<double>>& ownMatrix(std::shared_ptr<FullMatrix<double>>& mat) {
+    if (!mat) {
+        mat = std::make_shared<FullMatrix<double>>(4, 3);
+    }
+    return mat;
+}
+
+} // namespace
+
 void DirectionCosineIecJec::calcPostDynCorrectorIteration() {
-    aAjOIe = frmI->aAjOe(axisI);
-    aAjOJe = frmJ->aAjOe(axisJ);
+    frmI->aAjOeInto(axisI, *ownColumn(aAjOIe));
+    frmJ->aAjOeInto(axisJ, *ownColumn(aAjOJe));
     aAijIeJe = dot3(aAjOIe, aAjOJe);
 }
 
@@ -44,7 +63,7 @@ void DirectionCosineIeqcJec::initializeGlobally() {
 
 void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
     DirectionCosineIecJec::calcPostDynCorrectorIteration();
-    pAjOIepEIT = std::static_pointer_cast<EndFrameqc>(frmI)->pAjOepET(axisI);
+    static_cast<EndFrameqc&>(*frmI).pAjOepETInto(axisI, *ownMatrix(pAjOIepEIT));
     for (size_t k = 0; k < 4; k++) {
         pAijIeJepEI->at(k) = dot3(pAjOIepEIT->at(k), aAjOJe);
         for (size_t l = k; l < 4; l++) {
@@ -84,7 +103,7 @@ void DirectionCosineIeqcJeqc::initializeGlobally() {
 
 void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
     DirectionCosineIeqcJec::calcPostDynCorrectorIteration();
-    pAjOJepEJT = std::static_pointer_cast<EndFrameqc>(frmJ)->pAjOepET(axisJ);
+    static_cast<EndFrameqc&>(*frmJ).pAjOepETInto(axisJ, *ownMatrix(pAjOJepEJT));
     for (size_t k = 0; k < 4; k++) {
         pAijIeJepEJ->at(k) = dot3(aAjOIe, pAjOJepEJT->at(k));
         auto& rowIJ = ppAijIeJepEIpEJ->at(k);
@@ -130,7 +149,11 @@ void DirectionCosineIeqctJeqc::initializeGlobally() {
 }
 
 void DirectionCosineIeqctJeqc::calcPostDynCorrectorIteration() {
-    ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqct>(frmI)->ppAjOepEpE(axisI);
+    auto& efrmI = static_cast<EndFrameqct&>(*frmI);
+    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
+        ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI);
+        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE;
+    }
     DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration();
 }
 

@@ -90,6 +90,9 @@ public:
     double ppAijIeJeptpt = 0.0;
     RowPtr ppAijIeJepEIpt; // 4
     RowPtr ppAijIeJepEJpt; // 4
+private:
+    // The frame's second partials that ppAjOIepEIpEI was taken from: while the frame keeps them, so does it.
+    std::shared_ptr<const void> sourceOfppAjOIepEIpEI;
 };
 
 } // namespace Qor

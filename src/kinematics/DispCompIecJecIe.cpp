@@ -229,7 +229,11 @@ void DispCompIeqctJeqcIe::initialize() {
 void DispCompIeqctJeqcIe::initializeGlobally() {}
 
 void DispCompIeqctJeqcIe::calcPostDynCorrectorIteration() {
-    ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqct>(frmI)->ppAjOepEpE(axis);
+    auto& efrmI = static_cast<EndFrameqct&>(*frmI);
+    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
+        ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis);
+        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE;
+    }
     DispCompIeqcJeqcIe::calcPostDynCorrectorIteration();
 }
 

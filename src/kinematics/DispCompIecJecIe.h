@@ -121,6 +121,11 @@ public:
 
 protected:
     void allocatet();
+
+private:
+    // The frame's second partials that ppAjOIepEIpEI was taken from: while the frame keeps them, so
+    // does it.
+    std::shared_ptr<const void> sourceOfppAjOIepEIpEI;
 };
 
 } // namespace Qor

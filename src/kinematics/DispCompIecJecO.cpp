@@ -101,8 +101,11 @@ void DispCompIeqctJeqcO::initializeGlobally() {
 
 void DispCompIeqctJeqcO::calcPostDynCorrectorIteration() {
     DispCompIeqcJeqcO::calcPostDynCorrectorIteration();
-    auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    ppriIeJeOpEIpEI = efrmI->ppriOeOpEpE(axis)->times(-1.0);
+    auto& efrmI = static_cast<EndFrameqct&>(*frmI);
+    if (!ppriIeJeOpEIpEI || efrmI.pprOeOpEpE != sourceOfppriIeJeOpEIpEI) {
+        ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0);
+        sourceOfppriIeJeOpEIpEI = efrmI.pprOeOpEpE;
+    }
 }
 
 void DispCompIeqctJeqcO::preVelIC() {

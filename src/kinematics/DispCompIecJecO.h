@@ -76,6 +76,11 @@ public:
     double priIeJeOpt = 0.0;
     double ppriIeJeOptpt = 0.0;
     RowPtr ppriIeJeOpEIpt;
+
+private:
+    // The frame's second partials that ppriIeJeOpEIpEI was taken from: while the frame keeps them, so does
+    // it.
+    std::shared_ptr<const void> sourceOfppriIeJeOpEIpEI;
 };
 
 } // namespace Qor

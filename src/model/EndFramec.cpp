@@ -75,6 +75,13 @@ EndFramec::ColPtr EndFramec::aAjOe(size_t j) {
     return aAOe->column(j);
 }
 
+void EndFramec::aAjOeInto(size_t j, FullColumn<double>& col) const {
+    const FullMatrix<double>& a = *aAOe;
+    for (size_t i = 0; i < 3; i++) {
+        col[i] = a.rowAt(i)[j];
+    }
+}
+
 double EndFramec::riOeO(size_t i) {
     return rOeO->at(i);
 }

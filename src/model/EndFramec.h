@@ -60,6 +60,8 @@ public:
     MatPtr aAeO();
     // New column: axis j of the end frame in global components (column j of aAOe).
     ColPtr aAjOe(size_t j);
+    // The same three values written into col, for updates that keep their own column.
+    void aAjOeInto(size_t j, FullColumn<double>& col) const;
     // Component i of rOeO; i > 2 raises std::out_of_range.
     double riOeO(size_t i);
     // A further, unnamed EndFrameqc on the same marker frame.

@@ -120,13 +120,18 @@ EndFrameqc::MatPtr EndFrameqc::pAjOepET(size_t j) {
         throw std::invalid_argument("EndFrameqc::pAjOepET needs a pose update first.");
     }
     auto answer = std::make_shared<FullMatrix<double>>(4, 3);
+    pAjOepETInto(j, *answer);
+    return answer;
+}
+
+void EndFrameqc::pAjOepETInto(size_t j, FullMatrix<double>& answer) const {
     for (size_t k = 0; k < 4; k++) {
-        auto& pAOepEk = pAOepE->at(k);
+        const FullMatrix<double>& pAOepEk = *pAOepE->at(k);
+        FullRow<double>& row = answer.rowAt(k);
         for (size_t m = 0; m < 3; m++) {
-            answer->atijput(k, m, pAOepEk->at(m)->at(j));
+            row[m] = pAOepEk.rowAt(m)[j];
         }
     }
-    return answer;
 }
 
 EndFrameqc::MatOfColPtr EndFrameqc::ppAjOepEpE(size_t j) {

@@ -63,6 +63,8 @@ public:
     MatPtr ppriOeOpEpE(size_t i);
     // New 4x3: row k holds column j of pAOepE[k].
     MatPtr pAjOepET(size_t j);
+    // The same values written into a 4x3 matrix that an update keeps.
+    void pAjOepETInto(size_t j, FullMatrix<double>& answer) const;
     // New 4x4 of new columns: (k, l) = column j of ppAOepEpE(k, l); (l, k) is the same object.
     MatOfColPtr ppAjOepEpE(size_t j);
 

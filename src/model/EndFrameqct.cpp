@@ -1,5 +1,8 @@
 #include "model/EndFrameqct.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "model/MarkerFrame.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
@@ -157,6 +160,46 @@ void EndFrameqct::evalppAmeptpt() {
     ppAmeptpt = phiThePsiDDot->aAddot;
 }
 
+namespace {
+
+// Element by element the same bits, so that a result made from the one equals one made from the other.
+bool sameBits(double x, double y) {
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+}
+
+bool sameElements(const FullColumn<double>& a, const FullColumn<double>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); i++) {
+        if (!sameBits(a[i], b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameElements(const FullMatrix<double>& a, const FullMatrix<double>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); i++) {
+        const FullRow<double>& ra = a.rowAt(i);
+        const FullRow<double>& rb = b.rowAt(i);
+        if (ra.size() != rb.size()) {
+            return false;
+        }
+        for (size_t j = 0; j < ra.size(); j++) {
+            if (!sameBits(ra[j], rb[j])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void EndFrameqct::calcPostDynCorrectorIteration() {
     if (markerFrame == nullptr) {
         return;
@@ -175,13 +218,21 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
         }
     }
     // A is quadratic in E: the second partials act on the origin in part axes, rpmp + aApm·rmem.
-    pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpep());
+    auto rpepNow = rpep();
+    if (!rpepOfSecondPartials || !sameElements(*rpepNow, *rpepOfSecondPartials)) {
+        pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpepNow);
+        rpepOfSecondPartials = rpepNow;
+    }
     // aAOe = aAOm·aAme; d aAOe/dE[k] = d aAOm/dE[k]·aAme.
     aAOe = aAOm->timesFullMatrix(aAme);
     for (size_t k = 0; k < 4; k++) {
         pAOepE->at(k) = pAOmpE->at(k)->timesFullMatrix(aAme);
     }
-    ppAOepEpE = EulerParameters<double>::ppApEpEtimesMatrix(mkr.aApm->timesFullMatrix(aAme));
+    auto aApmAme = mkr.aApm->timesFullMatrix(aAme);
+    if (!aApmAmeOfSecondPartials || !sameElements(*aApmAme, *aApmAmeOfSecondPartials)) {
+        ppAOepEpE = EulerParameters<double>::ppApEpEtimesMatrix(aApmAme);
+        aApmAmeOfSecondPartials = aApmAme;
+    }
 }
 
 void EndFrameqct::postInput() {

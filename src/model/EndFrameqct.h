@@ -92,6 +92,12 @@ public:
 protected:
     SymColPtr differentiated(const SymColPtr& blks);
     void evalInto(const SymColPtr& blks, const ColPtr& values);
+
+private:
+    // The second partials by E depend on rpep and aApm·aAme only, which change with time, not with
+    // the iterations of a solve: they are made again only when those values change.
+    ColPtr rpepOfSecondPartials;
+    MatPtr aApmAmeOfSecondPartials;
 };
 
 } // namespace Qor

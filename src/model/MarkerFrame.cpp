@@ -1,6 +1,7 @@
 #include "model/MarkerFrame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/EndFrameqc.h"
 #include "model/EndFrameqct.h"
@@ -112,17 +113,73 @@ MarkerFrame::ColOfMatPtr MarkerFrame::pAOppE() {
 
 // ---- Protocol ----
 
+namespace {
+
+// Row i of a times c, summed as FullRow::timesFullColumn sums.
+double rowTimes3(const FullMatrix<double>& a, size_t i, const FullColumn<double>& c) {
+    const FullRow<double>& ai = a.rowAt(i);
+    double sum = ai[0] * c[0];
+    for (size_t k = 1; k < 3; k++) {
+        sum += c[k] * ai[k];
+    }
+    return sum;
+}
+
+} // namespace
+
+bool MarkerFrame::sameInputsAsLastUpdate() {
+    size_t n = 0;
+    auto take = [&](const FullColumn<double>& c) {
+        for (size_t i = 0; i < c.size() && n < poseInputCount; i++) {
+            poseInputs[n++] = c[i];
+        }
+    };
+    auto takeMatrix = [&](const FullMatrix<double>& a) {
+        for (size_t i = 0; i < a.size(); i++) {
+            const FullRow<double>& row = a.rowAt(i);
+            for (size_t j = 0; j < row.size() && n < poseInputCount; j++) {
+                poseInputs[n++] = row[j];
+            }
+        }
+    };
+    take(*part().qX);
+    takeMatrix(*part().aAOp());
+    const auto& pAOppE = *part().pAOppE();
+    for (size_t i = 0; i < pAOppE.size(); i++) {
+        takeMatrix(*pAOppE.at(i));
+    }
+    take(*rpmp);
+    takeMatrix(*aApm);
+    // Compared bit for bit: the same bits give the same results.
+    bool same = lastPoseInputsValid && n == poseInputCount &&
+                std::memcmp(poseInputs.data(), lastPoseInputs.data(), sizeof(double) * poseInputCount) == 0;
+    lastPoseInputs = poseInputs;
+    lastPoseInputsValid = n == poseInputCount;
+    return same;
+}
+
 void MarkerFrame::calcPostDynCorrectorIteration() {
     // rOmO = qX + A·rpmp, aAOm = A·aApm; d rOmO/dE[i] = dA/dE[i]·rpmp, d aAOm/dE[i] = dA/dE[i]·aApm.
+    // rOmO, aAOm and pAOmpE[i] are new objects at every update (holders of the old ones keep their
+    // values); the products are summed into them without intermediate columns. An update whose
+    // inputs are those of the last one keeps its results.
+    if (sameInputsAsLastUpdate()) {
+        return;
+    }
     auto aAOp = part().aAOp();
-    rOmO = part().qX->plusFullColumn(aAOp->timesFullColumn(rpmp));
+    const FullColumn<double>& qX = *part().qX;
+    const FullColumn<double>& r = *rpmp;
+    auto newrOmO = std::make_shared<FullColumn<double>>(3);
+    for (size_t k = 0; k < 3; k++) {
+        (*newrOmO)[k] = qX[k] + rowTimes3(*aAOp, k, r);
+    }
+    rOmO = newrOmO;
     aAOm = aAOp->timesFullMatrix(aApm);
     auto pAOppE = part().pAOppE();
     for (size_t i = 0; i < 4; i++) {
         auto& pAOppEi = pAOppE->at(i);
-        auto pAOppEirpmp = pAOppEi->timesFullColumn(rpmp);
         for (size_t k = 0; k < 3; k++) {
-            prOmOpE->atijput(k, i, pAOppEirpmp->at(k));
+            prOmOpE->atijput(k, i, rowTimes3(*pAOppEi, k, r));
         }
         pAOmpE->at(i) = pAOppEi->timesFullMatrix(aApm);
     }

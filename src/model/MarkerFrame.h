@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -103,6 +104,14 @@ private:
     // The part frame; raises SimulationStoppingError naming this marker when it is on none.
     PartFrame& part() const;
     void endFramesPass(const std::function<void(EndFramec&)>& f);
+    // Every value the pose update reads (qX, A, dA/dE, rpmp, aApm); false when they have changed
+    // since the last update, whose results then stand.
+    bool sameInputsAsLastUpdate();
+
+    static constexpr size_t poseInputCount = 3 + 9 + 36 + 3 + 9;
+    std::array<double, poseInputCount> poseInputs{};
+    std::array<double, poseInputCount> lastPoseInputs{};
+    bool lastPoseInputsValid = false;
 };
 
 } // namespace Qor

@@ -1,5 +1,6 @@
 #include "solvers/GESpMat.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <iterator>
@@ -68,6 +69,63 @@ double GESpMat::getmatrixArowimaxMagnitude(size_t i) {
 
 // ------------------------------------------------------------------------------- GESpMatParPv
 
+std::shared_ptr<FullColumn<double>>
+GESpMatParPv::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                         std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+    ordered = false;
+    activeOrder = nullptr;
+    if (fillReducingOrder && spMat && !spMat->empty() && fullCol && fullCol->size() == spMat->size()) {
+        if (fillReducingOrders) {
+            activeOrder = fillReducingOrders->orderFor(*spMat);
+        } else if (ownOrder.prepareFor(*spMat)) {
+            activeOrder = &ownOrder;
+        }
+    }
+    eliminationWork = 0;
+    workLimit = static_cast<size_t>(-1);
+    if (activeOrder == nullptr) {
+        return GESpMat::basicSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
+    }
+    MinimumDegreeOrder& pattern = *activeOrder;
+    if (pattern.orderedWork != 0 && pattern.naturalWork == 0) {
+        // The natural numbering's trial, within the work of the permuted elimination.
+        workLimit = pattern.orderedWork;
+        try {
+            // On a copy of b: an abandoned trial leaves the caller's column as it was.
+            GESpMat::basicSolvewithsaveOriginal(spMat, fullCol, true);
+            pattern.naturalWork = std::max<size_t>(eliminationWork, 1);
+            workLimit = static_cast<size_t>(-1);
+            return solutionX;
+        } catch (const AbandonedElimination&) {
+            pattern.naturalWork = static_cast<size_t>(-1);
+        }
+        workLimit = static_cast<size_t>(-1);
+        eliminationWork = 0;
+    } else if (pattern.naturalWork != 0 && pattern.naturalWork < pattern.orderedWork) {
+        return GESpMat::basicSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
+    }
+    ordered = true;
+    try {
+        GESpMat::basicSolvewithsaveOriginal(spMat, fullCol, saveOriginal);
+    } catch (const SingularMatrixError&) {
+        // Pivots of dependent rows sit at round-off, where two orders may judge differently: the
+        // caller's own order decides.
+        ordered = false;
+        return GESpMat::basicSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
+    }
+    if (pattern.orderedWork == 0) {
+        pattern.orderedWork = std::max<size_t>(eliminationWork, 1);
+    }
+    // x was solved for in the renumbered unknowns: unknown order[k] is x[k].
+    auto answer = std::make_shared<FullColumn<double>>(m);
+    const FullColumn<double>& x = *solutionX;
+    for (size_t k = 0; k < m; k++) {
+        (*answer)[activeOrder->order[k]] = x[k];
+    }
+    solutionX = answer;
+    return solutionX;
+}
+
 bool GESpMatParPv::keepShapeOf(const SparseMatrix<double>& spMat) {
     if (spMat.empty()) {
         throw std::out_of_range("invalid vector subscript");
@@ -86,6 +144,16 @@ bool GESpMatParPv::keepShapeOf(const SparseMatrix<double>& spMat) {
 }
 
 void GESpMatParPv::takeRightHandSide(const std::shared_ptr<FullColumn<double>>& fullCol, bool saveOriginal) {
+    if (ordered) {
+        // The caller's column stays as it is: a singular verdict is checked on it.
+        auto b = std::make_shared<FullColumn<double>>(m);
+        const FullColumn<double>& source = *fullCol;
+        for (size_t k = 0; k < m; k++) {
+            (*b)[k] = source[activeOrder->order[k]];
+        }
+        rightHandSideB = b;
+        return;
+    }
     rightHandSideB = saveOriginal ? fullCol->copy() : fullCol;
 }
 
@@ -118,6 +186,30 @@ void GESpMatParPv::placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> 
         rowsWithColumn[entry.first].push_back(i);
     }
     (*matrixA)[i] = std::move(row);
+}
+
+std::shared_ptr<SparseRow<double>> GESpMatParPv::conditionedWorkingRow(const SparseMatrix<double>& spMat,
+                                                                       size_t i, bool scaled, double f,
+                                                                       double tol) {
+    const SparseRow<double>& row = *spMat[sourceRow(i)];
+    if (!ordered) {
+        return scaled ? row.timesconditionedWithTol(f, tol) : row.conditionedWithTol(tol);
+    }
+    // The same entries as the conditioned copies keep, with column j renumbered rank[j].
+    rowEntries.clear();
+    for (const auto& [j, value] : row) {
+        const double entry = scaled ? f * value : value;
+        if (!(std::abs(entry) < tol)) {
+            rowEntries.emplace_back(activeOrder->rank[j], entry);
+        }
+    }
+    std::sort(rowEntries.begin(), rowEntries.end(),
+              [](const auto& e1, const auto& e2) { return e1.first < e2.first; });
+    auto answer = std::make_shared<SparseRow<double>>(row.n);
+    for (const auto& entry : rowEntries) {
+        answer->emplace_hint(answer->end(), entry.first, entry.second);
+    }
+    return answer;
 }
 
 bool GESpMatParPv::measureGreater(double h1, size_t k1, double h2, size_t k2) {
@@ -259,6 +351,10 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
     pivotEntries.assign(std::next(pivotEntry), pivotRow.end());
     FullColumn<double>& b = *rightHandSideB;
     const double bp = b[p];
+    eliminationWork += rowsToEliminateCount * (pivotEntries.size() + 1);
+    if (eliminationWork > workLimit) {
+        throw AbandonedElimination{};
+    }
     for (size_t k = 0; k < rowsToEliminateCount; k++) {
         const size_t i = (*rowsToEliminate)[k];
         SparseRow<double>& row = *rows[i];
@@ -327,12 +423,12 @@ void GESpMatParPvMarko::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<do
     takeRightHandSide(fullCol, saveOriginal);
     startRowIndex();
     for (size_t i = 0; i < m; i++) {
-        double maxRowMagnitude = maxMagnitudeOfRow(a, i);
+        double maxRowMagnitude = maxMagnitudeOfRow(a, sourceRow(i));
         if (maxRowMagnitude == 0.0) {
             throwSingularMatrixError("");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, a[i]->conditionedWithTol(maxRowMagnitude * pivotTolerance));
+        placeWorkingRow(i, conditionedWorkingRow(a, i, false, 1.0, maxRowMagnitude * pivotTolerance));
     }
 }
 
@@ -351,12 +447,12 @@ void GESpMatParPvMarkoFast::preSolvewithsaveOriginal(std::shared_ptr<SparseMatri
     startRowIndex();
     FullColumn<double>& b = *rightHandSideB;
     for (size_t i = 0; i < m; i++) {
-        double maxRowMagnitude = maxMagnitudeOfRow(a, i);
+        double maxRowMagnitude = maxMagnitudeOfRow(a, sourceRow(i));
         if (maxRowMagnitude == 0.0) {
             throwSingularMatrixError("");
         }
         double scaling = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, a[i]->timesconditionedWithTol(scaling, pivotTolerance));
+        placeWorkingRow(i, conditionedWorkingRow(a, i, true, scaling, pivotTolerance));
         b[i] = scaling * b[i];
     }
 }
@@ -379,13 +475,13 @@ void GESpMatParPvPrecise::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<
     takeRightHandSide(fullCol, saveOriginal);
     startRowIndex();
     for (size_t i = 0; i < m; i++) {
-        double maxRowMagnitude = maxMagnitudeOfRow(a, i);
+        double maxRowMagnitude = maxMagnitudeOfRow(a, sourceRow(i));
         if (maxRowMagnitude == 0.0) {
             throwSingularMatrixError("preSolvewithsaveOriginal");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, a[i]->conditionedWithTol(maxRowMagnitude * pivotTolerance));
-        (*rowOrder)[i] = i;
+        placeWorkingRow(i, conditionedWorkingRow(a, i, false, 1.0, maxRowMagnitude * pivotTolerance));
+        (*rowOrder)[i] = sourceRow(i);
     }
 }
 

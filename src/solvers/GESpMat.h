@@ -26,6 +26,22 @@
 // magnitude is at least relativePivotThreshold times the largest candidate magnitude of the
 // column; the largest candidate always competes.
 //
+// Fill-reducing order. With fillReducingOrder set, a square system is first renumbered
+// symmetrically, unknowns and equations alike, in a minimum-degree order of the pattern of A + Aᵀ
+// (MinimumDegreeOrder.h), which is kept while the pattern stays the same. The permuted system is
+// eliminated by the same pivot rule and threshold, and its answer is given back in the original
+// numbering. Whether a matrix is singular is decided by the natural order: a singular verdict on
+// the permuted system is checked by eliminating the caller's system as it stands, whose verdict
+// (its error, or its answer) is the solve's. Row pivoting may leave the diagonal of the permuted
+// system (the multipliers of a constrained system have none), and then the order can fill in more
+// than the natural numbering, which the Markowitz measure already keeps sparse. Each pattern
+// therefore measures the work of both once (the natural trial is abandoned as soon as it exceeds
+// the permuted one) and is eliminated from then on in the cheaper.
+//
+// The permuted elimination works on its own copy of
+// the right-hand side, as does the trial of the natural numbering below; only the natural one
+// reduces the caller's in place (saveOriginal false).
+//
 // Not-a-number entries are kept by the conditioning, and a candidate whose magnitude is not a
 // number is taken as the pivot, so that a NaN in the matrix always reaches the answer.
 
@@ -38,6 +54,7 @@
 #include "numerics/FullMatrix.h"
 #include "numerics/SparseMatrix.h"
 #include "solvers/MatrixSolver.h"
+#include "solvers/MinimumDegreeOrder.h"
 
 namespace Qor {
 
@@ -69,6 +86,12 @@ public:
 
 class GESpMatParPv : public GESpMat {
 public:
+    using GESpMat::basicSolvewithsaveOriginal;
+    // The solve of GESpMat, on the system in the fill-reducing order when fillReducingOrder is set
+    // and the matrix is square; otherwise as it stands.
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // For every listed row i: f = a_ip / a_pp; the entry at column p is erased; every other entry
     // (j, a_pj) of the pivot row updates row i's entry j -= a_pj·f (fill-in created as 0.0 first
     // and kept when it becomes 0.0); b_i -= f·b_p. The pivot row itself is not divided.
@@ -86,6 +109,12 @@ public:
     // (2^k is never formed, so rows of 1024 entries or more are measured correctly).
     static bool measureGreater(double h1, size_t k1, double h2, size_t k2);
 
+    // Eliminate square systems in the fill-reducing order (off: in the order they come).
+    bool fillReducingOrder = false;
+    // Where the orders are kept: shared by the eliminations of one system, so that an order outlives
+    // the elimination that made it; without it, the elimination keeps the order of its last pattern.
+    std::shared_ptr<MinimumDegreeOrders> fillReducingOrders;
+
 protected:
     // True when the buffers of the last solve fit a matrix of A's shape. Otherwise m and n are
     // taken from A (a matrix without rows raises std::out_of_range), and matrixA and
@@ -100,6 +129,12 @@ protected:
     static double maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i);
     // Puts the conditioned row into slot i of matrixA and lists its columns.
     void placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row);
+    // The caller's row that working row i is made from.
+    size_t sourceRow(size_t i) const { return ordered ? activeOrder->order[i] : i; }
+    // Working row i: the entries of A's source row of magnitude at least tol, multiplied by f first
+    // when scaled, in the columns of the current numbering.
+    std::shared_ptr<SparseRow<double>> conditionedWorkingRow(const SparseMatrix<double>& spMat, size_t i,
+                                                             bool scaled, double f, double tol);
 
     // The pivot search shared by the three rules. scaled: magnitudes are |a·rowScalings[j]|;
     // markowitz: the measure is magnitude / 2^k; swapRowOrder: rowOrder follows the rows;
@@ -109,6 +144,8 @@ protected:
     // Exchanges the rows at positions p and q with everything that follows them.
     void swapRows(size_t p, size_t q, bool swapScalings, bool swapRowOrder);
 
+    // Thrown by an elimination whose work exceeds workLimit.
+    struct AbandonedElimination {};
     struct Candidate {
         size_t row; // original row number
         double magnitude;
@@ -119,6 +156,12 @@ protected:
     std::vector<std::vector<size_t>> rowsWithColumn;     // rows that have stored an entry in column j
     std::vector<Candidate> candidates;                   // work list of the pivot search
     std::vector<std::pair<size_t, double>> pivotEntries; // the pivot row right of the pivot
+    std::vector<std::pair<size_t, double>> rowEntries;   // a row being renumbered
+    MinimumDegreeOrder ownOrder;                         // the order of the last pattern, unshared
+    MinimumDegreeOrder* activeOrder = nullptr;           // the order of the current solve
+    size_t eliminationWork = 0;                          // row-update entries of the current solve
+    size_t workLimit = static_cast<size_t>(-1);          // beyond it the current solve is abandoned
+    bool ordered = false;                                // the current solve runs in that order
 };
 
 class GESpMatParPvMarko : public GESpMatParPv {

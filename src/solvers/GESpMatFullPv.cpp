@@ -56,6 +56,11 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
     rowMaximumColumn.assign(m, noColumn);
     rowIndexed.assign(m, false);
 
+    workingRows.resize(m);
+    pivotMark.assign(n, 0);
+    pivotValueAt.assign(n, 0.0);
+    updateMark.assign(n, 0);
+    updateCount = 0;
     for (size_t i = 0; i < m; i++) {
         double maxRowMagnitude = a[i] ? a[i]->maxMagnitude() : 0.0;
         // A zero row is singular; so is a row with an infinite entry, whose finite entries would
@@ -63,15 +68,23 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
         if (maxRowMagnitude == 0.0 || std::isinf(maxRowMagnitude)) {
             throwSingularMatrixError("");
         }
-        auto row = a[i]->conditionedWithTol(maxRowMagnitude * pivotTolerance);
-        for (const auto& entry : *row) {
-            if (entry.first >= n) {
+        // The entries that the conditioned copy keeps: not below r·2^-50 (not-a-number kept).
+        const double tol = maxRowMagnitude * pivotTolerance;
+        WorkingRow& row = workingRows[i];
+        row.clear();
+        for (const auto& [j, value] : *a[i]) {
+            if (std::abs(value) < tol) {
+                continue;
+            }
+            if (j >= n) {
                 throw std::out_of_range("invalid vector subscript");
             }
-            (*rowsOfColumn)[entry.first]->push_back(i);
+            (*rowsOfColumn)[j]->push_back(i);
+            row.push_back({j, value});
         }
-        (*matrixA)[i] = std::move(row);
         (*rowOrder)[i] = i;
+        // matrixA holds the reduced rows only after a completed solve, in rows of its own.
+        (*matrixA)[i] = std::make_shared<SparseRow<double>>(n);
     }
     for (size_t j = 0; j < n; j++) {
         (*colOrder)[j] = j;
@@ -110,13 +123,27 @@ void GESpMatFullPv::unindexRow(size_t row) {
     }
 }
 
+GESpMatFullPv::WorkingRow::iterator GESpMatFullPv::entryAt(WorkingRow& row, size_t column) {
+    auto entry = std::lower_bound(row.begin(), row.end(), column,
+                                  [](const Entry& e, size_t j) { return e.column < j; });
+    return (entry != row.end() && entry->column == column) ? entry : row.end();
+}
+
+double GESpMatFullPv::getmatrixArowimaxMagnitude(size_t i) {
+    double largest = 0.0;
+    for (const Entry& entry : workingRows.at(rowAtPosition.at(i))) {
+        largest = std::max(largest, std::abs(entry.value));
+    }
+    return largest;
+}
+
 void GESpMatFullPv::refreshRowMaximum(size_t row) {
-    // The first strictly largest magnitude in ascending original column; NaN never compares larger.
+    // The largest magnitude, of equal ones the smallest original column; NaN never compares larger.
     double largest = 0.0;
     size_t column = noColumn;
-    for (const auto& [j, value] : *(*matrixA)[positionOfRow[row]]) {
+    for (const auto& [j, value] : workingRows[row]) {
         double magnitude = std::abs(value);
-        if (magnitude > largest) {
+        if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < column)) {
             largest = magnitude;
             column = j;
         }
@@ -132,7 +159,6 @@ void GESpMatFullPv::swapRowPositions(size_t p, size_t q) {
     const bool indexedQ = rowIndexed[rowQ];
     unindexRow(rowP);
     unindexRow(rowQ);
-    matrixA->swapElems(p, q);
     rightHandSideB->swapElems(p, q);
     rowOrder->swapElems(p, q);
     std::swap(rowAtPosition[p], rowAtPosition[q]);
@@ -203,70 +229,72 @@ void GESpMatFullPv::doPivoting(size_t p) {
 }
 
 void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
-    SparseMatrix<double>& rows = *matrixA;
     const size_t column = (*colOrder)[p];
-    const SparseRow<double>& pivotRow = *rows[p];
-    auto pivotEntry = pivotRow.find(column);
-    if (pivotEntry == pivotRow.end()) {
-        throwMissingEntry();
-    }
-    const double app = pivotEntry->second;
-    // The pivot row's other entries, collected once for all the rows to eliminate.
+    const WorkingRow& pivotRow = workingRows[rowAtPosition[p]];
+    // The pivot row's other entries, collected and scattered once for all the rows to eliminate.
+    const size_t mark = p + 1;
+    bool pivotFound = false;
+    double app = 0.0;
     pivotEntries.clear();
-    for (const auto& entry : pivotRow) {
-        if (entry.first != column) {
+    for (const Entry& entry : pivotRow) {
+        if (entry.column == column) {
+            pivotFound = true;
+            app = entry.value;
+        } else {
             pivotEntries.push_back(entry);
+            pivotMark[entry.column] = mark;
+            pivotValueAt[entry.column] = entry.value;
         }
+    }
+    if (!pivotFound) {
+        throwMissingEntry();
     }
     FullColumn<double>& b = *rightHandSideB;
     const double bp = b[p];
     for (size_t k = 0; k < rowsToEliminateCount; k++) {
         const size_t i = (*rowsToEliminate)[k];
-        SparseRow<double>& row = *rows[i];
-        auto entry = row.find(column);
+        const size_t rowId = rowAtPosition[i];
+        WorkingRow& row = workingRows[rowId];
+        auto entry =
+            std::find_if(row.begin(), row.end(), [column](const Entry& e) { return e.column == column; });
         if (entry == row.end()) {
             continue;
         }
-        const size_t rowId = rowAtPosition[i];
         unindexRow(rowId);
-        bool recompute = (rowMaximumColumn[rowId] == column);
-        const double aic = entry->second;
-        row.erase(entry);
+        const double aic = entry->value;
+        *entry = row.back();
+        row.pop_back();
         const double f = aic / app;
-        double& largest = rowMaximum[rowId];
-        size_t& largestColumn = rowMaximumColumn[rowId];
-        auto hint = row.begin();
+        // row_i -= f·row_p: the shared entries in place, then the fill-in, created as 0.0 - a_pj·f.
+        // The same passes find the row's new largest magnitude, as refreshRowMaximum does.
+        const size_t update = ++updateCount;
+        double largest = 0.0;
+        size_t largestColumn = noColumn;
+        auto consider = [&](size_t j, double value) {
+            double magnitude = std::abs(value);
+            if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
+                largest = magnitude;
+                largestColumn = j;
+            }
+        };
+        for (Entry& e : row) {
+            if (pivotMark[e.column] == mark) {
+                e.value = e.value - pivotValueAt[e.column] * f;
+                updateMark[e.column] = update;
+            }
+            consider(e.column, e.value);
+        }
         for (const auto& [j, apj] : pivotEntries) {
-            if (hint != row.end() && hint->first < j) {
-                hint = row.lower_bound(j);
-            }
-            if (hint != row.end() && hint->first == j) {
-                hint->second = hint->second - apj * f;
-            } else {
-                hint = row.emplace_hint(hint, j, 0.0 - apj * f);
+            if (updateMark[j] != update) {
+                const double value = 0.0 - apj * f;
+                row.push_back({j, value});
                 (*rowsOfColumn)[j]->push_back(rowId);
+                consider(j, value);
             }
-            if (!recompute) {
-                double magnitude = std::abs(hint->second);
-                if (j == largestColumn) {
-                    // The largest entry changed: still the largest unless it shrank.
-                    if (magnitude >= largest) {
-                        largest = magnitude;
-                    } else {
-                        recompute = true;
-                    }
-                } else if (magnitude > largest ||
-                           (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
-                    largest = magnitude;
-                    largestColumn = j;
-                }
-            }
-            ++hint;
         }
         b[i] = b[i] - f * bp;
-        if (recompute) {
-            refreshRowMaximum(rowId);
-        }
+        rowMaximum[rowId] = largest;
+        rowMaximumColumn[rowId] = largestColumn;
         indexRow(rowId);
     }
 }
@@ -277,17 +305,20 @@ void GESpMatFullPv::backSubstituteIntoDU() {
     const FullColumn<double>& b = *rightHandSideB;
     const FullRow<size_t>& order = *colOrder;
     const std::vector<size_t>& position = *columnPosition;
-    const SparseMatrix<double>& rows = *matrixA;
-    const SparseRow<double>& last = *rows[m - 1];
-    auto lastDiagonal = last.find(order[n - 1]);
+    for (WorkingRow& row : workingRows) {
+        std::sort(row.begin(), row.end(),
+                  [](const Entry& e1, const Entry& e2) { return e1.column < e2.column; });
+    }
+    WorkingRow& last = workingRows[rowAtPosition[m - 1]];
+    auto lastDiagonal = entryAt(last, order[n - 1]);
     if (lastDiagonal == last.end()) {
         throwMissingEntry();
     }
-    x[order[n - 1]] = b[m - 1] / lastDiagonal->second;
+    x[order[n - 1]] = b[m - 1] / lastDiagonal->value;
     for (size_t i = n - 1; i-- > 0;) {
         double sum = 0.0;
         double divisor = 0.0;
-        for (const auto& [j, a] : *rows[i]) {
+        for (const auto& [j, a] : workingRows[rowAtPosition[i]]) {
             if (position[j] > i) {
                 sum += a * x[j];
             } else {
@@ -298,7 +329,16 @@ void GESpMatFullPv::backSubstituteIntoDU() {
     }
 }
 
-void GESpMatFullPv::postSolve() {}
+void GESpMatFullPv::postSolve() {
+    // The reduced rows, sorted by the back substitution, become matrixA in position order.
+    SparseMatrix<double>& rows = *matrixA;
+    for (size_t i = 0; i < m; i++) {
+        SparseRow<double>& target = *rows[i];
+        for (const auto& [j, value] : workingRows[rowAtPosition[i]]) {
+            target.emplace_hint(target.end(), j, value);
+        }
+    }
+}
 
 // ------------------------------------------------------------------------- GESpMatFullPvPosIC
 

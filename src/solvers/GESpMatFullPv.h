@@ -10,13 +10,24 @@
 // (original column -> position); rows are never rewritten. At step p every remaining row stores
 // entries in the remaining columns only.
 //
+// Working rows. The elimination keeps its own flat copy of every conditioned row, by original row
+// number, in one array per row whose storage is kept from step to step; matrixA receives the
+// reduced rows (in position order) when a solve completes, and is empty otherwise. The
+// entries of a row stand in no particular order during the elimination. A step scatters the pivot
+// row over the columns (its value and the step's mark per column), so that a row update is one pass
+// over the row, changing the entries the pivot row shares with it in place, followed by one pass
+// over the pivot row that appends the fill-in; the entry of the pivot column leaves by the last
+// entry taking its place. The back substitution sorts every row by original column first, so its
+// sums run in ascending column. A row's largest magnitude, ties to the smallest original column,
+// does not depend on the order of its entries.
+//
 // Pivot search. The rule is: the largest |a_ij| over the remaining rows, strict comparison, so of
 // equal magnitudes the topmost row and within it the smallest original column. Each remaining row
 // keeps its own largest magnitude (and the smallest original column holding it), and the rows of
 // every block sit in an ordered set by (largest magnitude descending, position ascending). A step
 // reads the top of each block's set, so it costs the blocks' count plus the re-keying of the rows
-// the step changes, never a scan of all remaining entries. A row's largest magnitude is recomputed
-// only when the elimination changes or erases its largest entry.
+// the step changes, never a scan of all remaining entries. A row's largest magnitude is found
+// again by the passes that update the row.
 
 #include <cstddef>
 #include <memory>
@@ -47,8 +58,10 @@ public:
     // for i = n-1 .. 0: the answer is in the original column order.
     void backSubstituteIntoDU() override;
     // Columns were exchanged only through the two orders, which the back substitution already
-    // applied: the solve returns its answer.
+    // applied: the solve returns its answer. matrixA := the reduced rows in position order.
     void postSolve() override;
+    // The largest magnitude of the working row at position i.
+    double getmatrixArowimaxMagnitude(size_t i) override;
 
     // Original column j now stands at position columnPosition[j] (the inverse of colOrder).
     std::shared_ptr<std::vector<size_t>> columnPosition;
@@ -69,6 +82,13 @@ protected:
     std::vector<size_t> blockEnds; // searchBlockEnds() of the current solve
 
 private:
+    struct Entry {
+        size_t column; // original column
+        double value;
+    };
+    using WorkingRow = std::vector<Entry>;
+    // The entry of row at the original column, or row.end().
+    static WorkingRow::iterator entryAt(WorkingRow& row, size_t column);
     struct RowKey {
         double magnitude;
         size_t position;
@@ -85,13 +105,18 @@ private:
     void swapRowPositions(size_t p, size_t q);
     size_t blockOf(size_t position) const;
 
-    std::vector<std::set<RowKey>> blockRows;             // the remaining rows of each block
-    std::vector<size_t> rowAtPosition;                   // original row now at position i
-    std::vector<size_t> positionOfRow;                   // position of original row r
-    std::vector<double> rowMaximum;                      // largest magnitude of row r (not-a-number ignored)
-    std::vector<size_t> rowMaximumColumn;                // smallest original column holding it
-    std::vector<bool> rowIndexed;                        // row r sits in its block's set
-    std::vector<std::pair<size_t, double>> pivotEntries; // the pivot row without the pivot
+    std::vector<std::set<RowKey>> blockRows; // the remaining rows of each block
+    std::vector<size_t> rowAtPosition;       // original row now at position i
+    std::vector<size_t> positionOfRow;       // position of original row r
+    std::vector<double> rowMaximum;          // largest magnitude of row r (not-a-number ignored)
+    std::vector<size_t> rowMaximumColumn;    // smallest original column holding it
+    std::vector<bool> rowIndexed;            // row r sits in its block's set
+    std::vector<Entry> pivotEntries;         // the pivot row without the pivot
+    std::vector<WorkingRow> workingRows;     // the rows by original row number
+    std::vector<size_t> pivotMark;           // column j is in the pivot row of step mark - 1
+    std::vector<double> pivotValueAt;        // the pivot row's entry at column j
+    std::vector<size_t> updateMark;          // column j was updated by row update mark
+    size_t updateCount = 0;                  // the row updates of the solve
 };
 
 class GESpMatFullPvPosIC : public GESpMatFullPv {

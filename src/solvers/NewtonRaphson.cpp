@@ -271,6 +271,16 @@ std::shared_ptr<MatrixSolver> SystemNewtonRaphson::matrixSolverClassNew() {
 }
 
 void SystemNewtonRaphson::basicSolveEquations() {
+    // The system's matrices are large and sparse: eliminated in their own numbering they fill in.
+    if (auto elimination = std::dynamic_pointer_cast<GESpMatParPv>(matrixSolver)) {
+        elimination->fillReducingOrder = true;
+        if (system != nullptr) {
+            if (!system->fillReducingOrders) {
+                system->fillReducingOrders = std::make_shared<MinimumDegreeOrders>();
+            }
+            elimination->fillReducingOrders = system->fillReducingOrders;
+        }
+    }
     dx = matrixSolver->solvewithsaveOriginal(pypx, y->negated(), false);
 }
 

@@ -17,6 +17,7 @@ class Part;
 class Constraint;
 class LimitIJ;
 class Integrator;
+class MinimumDegreeOrders;
 
 // The analysis driver of one System. It holds the settings of a run, makes a fresh phase solver
 // for every phase (position, velocity, acceleration, time run), hands itself to it and runs it,
@@ -149,6 +150,9 @@ public:
     System* system = nullptr;
     // The solver of the current phase; it lives until the next phase run.
     std::shared_ptr<Solver> icTypeSolver;
+    // The fill-reducing orders of the system's sparse eliminations, kept from phase to phase; made
+    // by the first elimination that uses them.
+    std::shared_ptr<MinimumDegreeOrders> fillReducingOrders;
     // The sets of redundant constraints met by the assemblies since runAllIC began.
     std::shared_ptr<std::vector<std::shared_ptr<RemovedConstraints>>> setsOfRedundantConstraints;
     // Settings of a run, set by the host before it starts.

@@ -139,6 +139,36 @@ TEST_F(RotatedPartMarker, EndFrameqcSharesTheMarkerPoseAndTransposesItsPartials)
     EXPECT_THAT(*efrm->rmeO(), ::testing::ElementsAre(0.0, 0.0, 0.0));
 }
 
+// The axis and its partials come as new objects: a kept one keeps its values through later pose
+// updates, and the fills that updates use give the same values as the getters.
+TEST_F(RotatedPartMarker, KeptAxesAndPartialsDoNotFollowLaterUpdates) {
+    pm.marker->initializeLocally();
+    pm.marker->initializeGlobally();
+    pm.marker->postInput();
+    auto efrm = std::dynamic_pointer_cast<EndFrameqc>(pm.frame->endFrame("marker"));
+    ASSERT_NE(efrm, nullptr);
+    auto axis = efrm->aAjOe(2);
+    auto pAjT = efrm->pAjOepET(2);
+    auto axisBefore = *axis;
+    auto pAjTBefore = *pAjT->at(3);
+    pm.setE(1, pm.frame->qE->at(1) + 0.25);
+    efrm->calcPostDynCorrectorIteration();
+    EXPECT_EQ(*axis, axisBefore);
+    EXPECT_EQ(*pAjT->at(3), pAjTBefore);
+    auto axisAfter = efrm->aAjOe(2);
+    auto pAjTAfter = efrm->pAjOepET(2);
+    EXPECT_NE(axisAfter, axis);
+    EXPECT_NE(*axisAfter, axisBefore);
+    FullColumn<double> filled(3);
+    efrm->aAjOeInto(2, filled);
+    EXPECT_EQ(filled, *axisAfter);
+    FullMatrix<double> filledT(4, 3);
+    efrm->pAjOepETInto(2, filledT);
+    for (size_t k = 0; k < 4; k++) {
+        EXPECT_EQ(*filledT.at(k), *pAjTAfter->at(k));
+    }
+}
+
 TEST(EndFrames, KindsAndIndexErrors) {
     auto efrmc = CREATE<EndFramec>::With();
     EXPECT_FALSE(efrmc->isEndFrameqc());

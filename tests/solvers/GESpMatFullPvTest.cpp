@@ -174,3 +174,27 @@ TEST(GESpMatFullPv, BlockLimitsComeFromTheOwningAssemblySolver) {
               (std::vector<size_t>{3}));
     EXPECT_EQ(solver->blockLimits, owner->blockRowLimits);
 }
+
+// After a completed solve matrixA holds the reduced rows in position order: row i stores nothing
+// in the columns pivoted before it, and its pivot. A singular system leaves it readable and empty.
+TEST(GESpMatFullPv, ReducedRowsAreReadableAfterEverySolve) {
+    auto solver = CREATE<GESpMatFullPv>::With();
+    auto a = sparse({{1, 2, 0, 1}, {0, 1, 4, 0}, {3, 0, 1, 2}, {1, 1, 1, 5}});
+    solver->solvewithsaveOriginal(a, column({1.0, 2.0, 3.0, 4.0}), true);
+    const auto& order = *solver->colOrder;
+    for (size_t i = 0; i < 4; i++) {
+        const auto& row = *solver->matrixA->at(i);
+        EXPECT_EQ(row.count(order[i]), 1u) << "pivot of row " << i;
+        for (size_t k = 0; k < i; k++) {
+            EXPECT_EQ(row.count(order[k]), 0u) << "row " << i << ", column " << order[k];
+        }
+    }
+    EXPECT_THROW(
+        solver->solvewithsaveOriginal(sparse({{1, 2, 0, 0}, {2, 4, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}),
+                                      column({1.0, 2.0, 3.0, 4.0}), true),
+        SingularMatrixError);
+    for (size_t i = 0; i < 4; i++) {
+        ASSERT_NE(solver->matrixA->at(i), nullptr);
+        EXPECT_TRUE(solver->matrixA->at(i)->empty());
+    }
+}

@@ -415,3 +415,219 @@ TEST(GESpMatPivoting, IndexedSearchAgreesBitForBitWithABottomUpScan) {
         ASSERT_EQ(*indexed->matrixA->at(i), *reference->matrixA->at(i)) << "row " << i;
     }
 }
+
+namespace {
+
+// A random system of structurally symmetric pattern: a_ij and a_ji stored together with
+// independent values. saddle: the last third of the unknowns has no diagonal entry, as the
+// multipliers of a constrained system have none, so the pivots must come from off the diagonal.
+std::shared_ptr<SparseMatrix<double>> randomSymmetricPattern(size_t n, size_t perRow, bool saddle,
+                                                             unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::uniform_int_distribution<size_t> index(0, n - 1);
+    auto a = std::make_shared<SparseMatrix<double>>(n, n);
+    const size_t free = saddle ? n - n / 3 : n;
+    for (size_t i = 0; i < n; i++) {
+        if (i < free) {
+            a->atijput(i, i, 4.0 + value(gen));
+        } else {
+            // Every multiplier constrains a coordinate of its own, so that the system is regular.
+            a->atijput(i, i - free, 2.0 + value(gen));
+            a->atijput(i - free, i, 2.0 + value(gen));
+        }
+        for (size_t k = 0; k < perRow; k++) {
+            size_t j = index(gen);
+            if (j != i && (i < free || j < free)) {
+                a->atijput(i, j, value(gen));
+                a->atijput(j, i, value(gen));
+            }
+        }
+    }
+    return a;
+}
+
+std::shared_ptr<GESpMatParPv> ordered(const Rule& rule) {
+    auto solver = rule.make();
+    solver->fillReducingOrder = true;
+    return solver;
+}
+
+std::string singularMessageOf(const std::function<void()>& solve) {
+    try {
+        solve();
+    } catch (const SingularMatrixError& e) {
+        return std::string("singular: ") + e.what();
+    }
+    return "solved";
+}
+
+} // namespace
+
+// The fill-reducing order changes how the elimination runs, not what it answers: on every rule the
+// ordered solve agrees with the natural one to rounding, leaves the caller's matrix and right-hand
+// side as they were, and a singular system raises the same error with the same message.
+TEST(GESpMatOrdering, OrderedEliminationAnswersAsTheNaturalOne) {
+    struct Case {
+        const char* name;
+        size_t n, perRow;
+        bool saddle;
+        // 0: regular; 1: row 1 repeats row 0; 2: row n/2 stores zeros only.
+        int singular;
+    };
+    const std::vector<Case> cases = {
+        {"small", 12, 2, false, 0},        {"medium", 60, 3, false, 0},       {"saddle", 90, 3, true, 0},
+        {"large saddle", 150, 4, true, 0}, {"repeated row", 50, 3, false, 1}, {"zero row", 50, 3, true, 2},
+    };
+    for (const auto& rule : rules()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(rule.name + " " + c.name);
+            auto a =
+                randomSymmetricPattern(c.n, c.perRow, c.saddle, static_cast<unsigned>(c.n * 7 + c.perRow));
+            if (c.singular == 1) {
+                // The same pattern in both rows keeps the pattern symmetric enough to be ordered.
+                for (const auto& [j, v] : *a->at(0)) {
+                    a->atijput(1, j, v);
+                }
+                for (const auto& [j, v] : *a->at(1)) {
+                    a->atijput(0, j, v);
+                }
+            } else if (c.singular == 2) {
+                for (auto& entry : *a->at(c.n / 2)) {
+                    entry.second = 0.0;
+                }
+            }
+            auto b = std::make_shared<FullColumn<double>>(c.n);
+            for (size_t i = 0; i < c.n; i++) {
+                (*b)[i] = std::cos(static_cast<double>(i));
+            }
+            auto bCopy = b->copy();
+            auto natural = rule.make();
+            auto reordered = ordered(rule);
+            std::shared_ptr<FullColumn<double>> x, xOrdered;
+            std::string verdict =
+                singularMessageOf([&] { x = natural->solvewithsaveOriginal(a, b->copy(), true); });
+            std::string orderedVerdict =
+                singularMessageOf([&] { xOrdered = reordered->solvewithsaveOriginal(a, b, true); });
+            EXPECT_EQ(orderedVerdict, verdict);
+            for (size_t i = 0; i < c.n; i++) {
+                ASSERT_EQ((*b)[i], (*bCopy)[i]) << "the caller's right-hand side is kept";
+            }
+            if (c.singular != 0) {
+                EXPECT_NE(verdict, "solved");
+                continue;
+            }
+            ASSERT_EQ(verdict, "solved");
+            EXPECT_LT(relativeResidual(*a, *xOrdered, *b), 1e-13);
+            for (size_t i = 0; i < c.n; i++) {
+                EXPECT_NEAR((*xOrdered)[i], (*x)[i], 1e-12 * (1.0 + std::abs((*x)[i]))) << i;
+            }
+        }
+    }
+}
+
+// An arrow matrix (a full first row and column on a diagonal) fills in completely when the first
+// unknown is eliminated first; the minimum-degree order takes it last and nothing fills in. An
+// unsymmetric pattern is eliminated as it stands.
+TEST(GESpMatOrdering, ArrowMatrixDoesNotFillInAndUnsymmetricPatternsKeepTheirOrder) {
+    const size_t n = 40;
+    auto arrow = std::make_shared<SparseMatrix<double>>(n, n);
+    for (size_t i = 1; i < n; i++) {
+        arrow->atijput(i, i, 4.0);
+        arrow->atijput(0, i, 0.5);
+        arrow->atijput(i, 0, 0.5);
+    }
+    arrow->atijput(0, 0, 4.0);
+    auto b = std::make_shared<FullColumn<double>>(n, 1.0);
+    auto entries = [](const SparseMatrix<double>& mat) {
+        size_t count = 0;
+        for (size_t i = 0; i < mat.size(); i++) {
+            count += mat.at(i)->size();
+        }
+        return count;
+    };
+    for (const auto& rule : rules()) {
+        SCOPED_TRACE(rule.name);
+        auto solver = ordered(rule);
+        auto x = solver->solvewithsaveOriginal(arrow, b, true);
+        EXPECT_LT(relativeResidual(*arrow, *x, *b), 1e-15);
+        // The factor keeps the diagonal and the arrow's last row: n + n - 1 entries.
+        EXPECT_EQ(entries(*solver->matrixA), 2 * n - 1);
+
+        // Lower triangular: no mirror entries, solved in its own order without elimination.
+        auto lower = std::make_shared<SparseMatrix<double>>(n, n);
+        for (size_t i = 0; i < n; i++) {
+            lower->atijput(i, i, 2.0);
+            if (i > 0) {
+                lower->atijput(i, 0, 1.0);
+            }
+        }
+        x = solver->solvewithsaveOriginal(lower, b, true);
+        EXPECT_LT(relativeResidual(*lower, *x, *b), 1e-15);
+        // Eliminated as it stands, column 0 leaves every row below with its diagonal alone.
+        EXPECT_EQ(entries(*solver->matrixA), n);
+    }
+
+    // The orders of one system outlive its eliminations, one per pattern; the arrow's hub, joined
+    // to every other unknown, is eliminated among the last two.
+    auto orders = std::make_shared<MinimumDegreeOrders>();
+    const MinimumDegreeOrder* arrowOrder = orders->orderFor(*arrow);
+    ASSERT_NE(arrowOrder, nullptr);
+    EXPECT_GE(arrowOrder->rank[0], n - 2);
+    auto lower = std::make_shared<SparseMatrix<double>>(n, n);
+    for (size_t i = 0; i < n; i++) {
+        lower->atijput(i, i, 2.0);
+        lower->atijput(i, 0, 1.0);
+    }
+    EXPECT_EQ(orders->orderFor(*lower), nullptr);
+    EXPECT_EQ(orders->orderFor(*arrow), arrowOrder);
+    auto shared = ordered(rules()[0]);
+    shared->fillReducingOrders = orders;
+    auto x = shared->solvewithsaveOriginal(arrow, b, true);
+    EXPECT_LT(relativeResidual(*arrow, *x, *b), 1e-15);
+    EXPECT_EQ(entries(*shared->matrixA), 2 * n - 1);
+}
+
+namespace {
+
+// Shows the work that each numbering of the last pattern has cost.
+class MeasuredMarkoFast : public GESpMatParPvMarkoFast {
+public:
+    size_t orderedWork() const { return ownOrder.orderedWork; }
+    size_t naturalWork() const { return ownOrder.naturalWork; }
+};
+
+} // namespace
+
+// A pattern is eliminated in the order first, then tried once in its own numbering within the
+// order's work: on the arrow, whose natural elimination fills in completely, the trial is
+// abandoned, and every solve answers the same with the caller's right-hand side untouched.
+TEST(GESpMatOrdering, NaturalTrialIsAbandonedBeyondTheWorkOfTheOrder) {
+    const size_t n = 60;
+    auto arrow = std::make_shared<SparseMatrix<double>>(n, n);
+    for (size_t i = 1; i < n; i++) {
+        arrow->atijput(i, i, 4.0 + 0.01 * static_cast<double>(i));
+        arrow->atijput(0, i, 0.5);
+        arrow->atijput(i, 0, 0.5);
+    }
+    arrow->atijput(0, 0, 4.0);
+    auto b = std::make_shared<FullColumn<double>>(n);
+    for (size_t i = 0; i < n; i++) {
+        (*b)[i] = std::sin(static_cast<double>(i));
+    }
+    auto bCopy = b->copy();
+    auto solver = CREATE<MeasuredMarkoFast>::With();
+    solver->fillReducingOrder = true;
+    auto first = solver->solvewithsaveOriginal(arrow, b, false);
+    EXPECT_GT(solver->orderedWork(), 0u);
+    EXPECT_EQ(solver->naturalWork(), 0u);
+    for (int k = 0; k < 2; k++) {
+        auto x = solver->solvewithsaveOriginal(arrow, b, false);
+        EXPECT_EQ(solver->naturalWork(), static_cast<size_t>(-1));
+        for (size_t i = 0; i < n; i++) {
+            EXPECT_NEAR((*x)[i], (*first)[i], 1e-15);
+            EXPECT_EQ((*b)[i], (*bCopy)[i]);
+        }
+    }
+    EXPECT_LT(relativeResidual(*arrow, *first, *b), 1e-15);
+}
