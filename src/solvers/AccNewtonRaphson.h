@@ -43,6 +43,10 @@ public:
     void handleSingularMatrix() override;
     // The two lines on parts without mass or inertia.
     void logSingularMatrixMessage();
+    // The acceleration systems keep their own numbering. Near a dead point their pivots of
+    // dependent rows sit just above the singular threshold in one order and below it in another;
+    // eliminated as numbered, the verdict is the one the redundancy handling is built on.
+    bool usesFillReducingOrder() const override { return false; }
 };
 
 class AccICNewtonRaphson : public AccNewtonRaphson {

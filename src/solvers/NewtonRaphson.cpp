@@ -272,7 +272,8 @@ std::shared_ptr<MatrixSolver> SystemNewtonRaphson::matrixSolverClassNew() {
 
 void SystemNewtonRaphson::basicSolveEquations() {
     // The system's matrices are large and sparse: eliminated in their own numbering they fill in.
-    if (auto elimination = std::dynamic_pointer_cast<GESpMatParPv>(matrixSolver)) {
+    auto elimination = std::dynamic_pointer_cast<GESpMatParPv>(matrixSolver);
+    if (elimination && usesFillReducingOrder()) {
         elimination->fillReducingOrder = true;
         if (system != nullptr) {
             if (!system->fillReducingOrders) {

@@ -140,6 +140,8 @@ public:
     std::shared_ptr<MatrixSolver> matrixSolverClassNew() override;
     // dx := solution of pypx·dx = -y (-y a new column, overwritten by the elimination).
     void basicSolveEquations() override;
+    // Whether the system's eliminations run in a fill-reducing order (see GESpMatParPv).
+    virtual bool usesFillReducingOrder() const { return true; }
     // Every constraint row of y, [firstConstraintRow, n), within residualLimit().
     bool residualsSatisfied() override;
     // The largest constraint residual accepted at convergence: the tolerance times the size of

@@ -113,7 +113,9 @@ struct LadderCase {
     int loops;
     double phi0;
     // Re-choices of the removed constraints during the run: the pose the assembly starts from
-    // decides which equations are kept, and from φ0 = -1 even a short ladder loses them.
+    // decides which equations are kept. From φ0 = -1 the kept set of the short ladder grows
+    // ill-conditioned too, but its position solves, eliminated in the fill-reducing order, stay
+    // regular through it, so it needs no re-choice; the 30-loop ladder does.
     size_t rechoices;
 };
 
@@ -166,7 +168,7 @@ TEST_P(LadderRun, FollowsTheExactMotionTo1Point5Radians) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, LadderRun,
-                         ::testing::Values(LadderCase{13, 0.0, 0}, LadderCase{5, -1.0, 1},
+                         ::testing::Values(LadderCase{13, 0.0, 0}, LadderCase{5, -1.0, 0},
                                            LadderCase{30, 0.0, 1}));
 
 // The host drags bar 0 of the undriven 30-loop ladder up to 1.5 rad and back to 0. Every drag
