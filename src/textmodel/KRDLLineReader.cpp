@@ -132,6 +132,13 @@ KRDLLines KRDLLines::fromFile(const std::string& path) {
     return fromBytes(bytes, path);
 }
 
+bool KRDLLines::popFileHeader() {
+    popOffTop("the header line \"BrisalSolver\"");
+    if (front("the line \"Assembly\"").text != "Assembly") return false;
+    ++next_;
+    return true;
+}
+
 const KRDLLine& KRDLLines::front(std::string_view what) const {
     if (empty()) fail("expected " + std::string(what) + ", found the end of the file");
     return lines_[next_];

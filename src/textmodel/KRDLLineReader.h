@@ -37,6 +37,11 @@ public:
     // "File not found.". Messages name the file by the path given.
     static KRDLLines fromFile(const std::string& path);
 
+    // The start of a file: pops the header line (its text is not checked) and, when the next line
+    // is exactly "Assembly", pops it too and answers true. Any other second line: false, nothing
+    // more popped. An empty file, or one without a second line, raises std::invalid_argument.
+    bool popFileHeader();
+
     bool empty() const { return next_ >= lines_.size(); }
     std::size_t size() const { return lines_.size() - next_; }
     const std::string& fileName() const { return fileName_; }
