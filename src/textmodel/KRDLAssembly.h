@@ -186,6 +186,20 @@ public:
     // ---- end of reading and writing ----
 
     // ---- Demonstrations ----
+    // Pendulums built in code and run to their initial conditions (textmodel/Demonstrations.h
+    // gives the models).
+    static void runSinglePendulum();
+    static void runSinglePendulumSimplified();
+    static void runSinglePendulumSuperSimplified();
+    static void runSinglePendulumSuperSimplified2();
+    // Dragging of the test models in ../../testapp/ with debug on, leaving the snapshots and the
+    // dragging log in the working directory; the LogTest variants then replay the log.
+    static void runDraggingTest();
+    static void runDraggingTest2();
+    static void runDraggingTest3();
+    static void runDraggingLogTest();
+    static void runDraggingLogTest2();
+    static void runDraggingLogTest3();
     // ---- end of demonstrations ----
 
     std::string filename;
