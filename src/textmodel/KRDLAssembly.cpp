@@ -1,223 +1,352 @@
 #include "textmodel/KRDLAssembly.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <stdexcept>
+#include <system_error>
+
+#include "model/System.h"
+#include "model/Units.h"
+#include "numerics/CREATE.h"
+#include "numerics/DiagonalMatrix.h"
 #include "numerics/Exceptions.h"
+#include "numerics/FullColumn.h"
+#include "numerics/FullRow.h"
+#include "textmodel/ExternalSystem.h"
+#include "textmodel/KRDLItemIJ.h"
+#include "textmodel/KRDLLimit.h"
+#include "textmodel/KRDLLineReader.h"
+#include "textmodel/KRDLMotion.h"
+#include "textmodel/KRDLSettings.h"
 
 namespace Qor {
 
-KRDLAssembly::KRDLAssembly() {}
+KRDLAssembly::KRDLAssembly() {
+    parts = std::make_shared<PartList>();
+    kinematicIJs = std::make_shared<ItemIJList>();
+    constraintSets = std::make_shared<ConstraintSetList>();
+    joints = std::make_shared<JointList>();
+    motions = std::make_shared<MotionList>();
+    limits = std::make_shared<LimitList>();
+    forcesTorques = std::make_shared<ForceTorqueList>();
+    setConstantGravity(KRDLConstantGravity::With());
+    setSimulationParameters(KRDLSimulationParameters::With());
+    animationParameters = KRDLAnimationParameters::With();
+    animationParameters->owner = this;
+    times = std::make_shared<FullRow<double>>();
+    time = KRDLTime::With();
+    units = std::make_shared<Units>();
+}
 
-KRDLAssembly::~KRDLAssembly() {}
+KRDLAssembly::~KRDLAssembly() = default;
 
 std::shared_ptr<KRDLAssembly> KRDLAssembly::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLAssembly>::With();
 }
 
 KRDLAssembly* KRDLAssembly::root() {
-    throw SimulationStoppingError("To be implemented.");
+    return this;
 }
 
 KRDLSpatialContainer* KRDLAssembly::partOrAssembly() {
-    throw SimulationStoppingError("To be implemented.");
+    return this;
 }
 
 void KRDLAssembly::initialize() {
-    throw SimulationStoppingError("To be implemented.");
+    KRDLSpatialContainer::initialize();
+    // The ground carries no mass, whether the model is read from a file or built in code, so the
+    // two assemble alike.
+    initprincipalMassMarker();
+    times = std::make_shared<FullRow<double>>();
 }
 
 std::string KRDLAssembly::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLAssembly";
 }
 
-void KRDLAssembly::deleteQor() {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::outputResults(AnalysisType /*analysisType*/) {}
+
+KRDLSpatialItem::ColPtr KRDLAssembly::vOcmO() {
+    return std::make_shared<FullColumn<double>>(3);
 }
 
-void KRDLAssembly::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+KRDLSpatialItem::ColPtr KRDLAssembly::omeOpO() {
+    return std::make_shared<FullColumn<double>>(3);
 }
 
-void KRDLAssembly::updateForFrame(size_t /*index*/) {
-    throw SimulationStoppingError("To be implemented.");
+// ---- Files ----
+
+void KRDLAssembly::runFile(const std::string& path) {
+    KRDLLines lines = KRDLLines::fromFile(path);
+    if (!lines.popFileHeader()) {
+        return;
+    }
+    auto assembly = With();
+    assembly->setFilename(path);
+    assembly->parseKRDL(lines);
+    assembly->runKINEMATIC();
 }
 
-void KRDLAssembly::updateFromQor() {
-    throw SimulationStoppingError("To be implemented.");
+std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& path) {
+    KRDLLines lines = KRDLLines::fromFile(path);
+    if (!lines.popFileHeader()) {
+        throw std::invalid_argument(path + ": not an assembly file (its second line is not \"Assembly\")");
+    }
+    auto assembly = With();
+    assembly->setFilename(path);
+    assembly->parseKRDL(lines);
+    return assembly;
 }
 
-void KRDLAssembly::compareResults(AnalysisType /*analysisType*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::readWriteFile(const std::string& path) {
+    KRDLLines lines = KRDLLines::fromFile(path);
+    if (!lines.popFileHeader()) {
+        return;
+    }
+    auto assembly = With();
+    assembly->parseKRDL(lines);
+    assembly->runKINEMATIC();
+    assembly->outputFile("assembly.krdl");
+    runFile("assembly.krdl");
 }
 
-void KRDLAssembly::outputResults(AnalysisType /*analysisType*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::writeFileAtomically(const std::string& path,
+                                       const std::function<void(std::ostream&)>& write) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    // A name beside the target, so that the rename stays on one file system and replaces the
+    // target in one step.
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path temporary = target;
+    temporary += ".tmp" + std::to_string(stamp);
+    auto fail = [&](const std::string& why) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw std::runtime_error("Cannot write " + path + ": " + why);
+    };
+    {
+        std::ofstream os(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!os) {
+            fail("the file cannot be opened for writing");
+        }
+        os.imbue(std::locale::classic());
+        try {
+            write(os);
+        } catch (...) {
+            os.close();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            throw;
+        }
+        os.flush();
+        if (!os) {
+            fail("writing failed");
+        }
+        os.close();
+        if (!os) {
+            fail("closing failed");
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fail(ec.message());
+    }
 }
 
-KRDLAssembly::ColPtr KRDLAssembly::vOcmO() {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::outputFile(const std::string& path) {
+    writeFileAtomically(path, [this](std::ostream& os) {
+        os.precision(17);
+        os << "BrisalSolver" << '\n';
+        storeOnLevel(os, 0);
+    });
 }
 
-KRDLAssembly::ColPtr KRDLAssembly::omeOpO() {
-    throw SimulationStoppingError("To be implemented.");
+// ---- Runs ----
+
+std::shared_ptr<System> KRDLAssembly::newLinkedSystem() {
+    auto sys = std::make_shared<System>();
+    sys->externalSystem->krdlAssembly = this;
+    system = sys;
+    return sys;
 }
 
-void KRDLAssembly::runFile(const std::string& /*path*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& /*path*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::readWriteFile(const std::string& /*path*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::outputFile(const std::string& /*path*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::alignTimesWithSeries() {
+    if (xs->empty()) {
+        times = std::make_shared<FullRow<double>>();
+    }
 }
 
 void KRDLAssembly::runKINEMATIC() {
-    throw SimulationStoppingError("To be implemented.");
+    runStopped = false;
+    runMessage.clear();
+    alignTimesWithSeries();
+    auto sys = newLinkedSystem();
+    try {
+        sys->runKINEMATIC(sys);
+    } catch (const SimulationStoppingError& e) {
+        // The solver's orderly stop (or an operation that a class does not provide): the run ends
+        // here, the results so far stay, and the reason is logged.
+        runStopped = true;
+        runMessage = e.what();
+        logString("Qor: " + runMessage);
+    }
 }
 
 void KRDLAssembly::solve() {
-    throw SimulationStoppingError("To be implemented.");
+    auto parameters = KRDLSimulationParameters::With();
+    parameters->settstart(0.0);
+    parameters->settend(0.0);
+    parameters->sethmin(1.0e-9);
+    parameters->sethmax(1.0);
+    parameters->sethout(0.04);
+    parameters->seterrorTol(1.0e-6);
+    setSimulationParameters(parameters);
+    runKINEMATIC();
 }
 
-void KRDLAssembly::runPreDrag() {
-    throw SimulationStoppingError("To be implemented.");
+// ---- Building the model in code ----
+
+void KRDLAssembly::addPart(std::shared_ptr<KRDLPart> part) {
+    parts->push_back(part);
+    part->owner = this;
 }
 
-void KRDLAssembly::runDragStep(std::shared_ptr<PartList> /*dragParts*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::addJoint(std::shared_ptr<KRDLJoint> joint) {
+    joints->push_back(joint);
+    joint->owner = this;
 }
 
-void KRDLAssembly::runPostDrag() {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::addMotion(std::shared_ptr<KRDLMotion> motion) {
+    motions->push_back(motion);
+    motion->owner = this;
+    motion->initMarkers();
 }
 
-void KRDLAssembly::preQorrunDragStep(std::shared_ptr<System> /*system*/, std::shared_ptr<QorPartList> /*dragQorParts*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::addLimit(std::shared_ptr<KRDLLimit> limit) {
+    limits->push_back(limit);
+    limit->owner = this;
+    limit->initMarkers();
 }
 
-void KRDLAssembly::restorePosRot() {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::setConstantGravity(std::shared_ptr<KRDLConstantGravity> gravity) {
+    constantGravity = gravity;
+    gravity->owner = this;
 }
 
-void KRDLAssembly::runDraggingLog(const std::string& /*path*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::setSimulationParameters(std::shared_ptr<KRDLSimulationParameters> parameters) {
+    simulationParameters = parameters;
+    parameters->owner = this;
 }
 
-void KRDLAssembly::preQorrun(std::shared_ptr<System> /*system*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::calcCharacteristicDimensions() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-double KRDLAssembly::calcCharacteristicMass() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-double KRDLAssembly::calcCharacteristicLength() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-double KRDLAssembly::calcCharacteristicTime() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::addPart(std::shared_ptr<KRDLPart> /*part*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::addJoint(std::shared_ptr<KRDLJoint> /*joint*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::addMotion(std::shared_ptr<KRDLMotion> /*motion*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::addLimit(std::shared_ptr<KRDLLimit> /*limit*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::setConstantGravity(std::shared_ptr<KRDLConstantGravity> /*gravity*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::setSimulationParameters(std::shared_ptr<KRDLSimulationParameters> /*parameters*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::setFilename(const std::string& /*path*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAssembly::setFilename(const std::string& path) {
+    logString("FileName = " + path + "\n");
+    filename = path;
 }
 
 void KRDLAssembly::initprincipalMassMarker() {
-    throw SimulationStoppingError("To be implemented.");
+    auto massMarker = KRDLPrincipalMassMarker::With();
+    massMarker->setMass(0.0);
+    massMarker->setDensity(0.0);
+    massMarker->setMomentOfInertias(0.0, 0.0, 0.0);
+    setPrincipalMassMarker(massMarker);
 }
 
-std::shared_ptr<KRDLPart> KRDLAssembly::partAt(const std::string& /*fullName*/) const {
-    throw SimulationStoppingError("To be implemented.");
+// ---- Lookups ----
+
+namespace {
+
+template <typename List>
+auto firstWithFullName(const List& list, const std::string& fullName) -> typename List::value_type {
+    for (const auto& item : list) {
+        if (item->fullName("") == fullName) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
-std::shared_ptr<KRDLPart> KRDLAssembly::partNamed(const std::string& /*fullName*/) const {
-    throw SimulationStoppingError("To be implemented.");
+} // namespace
+
+std::shared_ptr<KRDLPart> KRDLAssembly::partAt(const std::string& fullName) const {
+    return firstWithFullName(*parts, fullName);
 }
 
-std::shared_ptr<KRDLPart> KRDLAssembly::partPartialNamed(const std::string& /*text*/) const {
-    throw SimulationStoppingError("To be implemented.");
+std::shared_ptr<KRDLPart> KRDLAssembly::partNamed(const std::string& fullName) const {
+    return partAt(fullName);
 }
 
-std::shared_ptr<KRDLJoint> KRDLAssembly::jointAt(const std::string& /*fullName*/) const {
-    throw SimulationStoppingError("To be implemented.");
+std::shared_ptr<KRDLPart> KRDLAssembly::partPartialNamed(const std::string& text) const {
+    for (const auto& part : *parts) {
+        if (part->fullName("").find(text) != std::string::npos) {
+            return part;
+        }
+    }
+    return nullptr;
 }
 
-std::shared_ptr<KRDLMotion> KRDLAssembly::motionAt(const std::string& /*fullName*/) const {
-    throw SimulationStoppingError("To be implemented.");
+std::shared_ptr<KRDLJoint> KRDLAssembly::jointAt(const std::string& fullName) const {
+    return firstWithFullName(*joints, fullName);
 }
 
-std::shared_ptr<KRDLForceTorque> KRDLAssembly::forceTorqueAt(const std::string& /*fullName*/) const {
-    throw SimulationStoppingError("To be implemented.");
+std::shared_ptr<KRDLMotion> KRDLAssembly::motionAt(const std::string& fullName) const {
+    return firstWithFullName(*motions, fullName);
 }
 
-std::shared_ptr<KRDLMarker> KRDLAssembly::markerAt(const std::string& /*fullName*/) const {
-    throw SimulationStoppingError("To be implemented.");
+std::shared_ptr<KRDLForceTorque> KRDLAssembly::forceTorqueAt(const std::string& fullName) const {
+    return firstWithFullName(*forcesTorques, fullName);
+}
+
+std::shared_ptr<KRDLMarker> KRDLAssembly::markerAt(const std::string& fullName) const {
+    auto* self = const_cast<KRDLAssembly*>(this);
+    if (auto marker = firstWithFullName(*self->markerList(), fullName)) {
+        return marker;
+    }
+    for (const auto& part : *parts) {
+        if (auto marker = firstWithFullName(*part->markerList(), fullName)) {
+            return marker;
+        }
+    }
+    return nullptr;
 }
 
 std::shared_ptr<KRDLAssembly::MarkerMap> KRDLAssembly::markerMap() const {
-    throw SimulationStoppingError("To be implemented.");
+    auto map = std::make_shared<MarkerMap>();
+    auto* self = const_cast<KRDLAssembly*>(this);
+    for (const auto& marker : *self->markerList()) {
+        map->emplace(marker->fullName(""), marker);
+    }
+    for (const auto& part : *parts) {
+        for (const auto& marker : *part->markerList()) {
+            map->emplace(marker->fullName(""), marker);
+        }
+    }
+    return map;
 }
 
 std::shared_ptr<KRDLAssembly::ItemIJList> KRDLAssembly::connectorList() const {
-    throw SimulationStoppingError("To be implemented.");
+    auto list = std::make_shared<ItemIJList>();
+    list->insert(list->end(), joints->begin(), joints->end());
+    list->insert(list->end(), motions->begin(), motions->end());
+    list->insert(list->end(), kinematicIJs->begin(), kinematicIJs->end());
+    list->insert(list->end(), forcesTorques->begin(), forcesTorques->end());
+    return list;
 }
 
-std::shared_ptr<KRDLSpatialContainer> KRDLAssembly::spatialContainerAt(std::shared_ptr<KRDLAssembly> /*assembly*/, const std::string& /*fullName*/) {
-    throw SimulationStoppingError("To be implemented.");
+std::shared_ptr<KRDLSpatialContainer> KRDLAssembly::spatialContainerAt(std::shared_ptr<KRDLAssembly> assembly,
+                                                                      const std::string& fullName) {
+    if (assembly->fullName("") == fullName) {
+        return assembly;
+    }
+    return assembly->partAt(fullName);
 }
 
 size_t KRDLAssembly::numberOfFrames() const {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::checkConnectorNames() const {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-std::shared_ptr<System> KRDLAssembly::newLinkedSystem() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::appendToDraggingLog(const std::string& /*text*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAssembly::writeSnapshot(const std::string& /*path*/) {
-    throw SimulationStoppingError("To be implemented.");
+    return times->size();
 }
 
 } // namespace Qor

@@ -13,6 +13,8 @@
 // One assembly and its solver system are used by one caller at a time.
 
 #include <cstddef>
+#include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -236,6 +238,19 @@ private:
     // Appends a line to the dragging log and writes a snapshot; failures are logged, not raised.
     void appendToDraggingLog(const std::string& text);
     void writeSnapshot(const std::string& path);
+    // The series and the output times in step: a run that starts without results starts without
+    // output times.
+    void alignTimesWithSeries();
+    // Writes through a temporary file beside path, renamed over it once complete; raises
+    // std::runtime_error naming the path when the file cannot be written.
+    static void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
+
+    // The text of the dragging log written so far; rewritten whole on every append.
+    std::string draggingLogText;
+    // While a log is replayed: the log file being read, never written.
+    bool replayingDraggingLog = false;
+    // Set once runPreDrag (or runPostDrag) has assembled a system for drag steps.
+    bool dragReady = false;
 };
 
 } // namespace Qor

@@ -1,37 +1,43 @@
 #include "textmodel/KRDLItem.h"
 
+#include <iostream>
+#include <typeinfo>
+
+#include "model/Item.h"
+#include "model/Units.h"
 #include "numerics/Exceptions.h"
+#include "symbolic/Symbolic.h"
+#include "textmodel/KRDLAssembly.h"
 
 namespace Qor {
 
-KRDLItem::~KRDLItem() {}
+KRDLItem::~KRDLItem() = default;
 
 KRDLAssembly* KRDLItem::root() {
-    throw SimulationStoppingError("To be implemented.");
+    return owner != nullptr ? owner->root() : nullptr;
 }
 
 KRDLSpatialContainer* KRDLItem::partOrAssembly() {
-    throw SimulationStoppingError("To be implemented.");
+    return owner != nullptr ? owner->partOrAssembly() : nullptr;
 }
 
 KRDLPart* KRDLItem::part() {
-    throw SimulationStoppingError("To be implemented.");
+    return owner != nullptr ? owner->part() : nullptr;
 }
 
-void KRDLItem::initialize() {
-    throw SimulationStoppingError("To be implemented.");
-}
+void KRDLItem::initialize() {}
 
 std::string KRDLItem::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return Item::plainClassName(typeid(*this));
 }
 
-std::string KRDLItem::fullName(const std::string& /*partialName*/) {
-    throw SimulationStoppingError("To be implemented.");
+std::string KRDLItem::fullName(const std::string& partialName) {
+    std::string str = "/" + name + partialName;
+    return owner != nullptr ? owner->fullName(str) : str;
 }
 
 void KRDLItem::deleteQor() {
-    throw SimulationStoppingError("To be implemented.");
+    qorItem.reset();
 }
 
 void KRDLItem::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
@@ -63,15 +69,26 @@ void KRDLItem::outputResults(AnalysisType /*analysisType*/) {
 }
 
 std::shared_ptr<Units> KRDLItem::qorUnits() {
-    throw SimulationStoppingError("To be implemented.");
+    // Walk up to the item without owner; an assembly answers with its units, anything else (an
+    // item not yet added anywhere) with the neutral units.
+    KRDLItem* item = this;
+    while (item->owner != nullptr) {
+        item = item->owner;
+    }
+    if (auto* assembly = dynamic_cast<KRDLAssembly*>(item)) {
+        if (assembly->units) {
+            return assembly->units;
+        }
+    }
+    return std::make_shared<Units>();
 }
 
-void KRDLItem::logString(const std::string& /*str*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLItem::logString(const std::string& str) {
+    std::cout << str << std::endl;
 }
 
-std::shared_ptr<Symbolic> KRDLItem::sptrConstant(double /*value*/) {
-    throw SimulationStoppingError("To be implemented.");
+std::shared_ptr<Symbolic> KRDLItem::sptrConstant(double value) {
+    return Symbolic::sptrConstant(value);
 }
 
 } // namespace Qor

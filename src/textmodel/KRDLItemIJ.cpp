@@ -1,343 +1,441 @@
 #include "textmodel/KRDLItemIJ.h"
 
+#include <cmath>
+#include <stdexcept>
+
+#include "joints/AngleJoint.h"
+#include "joints/AtPointJoint.h"
+#include "joints/CompoundJoint.h"
+#include "joints/GearJoint.h"
+#include "joints/InLineJoint.h"
+#include "joints/InPlaneJoint.h"
+#include "joints/Joint.h"
+#include "model/EndFramec.h"
+#include "model/System.h"
+#include "model/Units.h"
+#include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
+#include "numerics/FullColumn.h"
+#include "numerics/FullRow.h"
+#include "textmodel/KRDLAssembly.h"
+#include "textmodel/KRDLSpatialItem.h"
 
 namespace Qor {
 
+namespace {
+
+// A joint parameter that is not a number would make every equation of the run NaN.
+void checkParameter(KRDLItem& item, const char* quantity, double value) {
+    if (!std::isfinite(value)) {
+        throw std::invalid_argument(item.fullName("") + ": " + quantity + " is not finite");
+    }
+}
+
+template <typename T> std::shared_ptr<T> solverJoint(KRDLItem& item) {
+    auto joint = std::dynamic_pointer_cast<T>(item.qorItem);
+    if (!joint) {
+        throw std::logic_error(item.fullName("") + ": solver joint of an unexpected kind");
+    }
+    return joint;
+}
+
+} // namespace
+
+// ---- KRDLItemIJ ----
+
 void KRDLItemIJ::initialize() {
-    throw SimulationStoppingError("To be implemented.");
+    for (RowPtr* row : {&fxs, &fys, &fzs, &txs, &tys, &tzs}) {
+        *row = std::make_shared<FullRow<double>>();
+    }
+}
+
+std::shared_ptr<KRDLMarker> KRDLItemIJ::markerNamed(const std::string& markerName) {
+    KRDLAssembly* assembly = root();
+    std::shared_ptr<KRDLMarker> marker = assembly != nullptr ? assembly->markerAt(markerName) : nullptr;
+    if (!marker) {
+        throw std::out_of_range(fullName("") + ": no marker " + markerName);
+    }
+    return marker;
+}
+
+std::shared_ptr<KRDLMarker> KRDLItemIJ::markerIAt() {
+    return markerNamed(markerI);
+}
+
+std::shared_ptr<KRDLMarker> KRDLItemIJ::markerJAt() {
+    return markerNamed(markerJ);
 }
 
 void KRDLItemIJ::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+    // Both markers are looked up before the solver object is made, so a missing one leaves
+    // nothing half-connected.
+    auto frameI = std::dynamic_pointer_cast<EndFramec>(markerIAt()->qorItem);
+    auto frameJ = std::dynamic_pointer_cast<EndFramec>(markerJAt()->qorItem);
+    if (!frameI || !frameJ) {
+        throw std::logic_error(fullName("") + ": a marker has no solver frame");
+    }
+    auto item = qorClassNew();
+    qorItem = item;
+    item->setName(fullName(""));
+    item->connectsItoJ(frameI, frameJ);
 }
 
 std::shared_ptr<ItemIJ> KRDLItemIJ::qorClassNew() {
     throw SimulationStoppingError("To be implemented.");
 }
 
-std::shared_ptr<KRDLMarker> KRDLItemIJ::markerIAt() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-std::shared_ptr<KRDLMarker> KRDLItemIJ::markerJAt() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-std::shared_ptr<KRDLMarker> KRDLItemIJ::markerNamed(const std::string& /*markerName*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
+// ---- KRDLConstraintSet ----
 
 void KRDLConstraintSet::updateFromQor() {
-    throw SimulationStoppingError("To be implemented.");
+    auto joint = std::dynamic_pointer_cast<Joint>(qorItem);
+    if (!joint) {
+        throw SimulationStoppingError(fullName("") + " has no solver joint.");
+    }
+    const Units& u = *qorUnits();
+    auto force = joint->aFX()->times(u.force);
+    auto torque = joint->aTX()->times(u.torque);
+    // The solver's torque acts about the origin of end frame I; about the global origin it is
+    // T_O = T + rOeO × F.
+    auto rOeO = joint->frmI->rOeO->times(u.length);
+    auto torqueO = torque->plusFullColumn(rOeO->cross(force));
+    fxs->push_back((*force)[0]);
+    fys->push_back((*force)[1]);
+    fzs->push_back((*force)[2]);
+    txs->push_back((*torqueO)[0]);
+    tys->push_back((*torqueO)[1]);
+    tzs->push_back((*torqueO)[2]);
 }
 
-void KRDLConstraintSet::compareResults(AnalysisType /*analysisType*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLConstraintSet::compareResults(AnalysisType /*analysisType*/) {}
+
+void KRDLConstraintSet::outputResults(AnalysisType /*analysisType*/) {}
+
+// ---- KRDLJoint and the joints with a parameter ----
+
+void KRDLJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    KRDLItemIJ::createQor(system, units);
+    system->addJoint(solverJoint<Joint>(*this));
 }
 
-void KRDLConstraintSet::outputResults(AnalysisType /*analysisType*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLInPlaneJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    checkParameter(*this, "offset", offset);
+    KRDLJoint::createQor(system, units);
+    solverJoint<InPlaneJoint>(*this)->offset = offset;
 }
 
-void KRDLJoint::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLCompoundJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    checkParameter(*this, "distanceIJ", distanceIJ);
+    KRDLJoint::createQor(system, units);
+    solverJoint<CompoundJoint>(*this)->distanceIJ = distanceIJ;
 }
 
-void KRDLInPlaneJoint::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAngleJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    checkParameter(*this, "theIzJz", theIzJz);
+    KRDLJoint::createQor(system, units);
+    solverJoint<AngleJoint>(*this)->theIzJz = theIzJz;
 }
 
-void KRDLCompoundJoint::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLGearJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    if (radiusI == 0.0 || radiusJ == 0.0) {
+        throw SimulationStoppingError("Gear radius is zero.");
+    }
+    checkParameter(*this, "radiusI", radiusI);
+    checkParameter(*this, "radiusJ", radiusJ);
+    KRDLJoint::createQor(system, units);
+    auto gear = solverJoint<GearJoint>(*this);
+    gear->radiusI = radiusI;
+    gear->radiusJ = radiusJ;
 }
+
+void KRDLRackPinionJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    if (pitchRadius == 0.0) {
+        throw SimulationStoppingError("Rack pinion radius is zero.");
+    }
+    checkParameter(*this, "pitchRadius", pitchRadius);
+    KRDLJoint::createQor(system, units);
+    solverJoint<RackPinJoint>(*this)->pitchRadius = pitchRadius;
+}
+
+void KRDLScrewJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    checkParameter(*this, "pitch", pitch);
+    KRDLJoint::createQor(system, units);
+    solverJoint<ScrewJoint>(*this)->pitch = pitch;
+}
+
+// ---- The joint kinds ----
 
 std::shared_ptr<KRDLConstantVelocityJoint> KRDLConstantVelocityJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLConstantVelocityJoint>::With();
 }
 
 std::string KRDLConstantVelocityJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLConstantVelocityJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLConstantVelocityJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<ConstantVelocityJoint>::With();
 }
 
 std::shared_ptr<KRDLFixedJoint> KRDLFixedJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLFixedJoint>::With();
 }
 
 std::string KRDLFixedJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLFixedJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLFixedJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<FixedJoint>::With();
 }
 
 std::shared_ptr<KRDLRevoluteJoint> KRDLRevoluteJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLRevoluteJoint>::With();
 }
 
 std::string KRDLRevoluteJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLRevoluteJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLRevoluteJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<RevoluteJoint>::With();
 }
 
 std::shared_ptr<KRDLSphericalJoint> KRDLSphericalJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLSphericalJoint>::With();
 }
 
 std::string KRDLSphericalJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLSphericalJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLSphericalJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<SphericalJoint>::With();
 }
 
 std::shared_ptr<KRDLUniversalJoint> KRDLUniversalJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLUniversalJoint>::With();
 }
 
 std::string KRDLUniversalJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLUniversalJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLUniversalJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<UniversalJoint>::With();
 }
 
 std::shared_ptr<KRDLCylindricalJoint> KRDLCylindricalJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLCylindricalJoint>::With();
 }
 
 std::string KRDLCylindricalJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLCylindricalJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLCylindricalJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<CylindricalJoint>::With();
 }
 
 std::shared_ptr<KRDLPointInLineJoint> KRDLPointInLineJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLPointInLineJoint>::With();
 }
 
 std::string KRDLPointInLineJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLPointInLineJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLPointInLineJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<PointInLineJoint>::With();
 }
 
 std::shared_ptr<KRDLTranslationalJoint> KRDLTranslationalJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLTranslationalJoint>::With();
 }
 
 std::string KRDLTranslationalJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLTranslationalJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLTranslationalJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<TranslationalJoint>::With();
 }
 
 std::shared_ptr<KRDLLineInPlaneJoint> KRDLLineInPlaneJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLLineInPlaneJoint>::With();
 }
 
 std::string KRDLLineInPlaneJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLLineInPlaneJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLLineInPlaneJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<LineInPlaneJoint>::With();
 }
 
 std::shared_ptr<KRDLPlanarJoint> KRDLPlanarJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLPlanarJoint>::With();
 }
 
 std::string KRDLPlanarJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLPlanarJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLPlanarJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<PlanarJoint>::With();
 }
 
 std::shared_ptr<KRDLPointInPlaneJoint> KRDLPointInPlaneJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLPointInPlaneJoint>::With();
 }
 
 std::string KRDLPointInPlaneJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLPointInPlaneJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLPointInPlaneJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<PointInPlaneJoint>::With();
 }
 
 std::shared_ptr<KRDLCylSphJoint> KRDLCylSphJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLCylSphJoint>::With();
 }
 
 std::string KRDLCylSphJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLCylSphJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLCylSphJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<CylSphJoint>::With();
 }
 
 std::shared_ptr<KRDLRevCylJoint> KRDLRevCylJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLRevCylJoint>::With();
 }
 
 std::string KRDLRevCylJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLRevCylJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLRevCylJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<RevCylJoint>::With();
 }
 
 std::shared_ptr<KRDLRevRevJoint> KRDLRevRevJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLRevRevJoint>::With();
 }
 
 std::string KRDLRevRevJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLRevRevJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLRevRevJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<RevRevJoint>::With();
 }
 
 std::shared_ptr<KRDLSphSphJoint> KRDLSphSphJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLSphSphJoint>::With();
 }
 
 std::string KRDLSphSphJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLSphSphJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLSphSphJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<SphSphJoint>::With();
 }
 
 std::shared_ptr<KRDLAngleJoint> KRDLAngleJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLAngleJoint>::With();
 }
 
 std::string KRDLAngleJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLAngleJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLAngleJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLAngleJoint::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<AngleJoint>::With();
 }
 
 std::shared_ptr<KRDLGearJoint> KRDLGearJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLGearJoint>::With();
 }
 
 std::string KRDLGearJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLGearJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLGearJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLGearJoint::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<GearJoint>::With();
 }
 
 std::shared_ptr<KRDLRackPinionJoint> KRDLRackPinionJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLRackPinionJoint>::With();
 }
 
 std::string KRDLRackPinionJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLRackPinionJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLRackPinionJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLRackPinionJoint::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<RackPinJoint>::With();
 }
 
 std::shared_ptr<KRDLScrewJoint> KRDLScrewJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLScrewJoint>::With();
 }
 
 std::string KRDLScrewJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLScrewJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLScrewJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLScrewJoint::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<ScrewJoint>::With();
 }
 
 std::shared_ptr<KRDLNoRotationJoint> KRDLNoRotationJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLNoRotationJoint>::With();
 }
 
 std::string KRDLNoRotationJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLNoRotationJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLNoRotationJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<NoRotationJoint>::With();
 }
 
 std::shared_ptr<KRDLParallelAxesJoint> KRDLParallelAxesJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLParallelAxesJoint>::With();
 }
 
 std::string KRDLParallelAxesJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLParallelAxesJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLParallelAxesJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<ParallelAxesJoint>::With();
 }
 
 std::shared_ptr<KRDLPerpendicularJoint> KRDLPerpendicularJoint::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLPerpendicularJoint>::With();
 }
 
 std::string KRDLPerpendicularJoint::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLPerpendicularJoint";
 }
 
 std::shared_ptr<ItemIJ> KRDLPerpendicularJoint::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<PerpendicularJoint>::With();
 }
 
+// ---- KRDLForceTorque ----
+
 std::shared_ptr<KRDLForceTorque> KRDLForceTorque::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLForceTorque>::With();
 }
 
 std::string KRDLForceTorque::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLForceTorque";
 }
 
 } // namespace Qor

@@ -1,47 +1,93 @@
 #include "textmodel/KRDLLimit.h"
 
+#include <map>
+#include <stack>
+#include <stdexcept>
+
+#include "joints/LimitIJ.h"
+#include "model/System.h"
+#include "model/Units.h"
+#include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
+#include "symbolic/Symbolic.h"
+#include "symbolic/SymbolicParser.h"
+#include "symbolic/UserFunction.h"
+#include "textmodel/KRDLAssembly.h"
+#include "textmodel/KRDLItemIJ.h"
 
 namespace Qor {
 
-void KRDLLimit::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLLimit::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    // The solver limit would only notice a wrong type when it is first tested, deep in a drag.
+    if (type != "=<" && type != "=>") {
+        throw std::invalid_argument(fullName("") + ": limit type \"" + type + "\" is neither \"=<\" nor \"=>\"");
+    }
+    KRDLItemIJ::createQor(system, units);
+    auto solverLimit = std::dynamic_pointer_cast<LimitIJ>(qorItem);
+    if (!solverLimit) {
+        throw std::logic_error(fullName("") + ": solver limit of an unexpected kind");
+    }
+    system->addLimit(solverLimit);
+    SymbolicParser parser;
+    parser.owner = solverLimit.get();
+    const double unit = limitUnit(*units);
+    auto evaluate = [&](const std::string& text) {
+        parser.parseUserFunction(std::make_shared<BasicUserFunction>(text, 1.0));
+        auto result = parser.stack->top();
+        parser.stack->pop();
+        result = Symbolic::times(result, sptrConstant(1.0 / unit));
+        result->createQor(system, units);
+        result = result->simplified(result);
+        return result->getValue();
+    };
+    solverLimit->limit = evaluate(limit);
+    solverLimit->type = type;
+    solverLimit->tol = evaluate(tol);
 }
 
 void KRDLLimit::initMarkers() {
-    throw SimulationStoppingError("To be implemented.");
+    if (motionJoint.empty()) {
+        return;
+    }
+    KRDLAssembly* assembly = root();
+    auto joint = assembly != nullptr ? assembly->jointAt(motionJoint) : nullptr;
+    if (!joint) {
+        return;
+    }
+    markerI = joint->markerI;
+    markerJ = joint->markerJ;
 }
 
 std::shared_ptr<KRDLRotationLimit> KRDLRotationLimit::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLRotationLimit>::With();
 }
 
 std::string KRDLRotationLimit::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLRotationLimit";
 }
 
 std::shared_ptr<ItemIJ> KRDLRotationLimit::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return RotationLimitIJ::With();
 }
 
-double KRDLRotationLimit::limitUnit(const Units& /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+double KRDLRotationLimit::limitUnit(const Units& units) {
+    return units.angle;
 }
 
 std::shared_ptr<KRDLTranslationLimit> KRDLTranslationLimit::With() {
-    throw SimulationStoppingError("To be implemented.");
+    return CREATE<KRDLTranslationLimit>::With();
 }
 
 std::string KRDLTranslationLimit::classname() {
-    throw SimulationStoppingError("To be implemented.");
+    return "KRDLTranslationLimit";
 }
 
 std::shared_ptr<ItemIJ> KRDLTranslationLimit::qorClassNew() {
-    throw SimulationStoppingError("To be implemented.");
+    return TranslationLimitIJ::With();
 }
 
-double KRDLTranslationLimit::limitUnit(const Units& /*units*/) {
-    throw SimulationStoppingError("To be implemented.");
+double KRDLTranslationLimit::limitUnit(const Units& units) {
+    return units.length;
 }
 
 } // namespace Qor

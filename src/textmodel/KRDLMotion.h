@@ -101,7 +101,7 @@ public:
     void createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) override;
     void setrIJI(const std::string& x, const std::string& y, const std::string& z);
     void setangIJJ(const std::string& ang0, const std::string& ang1, const std::string& ang2);
-    void setRotationOrder(int i, int j, int k);
+    void setRotationOrder(size_t i, size_t j, size_t k);
 
     // ---- Reading and writing the .krdl text form ----
     void parseKRDL(KRDLLines& lines) override;
@@ -115,7 +115,7 @@ public:
     TextColPtr rIJI;
     TextColPtr angIJJ;
     // The axes of the three rotations (1 = x, 2 = y, 3 = z), {1, 2, 3} at construction.
-    std::shared_ptr<std::vector<int>> rotationOrder;
+    std::shared_ptr<std::vector<size_t>> rotationOrder;
 };
 
 class KRDLAllowRotation : public KRDLMotion {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "symbolic/ExpressionX.h"
 #include "textmodel/KRDLItem.h"
@@ -33,6 +34,13 @@ public:
     // ---- Reading and writing the .krdl text form ----
     void parseKRDL(KRDLLines& lines) override;
     void storeOnLevel(std::ostream& os, int level) override;
+    // Settings that cannot run: a value that is not finite, hmax or hmin not above 0, hmin above
+    // hmax, hout not above 0 while tend differs from tstart, or more than maxOutputs outputs from
+    // tstart to tend (backward runs, tend < tstart, count by |tend - tstart|). Answers the
+    // keyword of the setting at fault and the message naming it and its value; empty when the
+    // settings can run. The reader raises it with the setting's line; a run, without one.
+    std::pair<std::string, std::string> invalidSetting() const;
+    static constexpr double maxOutputs = 1.0e7;
     // ---- end of reading and writing ----
 
     double tstart = 0.0;
@@ -55,9 +63,10 @@ public:
     // Position and acceleration iteration limits.
     size_t iterMaxPosKine = 25;
     size_t iterMaxAccKine = 25;
-    // Two further integer settings.
-    size_t orderMax = 4;
-    size_t iterMaxDyn = 5;
+    // Two further integer settings, in the solver's order: its dynamic iteration limit and its
+    // largest difference order.
+    size_t iterMaxDyn = 4;
+    size_t orderMax = 5;
     // True once errorTol was set by seterrorTol or read from a file; then it also becomes the
     // position-kinematics tolerance of the solver.
     bool errorTolGiven = false;

@@ -80,6 +80,10 @@ public:
     // Always the members.
     void storeOnLevelPositionRaw(std::ostream& os, int level);
     void storeOnLevelRotationMatrixRaw(std::ostream& os, int level);
+    // The rotation matrix of the input state (entry 0 of the series), kept as it was when the
+    // first output was recorded so that it is written exactly (rebuilding it from the Bryant
+    // angles loses digits near a pitch of 90°); null when there are no series.
+    MatPtr inputRotationMatrix;
     // ---- end of reading and writing ----
 
     ColPtr position3D;
