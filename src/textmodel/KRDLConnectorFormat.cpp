@@ -1,141 +1,198 @@
+// The .krdl blocks of the connectors: a kind line (the class name without "KRDL"), then one
+// level deeper the connector block common to all,
+//   Name      the connector's name
+//   MarkerI   full name of marker I, e.g. /Assembly1/Part1/Marker1
+//   MarkerJ   full name of marker J
+// then the kind's own parameter lines (keyword and double), each optional on reading (absent:
+// 0.0). A connector's time series is its header and the six reaction rows.
+
 #include "textmodel/KRDLItemIJ.h"
 
-#include "numerics/Exceptions.h"
+#include <ostream>
 
-// Stub definitions so that the library links; the reader and writer of the text form replace them.
+#include "numerics/Exceptions.h"
+#include "numerics/FullRow.h"
+#include "textmodel/KRDLAssembly.h"
+#include "textmodel/KRDLLineReader.h"
 
 namespace Qor {
 
-void KRDLItemIJ::parseKRDL(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+namespace {
+
+std::size_t frameCount(KRDLItem& item) {
+    KRDLAssembly* assembly = item.root();
+    return assembly != nullptr && assembly->times ? assembly->times->size() : 0;
 }
 
-void KRDLItemIJ::storeOnLevel(std::ostream& /*os*/, int /*level*/) {
-    throw SimulationStoppingError("To be implemented.");
+std::shared_ptr<FullRow<double>> popRow(KRDLItem& item, KRDLLines& lines, const char* label) {
+    return std::make_shared<FullRow<double>>(lines.popSeriesRow(label, frameCount(item), item.fullName("")));
 }
 
-void KRDLItemIJ::storeOnTimeSeries(std::ostream& /*os*/) {
-    throw SimulationStoppingError("To be implemented.");
+// An optional parameter: its keyword at the block's level and its value, or 0.0 and nothing read.
+double readOptionalDouble(KRDLLines& lines, const char* keyword) {
+    if (!lines.frontIsKeyword(keyword)) return 0.0;
+    lines.popKeyword(keyword);
+    return lines.popDouble(keyword);
 }
 
-void KRDLItemIJ::readMarkerI(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void storeParameter(KRDLItem& item, std::ostream& os, int level, const char* keyword, double value) {
+    item.storeOnLevelString(os, level + 1, keyword);
+    item.storeOnLevelDouble(os, level + 2, value);
 }
 
-void KRDLItemIJ::readMarkerJ(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+}  // namespace
+
+// ---- KRDLItemIJ ----
+
+void KRDLItemIJ::parseKRDL(KRDLLines& lines) {
+    KRDLLines::Block block(lines);
+    readName(lines);
+    readMarkerI(lines);
+    readMarkerJ(lines);
 }
 
-void KRDLItemIJ::readFXonIs(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLItemIJ::readMarkerI(KRDLLines& lines) {
+    lines.popKeyword("MarkerI");
+    markerI = lines.popNameValue("MarkerI");
 }
 
-void KRDLItemIJ::readFYonIs(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLItemIJ::readMarkerJ(KRDLLines& lines) {
+    lines.popKeyword("MarkerJ");
+    markerJ = lines.popNameValue("MarkerJ");
 }
 
-void KRDLItemIJ::readFZonIs(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLItemIJ::storeOnLevel(std::ostream& os, int level) {
+    storeOnLevelName(os, level + 1);
+    krdlCheckName(markerI, fullName("") + ": the marker I");
+    krdlCheckName(markerJ, fullName("") + ": the marker J");
+    storeOnLevelString(os, level + 1, "MarkerI");
+    storeOnLevelString(os, level + 2, markerI);
+    storeOnLevelString(os, level + 1, "MarkerJ");
+    storeOnLevelString(os, level + 2, markerJ);
 }
 
-void KRDLItemIJ::readTXonIs(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLItemIJ::storeOnTimeSeries(std::ostream& os) {
+    const std::size_t n = frameCount(*this);
+    krdlStoreSeriesRow(os, "FXonI", fxs.get(), infxs.get(), n);
+    krdlStoreSeriesRow(os, "FYonI", fys.get(), infys.get(), n);
+    krdlStoreSeriesRow(os, "FZonI", fzs.get(), infzs.get(), n);
+    krdlStoreSeriesRow(os, "TXonI", txs.get(), intxs.get(), n);
+    krdlStoreSeriesRow(os, "TYonI", tys.get(), intys.get(), n);
+    krdlStoreSeriesRow(os, "TZonI", tzs.get(), intzs.get(), n);
 }
 
-void KRDLItemIJ::readTYonIs(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLItemIJ::readFXonIs(KRDLLines& lines) { infxs = popRow(*this, lines, "FXonI"); }
+void KRDLItemIJ::readFYonIs(KRDLLines& lines) { infys = popRow(*this, lines, "FYonI"); }
+void KRDLItemIJ::readFZonIs(KRDLLines& lines) { infzs = popRow(*this, lines, "FZonI"); }
+void KRDLItemIJ::readTXonIs(KRDLLines& lines) { intxs = popRow(*this, lines, "TXonI"); }
+void KRDLItemIJ::readTYonIs(KRDLLines& lines) { intys = popRow(*this, lines, "TYonI"); }
+void KRDLItemIJ::readTZonIs(KRDLLines& lines) { intzs = popRow(*this, lines, "TZonI"); }
+
+// ---- KRDLJoint ----
+
+void KRDLJoint::storeOnLevel(std::ostream& os, int level) {
+    storeOnLevelString(os, level, classname().substr(4));
+    KRDLItemIJ::storeOnLevel(os, level);
 }
 
-void KRDLItemIJ::readTZonIs(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLJoint::storeOnTimeSeries(std::ostream& os) {
+    krdlCheckText(fullName(""), "the joint name");
+    os << classname().substr(4) << "Series\t" << fullName("") << '\n';
+    KRDLItemIJ::storeOnTimeSeries(os);
 }
 
-void KRDLJoint::storeOnLevel(std::ostream& /*os*/, int /*level*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLJoint::readJointSeries(KRDLLines& lines) {
+    lines.popOffTop("a joint series header");
+    readFXonIs(lines);
+    readFYonIs(lines);
+    readFZonIs(lines);
+    readTXonIs(lines);
+    readTYonIs(lines);
+    readTZonIs(lines);
 }
 
-void KRDLJoint::storeOnTimeSeries(std::ostream& /*os*/) {
-    throw SimulationStoppingError("To be implemented.");
+// ---- Joints with parameters ----
+
+void KRDLInPlaneJoint::parseKRDL(KRDLLines& lines) {
+    KRDLLines::Block block(lines);
+    KRDLItemIJ::parseKRDL(lines);
+    readOffset(lines);
 }
 
-void KRDLJoint::readJointSeries(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLInPlaneJoint::storeOnLevel(std::ostream& os, int level) {
+    KRDLJoint::storeOnLevel(os, level);
+    storeParameter(*this, os, level, "offset", offset);
 }
 
-void KRDLInPlaneJoint::parseKRDL(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLInPlaneJoint::readOffset(KRDLLines& lines) { offset = readOptionalDouble(lines, "offset"); }
+
+void KRDLCompoundJoint::parseKRDL(KRDLLines& lines) {
+    KRDLLines::Block block(lines);
+    KRDLItemIJ::parseKRDL(lines);
+    readDistanceIJ(lines);
 }
 
-void KRDLInPlaneJoint::storeOnLevel(std::ostream& /*os*/, int /*level*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLCompoundJoint::storeOnLevel(std::ostream& os, int level) {
+    KRDLJoint::storeOnLevel(os, level);
+    storeParameter(*this, os, level, "distanceIJ", distanceIJ);
 }
 
-void KRDLInPlaneJoint::readOffset(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLCompoundJoint::readDistanceIJ(KRDLLines& lines) { distanceIJ = readOptionalDouble(lines, "distanceIJ"); }
+
+void KRDLAngleJoint::parseKRDL(KRDLLines& lines) {
+    KRDLLines::Block block(lines);
+    KRDLItemIJ::parseKRDL(lines);
+    readTheIzJz(lines);
 }
 
-void KRDLCompoundJoint::parseKRDL(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAngleJoint::storeOnLevel(std::ostream& os, int level) {
+    KRDLJoint::storeOnLevel(os, level);
+    storeParameter(*this, os, level, "theIzJz", theIzJz);
 }
 
-void KRDLCompoundJoint::storeOnLevel(std::ostream& /*os*/, int /*level*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLAngleJoint::readTheIzJz(KRDLLines& lines) { theIzJz = readOptionalDouble(lines, "theIzJz"); }
+
+void KRDLGearJoint::parseKRDL(KRDLLines& lines) {
+    KRDLLines::Block block(lines);
+    KRDLItemIJ::parseKRDL(lines);
+    readRadiusI(lines);
+    readRadiusJ(lines);
 }
 
-void KRDLCompoundJoint::readDistanceIJ(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLGearJoint::storeOnLevel(std::ostream& os, int level) {
+    KRDLJoint::storeOnLevel(os, level);
+    storeParameter(*this, os, level, "radiusI", radiusI);
+    storeParameter(*this, os, level, "radiusJ", radiusJ);
 }
 
-void KRDLAngleJoint::parseKRDL(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLGearJoint::readRadiusI(KRDLLines& lines) { radiusI = readOptionalDouble(lines, "radiusI"); }
+
+void KRDLGearJoint::readRadiusJ(KRDLLines& lines) { radiusJ = readOptionalDouble(lines, "radiusJ"); }
+
+void KRDLRackPinionJoint::parseKRDL(KRDLLines& lines) {
+    KRDLLines::Block block(lines);
+    KRDLItemIJ::parseKRDL(lines);
+    readPitchRadius(lines);
 }
 
-void KRDLAngleJoint::storeOnLevel(std::ostream& /*os*/, int /*level*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLRackPinionJoint::storeOnLevel(std::ostream& os, int level) {
+    KRDLJoint::storeOnLevel(os, level);
+    storeParameter(*this, os, level, "pitchRadius", pitchRadius);
 }
 
-void KRDLAngleJoint::readTheIzJz(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLRackPinionJoint::readPitchRadius(KRDLLines& lines) { pitchRadius = readOptionalDouble(lines, "pitchRadius"); }
+
+void KRDLScrewJoint::parseKRDL(KRDLLines& lines) {
+    KRDLLines::Block block(lines);
+    KRDLItemIJ::parseKRDL(lines);
+    readPitch(lines);
 }
 
-void KRDLGearJoint::parseKRDL(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
+void KRDLScrewJoint::storeOnLevel(std::ostream& os, int level) {
+    KRDLJoint::storeOnLevel(os, level);
+    storeParameter(*this, os, level, "pitch", pitch);
 }
 
-void KRDLGearJoint::storeOnLevel(std::ostream& /*os*/, int /*level*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
+void KRDLScrewJoint::readPitch(KRDLLines& lines) { pitch = readOptionalDouble(lines, "pitch"); }
 
-void KRDLGearJoint::readRadiusI(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLGearJoint::readRadiusJ(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLRackPinionJoint::parseKRDL(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLRackPinionJoint::storeOnLevel(std::ostream& /*os*/, int /*level*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLRackPinionJoint::readPitchRadius(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLScrewJoint::parseKRDL(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLScrewJoint::storeOnLevel(std::ostream& /*os*/, int /*level*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-void KRDLScrewJoint::readPitch(KRDLLines& /*lines*/) {
-    throw SimulationStoppingError("To be implemented.");
-}
-
-} // namespace Qor
+}  // namespace Qor

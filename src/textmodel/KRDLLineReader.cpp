@@ -6,10 +6,13 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "numerics/Exceptions.h"
+#include "symbolic/Symbolic.h"
+#include "symbolic/SymbolicParser.h"
 
 namespace Qor {
 
@@ -17,8 +20,13 @@ namespace {
 
 bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// A text for a message: quoted, cut to a readable length, control bytes shown as '?'.
-std::string quoted(std::string_view text) {
+std::string quoted(std::string_view text) { return krdlQuoted(text); }
+
+std::string numbersWord(std::size_t n) { return n == 1 ? "1 number" : std::to_string(n) + " numbers"; }
+
+}  // namespace
+
+std::string krdlQuoted(std::string_view text) {
     constexpr std::size_t maxShown = 60;
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size() && i < maxShown; ++i) {
@@ -29,10 +37,6 @@ std::string quoted(std::string_view text) {
     out += "\"";
     return out;
 }
-
-std::string numbersWord(std::size_t n) { return n == 1 ? "1 number" : std::to_string(n) + " numbers"; }
-
-}  // namespace
 
 // ---- Lexical helpers ----
 
@@ -102,6 +106,46 @@ void krdlCheckName(std::string_view name, std::string_view whose) {
                                     " begins with white space, which a .krdl file cannot hold");
 }
 
+void krdlCheckText(std::string_view text, std::string_view what) {
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        throw std::invalid_argument(std::string(what) + " " + quoted(text) +
+                                    " contains a line end, which a .krdl file cannot hold");
+}
+
+std::string krdlFormatDouble(double value) {
+    char buffer[64];
+    const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    assert(ec == std::errc());
+    (void)ec;
+    return std::string(buffer, ptr);
+}
+
+bool krdlExpressionParses(const std::string& text, bool withTime) {
+    SymbolicParser parser;
+    if (withTime) parser.variables->emplace("time", std::make_shared<Time>());
+    try {
+        parser.parseString(text);
+    } catch (const SimulationStoppingError&) {
+        return false;
+    }
+    return true;
+}
+
+void krdlStoreSeriesRow(std::ostream& os, std::string_view label, const std::vector<double>* result,
+                        const std::vector<double>* input, std::size_t count) {
+    const std::vector<double>* values = nullptr;
+    if (result != nullptr && result->size() == count) {
+        values = result;
+    } else if (input != nullptr && input->size() == count) {
+        values = input;
+    }
+    os << label << '\t';
+    if (values != nullptr) {
+        for (double x : *values) os << krdlFormatDouble(x) << '\t';
+    }
+    os << '\n';
+}
+
 // ---- KRDLLines ----
 
 KRDLLines::KRDLLines(std::string fileName, std::vector<KRDLLine> lines, std::size_t endNumber)
@@ -135,7 +179,7 @@ KRDLLines KRDLLines::fromFile(const std::string& path) {
 bool KRDLLines::popFileHeader() {
     popOffTop("the header line \"BrisalSolver\"");
     if (front("the line \"Assembly\"").text != "Assembly") return false;
-    ++next_;
+    popOffTop("the line \"Assembly\"");
     return true;
 }
 
@@ -149,15 +193,39 @@ const KRDLLine& KRDLLines::at(std::size_t i) const {
     return lines_[next_ + i];
 }
 
+void KRDLLines::advance() {
+    assert(!empty());
+    lastPoppedLevel_ = krdlLevelOf(lines_[next_].text);
+    popped_ = true;
+    ++next_;
+}
+
 KRDLLine KRDLLines::popOffTop(std::string_view what) {
     KRDLLine line = front(what);
-    ++next_;
+    advance();
     return line;
 }
 
 void KRDLLines::dropFront(std::size_t n) {
     assert(n <= size());
     next_ += n;
+}
+
+KRDLLines::Block::Block(KRDLLines& lines)
+    : Block(lines, lines.popped_ ? lines.lastPoppedLevel_ + 1 : (lines.empty() ? 0 : krdlLevelOf(lines.lines_[lines.next_].text))) {}
+
+KRDLLines::Block::Block(KRDLLines& lines, std::size_t keywordLevel) : lines_(lines), saved_(lines.keywordLevel_) {
+    lines_.keywordLevel_ = keywordLevel;
+}
+
+KRDLLines::Block::~Block() { lines_.keywordLevel_ = saved_; }
+
+std::string KRDLLines::popValueText(std::string_view after) {
+    const std::size_t level = keywordLevel_ + 1;
+    const std::string what = "a value line at level " + std::to_string(level) + " after \"" + std::string(after) + "\"";
+    const KRDLLine& line = front(what);
+    if (krdlLevelOf(line.text) < level) fail("expected " + what + ", found " + quoted(line.text));
+    return popOffTop(what).text.substr(level);
 }
 
 KRDLLines KRDLLines::copyFront(std::size_t n) const {
@@ -197,11 +265,19 @@ void KRDLLines::popKeyword(std::size_t level, std::string_view keyword) {
     const std::string expected = "\"" + std::string(keyword) + "\" at level " + std::to_string(level);
     const KRDLLine& line = front(expected);
     if (!krdlIsKeywordLine(line.text, level, keyword)) fail("expected " + expected + ", found " + quoted(line.text));
-    ++next_;
+    popOffTop(expected);
 }
 
 bool KRDLLines::frontIsKeyword(std::size_t level, std::string_view keyword) const {
     return !empty() && krdlIsKeywordLine(lines_[next_].text, level, keyword);
+}
+
+std::string KRDLLines::popNameValue(std::string_view after) {
+    const std::size_t number = frontNumber();
+    std::string text = krdlLeftTrim(popValueText(after));
+    if (text.find_first_of("\t\r") != std::string::npos)
+        failAt(number, "the name " + quoted(text) + " after \"" + std::string(after) + "\" contains a tab or a line end");
+    return text;
 }
 
 std::string KRDLLines::popString(std::string_view after) {
@@ -223,7 +299,7 @@ std::vector<double> KRDLLines::popAnyNumbers(std::string_view after, bool allowN
             fail("expected a finite number " + afterText + ", found " + quoted(token));
         values.push_back(x);
     }
-    ++next_;
+    advance();
     return values;
 }
 
@@ -244,7 +320,7 @@ std::size_t KRDLLines::popSize_t(std::string_view after) {
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
         fail("expected a non-negative whole number " + afterText + ", found " + quoted(line.text));
-    ++next_;
+    advance();
     return value;
 }
 
@@ -258,22 +334,40 @@ int KRDLLines::popInt(std::string_view after) {
     const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size())
         fail("expected a whole number " + afterText + ", found " + quoted(line.text));
-    ++next_;
+    advance();
     return value;
 }
 
 bool KRDLLines::popBool(std::string_view after) {
     const KRDLLine& line = front("a value line after \"" + std::string(after) + "\"");
     if (line.text.find("true") != std::string::npos) {
-        ++next_;
+        advance();
         return true;
     }
     if (line.text.find("false") != std::string::npos) {
-        ++next_;
+        advance();
         return false;
     }
     stopToBeImplemented("expected \"true\" or \"false\" after \"" + std::string(after) + "\", found " +
                         quoted(line.text));
+}
+
+std::vector<double> KRDLLines::popSeriesRow(std::string_view label, std::size_t count, std::string_view whose) {
+    const std::string what = "the row \"" + std::string(label) + "\" of the series of \"" + std::string(whose) + "\"";
+    const KRDLLine& line = front(what);
+    const auto tokens = krdlTokens(line.text);
+    if (tokens.empty() || tokens.front() != label) fail("expected " + what + ", found " + quoted(line.text));
+    std::vector<double> values;
+    values.reserve(tokens.size() - 1);
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        double x = 0.0;
+        if (!krdlParseDouble(tokens[i], x)) fail("expected a number in " + what + ", found " + quoted(tokens[i]));
+        values.push_back(x);
+    }
+    if (!values.empty() && values.size() != count)
+        fail("expected " + numbersWord(count) + " in " + what + " (one per time), found " + std::to_string(values.size()));
+    advance();
+    return values;
 }
 
 void KRDLLines::stopToBeImplemented(std::string_view what) const {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,37 @@ public:
     [[noreturn]] void fail(std::string_view what) const;
     [[noreturn]] void failAt(std::size_t lineNumber, std::string_view what) const;
 
+    // ---- The level of the block being read ----
+    // A block's keywords stand one level below the line that opened it (the kind line or the
+    // section keyword just popped). A reader opens a Block for the span of its block; the checks
+    // below without an explicit level use the keyword level of the innermost open block.
+    class Block {
+    public:
+        // Keyword level := the level of the line popped last, plus one (the level of the front
+        // line when nothing has been popped yet).
+        explicit Block(KRDLLines& lines);
+        Block(KRDLLines& lines, std::size_t keywordLevel);
+        ~Block();
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+
+    private:
+        KRDLLines& lines_;
+        std::size_t saved_;
+    };
+    std::size_t keywordLevel() const { return keywordLevel_; }
+    // The level of the line popped last.
+    std::size_t lastPoppedLevel() const { return lastPoppedLevel_; }
+
     // ---- Line-level checks (each pops what it reads) ----
+
+    // Pops `keyword` at the keyword level of the open block.
+    void popKeyword(std::string_view keyword) { popKeyword(keywordLevel_, keyword); }
+    bool frontIsKeyword(std::string_view keyword) const { return frontIsKeyword(keywordLevel_, keyword); }
+    // Pops a text value line, which must stand at least one level below the block's keywords
+    // (so a missing value, whose place a keyword takes, is reported); returns its text after the
+    // tabs of that level.
+    std::string popValueText(std::string_view after);
 
     // Pops a line that must be `keyword` at `level` (tabs then the keyword; trailing white
     // space allowed); otherwise raises "expected "<keyword>" at level <level>, found "...""
@@ -81,6 +112,9 @@ public:
     // Whether the front line is that keyword at that level (false on an empty list).
     bool frontIsKeyword(std::size_t level, std::string_view keyword) const;
 
+    // Pops a name value line (as popValueText) and returns it with leading white space removed,
+    // trailing blanks kept; a name holding a tab or a CR is refused with its line.
+    std::string popNameValue(std::string_view after);
     // Pops a value line and returns its text with leading white space removed (trailing kept).
     std::string popString(std::string_view after);
     // Pops a value line and returns it trimmed at both ends (whole-value texts: a limit's
@@ -99,15 +133,26 @@ public:
     // place and raises SimulationStoppingError "To be implemented.".
     bool popBool(std::string_view after);
 
+    // Pops a row of the time series: its first field must be `label`; the values that follow
+    // (nan and inf allowed) must number `count`, or none at all (an item without results).
+    // `whose` names the item in messages.
+    std::vector<double> popSeriesRow(std::string_view label, std::size_t count, std::string_view whose);
+
     // Logs one line naming the place and `what`, then raises SimulationStoppingError
     // "To be implemented." (the failures whose type and message the format fixes).
     [[noreturn]] void stopToBeImplemented(std::string_view what) const;
 
 private:
+    // Pops the front line (present), noting its level.
+    void advance();
+
     std::string fileName_;
     std::vector<KRDLLine> lines_;
     std::size_t next_ = 0;
     std::size_t endNumber_ = 1;
+    std::size_t keywordLevel_ = 1;
+    std::size_t lastPoppedLevel_ = 0;
+    bool popped_ = false;
 };
 
 // ---- Lexical helpers shared by readers and writers ----
@@ -122,10 +167,27 @@ std::string krdlTrim(std::string_view text);
 // Parses one number in the classic notation (what a stream with precision 17 writes, "nan",
 // "-nan", "inf", "-inf" included); false if the whole token is not a number.
 bool krdlParseDouble(std::string_view token, double& value);
+// A text for a message: in double quotes, cut to a readable length, control bytes shown as '?'.
+std::string krdlQuoted(std::string_view text);
 // Splits at blanks and tabs.
 std::vector<std::string_view> krdlTokens(std::string_view text);
 // A name the writer can write and the reader read back: no tab, CR or LF anywhere, no leading
 // white space. Raises std::invalid_argument naming the text otherwise.
 void krdlCheckName(std::string_view name, std::string_view whose);
+// A text value the writer can write: no line end. Raises std::invalid_argument naming `what`.
+void krdlCheckText(std::string_view text, std::string_view what);
+// A double as a stream of the classic locale with precision 17 writes it (%.17g: 17 significant
+// digits, the shorter of fixed and scientific), so that it reads back to the same bits; "nan",
+// "-nan", "inf", "-inf" for the values that are not finite.
+std::string krdlFormatDouble(double value);
+// Whether an expression text parses, with the name "time" bound when withTime (motions) and no
+// name bound otherwise (limits). The parser logs what it refuses.
+bool krdlExpressionParses(const std::string& text, bool withTime);
+// Writes a row of the time series: the label and a tab, then each value followed by a tab. The
+// values are those of `result` when it holds `count` of them, else those of `input` when it does
+// (a model read with its series and not run since), else none, so that the row always agrees
+// with the Time line.
+void krdlStoreSeriesRow(std::ostream& os, std::string_view label, const std::vector<double>* result,
+                        const std::vector<double>* input, std::size_t count);
 
 }  // namespace Qor
