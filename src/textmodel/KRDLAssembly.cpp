@@ -317,13 +317,14 @@ std::shared_ptr<KRDLMarker> KRDLAssembly::markerAt(const std::string& fullName) 
 std::shared_ptr<KRDLAssembly::MarkerMap> KRDLAssembly::markerMap() const {
     auto map = std::make_shared<MarkerMap>();
     auto* self = const_cast<KRDLAssembly*>(this);
-    for (const auto& marker : *self->markerList()) {
-        map->emplace(marker->fullName(""), marker);
-    }
-    for (const auto& part : *parts) {
-        for (const auto& marker : *part->markerList()) {
+    auto addAll = [&map](const std::shared_ptr<MarkerList>& markers) {
+        for (const auto& marker : *markers) {
             map->emplace(marker->fullName(""), marker);
         }
+    };
+    addAll(self->markerList());
+    for (const auto& part : *parts) {
+        addAll(part->markerList());
     }
     return map;
 }

@@ -53,7 +53,8 @@ void KRDLAssembly::checkConnectorNames() const {
     for (const auto& limit : *limits) {
         checkJoint(*limit, limit->motionJoint);
     }
-    for (const auto& connector : *connectorList()) {
+    auto connectors = connectorList();
+    for (const auto& connector : *connectors) {
         checkMarker(*connector, connector->markerI);
         checkMarker(*connector, connector->markerJ);
     }
@@ -95,7 +96,8 @@ double KRDLAssembly::calcCharacteristicLength() {
     auto markers = markerMap();
     double sumOfSquares = 0.0;
     size_t count = 0;
-    for (const auto& connector : *connectorList()) {
+    auto connectors = connectorList();
+    for (const auto& connector : *connectors) {
         for (const std::string* markerName : {&connector->markerI, &connector->markerJ}) {
             auto rpmp = markers->at(*markerName)->rpmp();
             sumOfSquares += rpmp->sumOfSquares();
