@@ -104,6 +104,11 @@ std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& 
 
 void KRDLAssembly::readWriteFile(const std::string& path) {
     KRDLLines lines = KRDLLines::fromFile(path);
+    std::error_code ec;
+    if (std::filesystem::equivalent(path, "assembly.krdl", ec)) {
+        // The copy would be written over the very file being read.
+        throw std::invalid_argument(path + ": is the file \"assembly.krdl\" that the round trip writes");
+    }
     if (!lines.popFileHeader()) {
         return;
     }

@@ -65,8 +65,12 @@ void KRDLAssembly::checkConnectorNames() const {
 }
 
 void KRDLAssembly::preQorrun(std::shared_ptr<System> sys) {
-    // Every name a connector uses is checked before anything looks it up.
+    // Every name a connector uses, and every setting, is checked before anything uses it.
     checkConnectorNames();
+    auto invalid = simulationParameters->invalidSetting();
+    if (!invalid.first.empty()) {
+        throw std::invalid_argument(invalid.second);
+    }
     calcCharacteristicDimensions();
     deleteQor();
     createQor(sys, units);

@@ -8,6 +8,7 @@
 #include "numerics/Exceptions.h"
 #include "symbolic/Symbolic.h"
 #include "textmodel/KRDLAssembly.h"
+#include "textmodel/KRDLLineReader.h"
 
 namespace Qor {
 
@@ -66,6 +67,11 @@ void KRDLItem::compareResults(AnalysisType /*analysisType*/) {
 
 void KRDLItem::outputResults(AnalysisType /*analysisType*/) {
     throw SimulationStoppingError("To be implemented.");
+}
+
+void KRDLItem::setName(const std::string& str) {
+    krdlCheckName(str, classname());
+    name = str;
 }
 
 std::shared_ptr<Units> KRDLItem::qorUnits() {

@@ -98,7 +98,9 @@ public:
     std::shared_ptr<Units> qorUnits();
     // Writes the text and a line end to standard output.
     void logString(const std::string& str);
-    void setName(const std::string& str) { name = str; }
+    // A name with a tab, a line end or leading white space is refused (std::invalid_argument):
+    // the text form could not hold it.
+    void setName(const std::string& str);
     const std::string& getName() const { return name; }
     KRDLItem* getOwner() const { return owner; }
     void setOwner(KRDLItem* item) { owner = item; }

@@ -245,6 +245,7 @@ void KRDLSpatialContainer::initialize() {
                         &axs, &ays, &azs, &alpxs, &alpys, &alpzs}) {
         *row = newRow();
     }
+    inputRotationMatrix.reset();
     setPrincipalMassMarker(KRDLPrincipalMassMarker::With());
 }
 
@@ -332,6 +333,10 @@ void KRDLSpatialContainer::updateFromQor() {
     velocity3D = vOcmO->minusFullColumn(omega->cross(r));
     acceleration3D = aOcmO->minusFullColumn(alpha->cross(r))->minusFullColumn(omega->cross(omega->cross(r)));
 
+    if (xs->empty()) {
+        // The input state keeps its matrix, so a written model need not rebuild it from angles.
+        inputRotationMatrix = rotationMatrix->copy();
+    }
     append(xs, ys, zs, position3D);
     append(bryxs, bryys, bryzs, rotationMatrix->bryantAngles());
     append(vxs, vys, vzs, velocity3D);
