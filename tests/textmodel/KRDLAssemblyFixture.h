@@ -132,4 +132,74 @@ struct Pendulum {
     std::shared_ptr<KRDLRotationalMotion> motion;
 };
 
+// A slider-crank: crank r = 1 about the origin, driven at omega from theta0, coupler l = 3, slider
+// on a guide along global x. Each part's origin is its centre, with the mass marker there.
+// With s = sin θ, c = cos θ, D = √(l² - r² s²): the slider sits at x = r c + D, and
+//   dx/dθ = -r s - r² s c / D,   d²x/dθ² = -r c - r² (c² - s²) / D - r⁴ s² c² / D³.
+struct SliderCrank {
+    static constexpr double r = 1.0, l = 3.0;
+
+    static double sliderX(double th) {
+        double s = std::sin(th), c = std::cos(th);
+        return r * c + std::sqrt(l * l - r * r * s * s);
+    }
+
+    SliderCrank(double theta0, double omega, double tend, double hout) {
+        double c = std::cos(theta0), s = std::sin(theta0), x = sliderX(theta0);
+        double beta = std::atan2(-r * s, x - r * c);
+        assembly = KRDLAssembly::With();
+        assembly->setName("Assembly1");
+        assembly->addMarker(newMarker("O", 0, 0, 0));
+        auto guide = newMarker("Guide", 0, 0, 0);
+        guide->setRotationMatrix(FullMatrix<double>::rotatey(kPi / 2));
+        assembly->addMarker(guide);
+
+        crank = newPart("Crank", 0.5 * r * c, 0.5 * r * s, 0);
+        crank->setRotationMatrix(rotationZ(theta0));
+        crank->addMarker(newMarker("A", -0.5 * r, 0, 0));
+        crank->addMarker(newMarker("B", 0.5 * r, 0, 0));
+        coupler = newPart("Coupler", 0.5 * (r * c + x), 0.5 * r * s, 0);
+        coupler->setRotationMatrix(rotationZ(beta));
+        coupler->addMarker(newMarker("B", -0.5 * l, 0, 0));
+        coupler->addMarker(newMarker("C", 0.5 * l, 0, 0));
+        slider = newPart("Slider", x, 0, 0);
+        slider->addMarker(newMarker("C", 0, 0, 0));
+        auto sliderGuide = newMarker("Guide", 0, 0, 0);
+        sliderGuide->setRotationMatrix(FullMatrix<double>::rotatey(kPi / 2));
+        slider->addMarker(sliderGuide);
+        for (const auto& part : {crank, coupler, slider}) {
+            assembly->addPart(part);
+        }
+        addJoint(KRDLRevoluteJoint::With(), "Crankshaft", "/Assembly1/Crank/A", "/Assembly1/O");
+        addJoint(KRDLRevoluteJoint::With(), "CrankPin", "/Assembly1/Coupler/B", "/Assembly1/Crank/B");
+        addJoint(KRDLRevoluteJoint::With(), "WristPin", "/Assembly1/Coupler/C", "/Assembly1/Slider/C");
+        addJoint(KRDLTranslationalJoint::With(), "Slide", "/Assembly1/Guide", "/Assembly1/Slider/Guide");
+        drive = KRDLRotationalMotion::With();
+        drive->setName("Drive");
+        drive->setMotionJoint("/Assembly1/Crankshaft");
+        std::ostringstream rotation;
+        rotation.precision(17);
+        rotation << -theta0 << "-" << omega << "*time";
+        drive->setRotationZ(rotation.str());
+        assembly->addMotion(drive);
+        auto parameters = KRDLSimulationParameters::With();
+        parameters->settend(tend);
+        parameters->sethout(hout);
+        parameters->sethmax(hout);
+        assembly->setSimulationParameters(parameters);
+    }
+
+    void addJoint(std::shared_ptr<KRDLJoint> joint, const std::string& name, const std::string& markerI,
+                  const std::string& markerJ) {
+        joint->setName(name);
+        joint->setMarkerI(markerI);
+        joint->setMarkerJ(markerJ);
+        assembly->addJoint(joint);
+    }
+
+    std::shared_ptr<KRDLAssembly> assembly;
+    std::shared_ptr<KRDLPart> crank, coupler, slider;
+    std::shared_ptr<KRDLRotationalMotion> drive;
+};
+
 } // namespace Qor::testing
