@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,11 @@ struct Start {
     std::vector<std::string> args;
     bool closeStdin;
 };
+
+// Test names and failure reports show the case by its label.
+void PrintTo(const Start& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class QuilletStart : public ::testing::TestWithParam<Start> {};
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,11 @@ struct PistonCase {
     void (CADSystem::*run)();
     double r, l, theta0, f, tend, hout;
 };
+
+// Test names and failure reports show the case by its label.
+void PrintTo(const PistonCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class CADSystemPiston : public ::testing::TestWithParam<PistonCase> {};
 
