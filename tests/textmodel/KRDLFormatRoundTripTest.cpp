@@ -109,31 +109,6 @@ TEST(KRDLFormatRoundTrip, ValuesComeBackBitForBit) {
     EXPECT_TRUE(back->times->empty());
 }
 
-// Series set as a run leaves them: times with the input state first, one value per time in every
-// row, values that are not finite among them.
-void fillSeries(KRDLAssembly& a) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    a.times = std::make_shared<FullRow<double>>(std::vector<double>{0.0, 0.0, 0.05, 0.1});
-    double v = 0.125;
-    auto row = [&] {
-        v += 1.0 / 3.0;
-        return std::make_shared<FullRow<double>>(std::vector<double>{v, -v, nan, inf * (v > 1 ? 1 : -1)});
-    };
-    auto fillContainer = [&](KRDLSpatialContainer& c) {
-        for (auto* r : {&c.xs, &c.ys, &c.zs, &c.bryxs, &c.bryys, &c.bryzs, &c.vxs, &c.vys, &c.vzs, &c.omexs,
-                        &c.omeys, &c.omezs, &c.axs, &c.ays, &c.azs, &c.alpxs, &c.alpys, &c.alpzs})
-            *r = row();
-    };
-    fillContainer(a);
-    for (auto& part : *a.parts) fillContainer(*part);
-    auto fillConnector = [&](KRDLItemIJ& c) {
-        for (auto* r : {&c.fxs, &c.fys, &c.fzs, &c.txs, &c.tys, &c.tzs}) *r = row();
-    };
-    for (auto& joint : *a.joints) fillConnector(*joint);
-    for (auto& motion : *a.motions) fillConnector(*motion);
-}
-
 void expectSameRow(const std::shared_ptr<FullRow<double>>& a, const std::shared_ptr<FullRow<double>>& b) {
     ASSERT_TRUE(a && b);
     ASSERT_EQ(a->size(), b->size());
