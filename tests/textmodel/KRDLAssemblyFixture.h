@@ -137,14 +137,15 @@ struct Pendulum {
 // With s = sin θ, c = cos θ, D = √(l² - r² s²): the slider sits at x = r c + D, and
 //   dx/dθ = -r s - r² s c / D,   d²x/dθ² = -r c - r² (c² - s²) / D - r⁴ s² c² / D³.
 struct SliderCrank {
-    static constexpr double r = 1.0, l = 3.0;
+    static constexpr double r = 1.0;
+    double l = 3.0;
 
-    static double sliderX(double th) {
+    double sliderX(double th) const {
         double s = std::sin(th), c = std::cos(th);
         return r * c + std::sqrt(l * l - r * r * s * s);
     }
 
-    SliderCrank(double theta0, double omega, double tend, double hout) {
+    SliderCrank(double theta0, double omega, double tend, double hout, double couplerLength = 3.0) : l(couplerLength) {
         double c = std::cos(theta0), s = std::sin(theta0), x = sliderX(theta0);
         double beta = std::atan2(-r * s, x - r * c);
         assembly = KRDLAssembly::With();

@@ -77,8 +77,9 @@ TEST(KRDLAssemblyRun, PendulumReactionsAboutTheOrigin) {
 }
 
 TEST(KRDLAssemblyRun, SliderCrankFollowsTheClosedForm) {
-    const double th0 = 0.2, w = 2.0 * kPi, r = SliderCrank::r, l = SliderCrank::l;
+    const double th0 = 0.2, w = 2.0 * kPi;
     SliderCrank sc(th0, w, 1.0, 0.125);
+    const double r = sc.r, l = sc.l;
     capturedLog([&] { sc.assembly->runKINEMATIC(); });
     ASSERT_FALSE(sc.assembly->lastRunStopped()) << sc.assembly->lastRunMessage();
     const size_t n = sc.assembly->times->size();
@@ -89,7 +90,7 @@ TEST(KRDLAssemblyRun, SliderCrankFollowsTheClosedForm) {
         const double d = std::sqrt(l * l - r * r * s * s);
         const double dx = -r * s - r * r * s * c / d;
         const double ddx = -r * c - r * r * (c * c - s * s) / d - std::pow(r, 4) * s * s * c * c / std::pow(d, 3);
-        EXPECT_NEAR(sc.slider->xs->at(i), SliderCrank::sliderX(th), 1e-9) << t;
+        EXPECT_NEAR(sc.slider->xs->at(i), sc.sliderX(th), 1e-9) << t;
         EXPECT_NEAR(sc.slider->vxs->at(i), w * dx, 1e-8) << t;
         EXPECT_NEAR(sc.slider->axs->at(i), w * w * ddx, 1e-6) << t;
         EXPECT_NEAR(sc.slider->ys->at(i), 0.0, 1e-12) << t;
