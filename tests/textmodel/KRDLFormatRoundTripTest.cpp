@@ -234,3 +234,50 @@ TEST(KRDLFormatRoundTrip, AModelWithMotionsAndNoJointsKeepsItsMotionSeries) {
 
 }  // namespace
 }  // namespace Qor
+
+#include "KRDLAssemblyFixture.h"
+
+namespace Qor {
+namespace {
+
+// A model that was run: its series and its input state come back from the file it writes, and
+// that file written again is the same.
+TEST(KRDLFormatRoundTripRun, ARunPendulumRoundTripsItsSeriesAndInputPose) {
+    testing::Pendulum pendulum(0.5, -0.25, 1.0, 9.81, 2.0, 0.5, 0.1);
+    ::testing::internal::CaptureStdout();
+    pendulum.assembly->runKINEMATIC();
+    ::testing::internal::GetCapturedStdout();
+    auto& part = *pendulum.part;
+    ASSERT_GE(pendulum.assembly->times->size(), 6u);
+    ASSERT_EQ(part.xs->size(), pendulum.assembly->times->size());
+    ASSERT_TRUE(part.inputRotationMatrix);
+
+    const std::string first = written(*pendulum.assembly);
+    auto back = readText(first);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(written(*back), first);
+    expectSameRow(back->parts->at(0)->inxs, part.xs);
+    expectSameRow(back->parts->at(0)->inbryzs, part.bryzs);
+    expectSameRow(back->joints->at(0)->infxs, pendulum.joint->fxs);
+    expectSameRow(back->motions->at(0)->intzs, pendulum.motion->tzs);
+    // The times come back with the input state's time taken from the first output.
+    const auto& times = *pendulum.assembly->times;
+    ASSERT_EQ(back->times->size(), times.size());
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_TRUE(sameBits((*back->times)[i], times[i]));
+    EXPECT_EQ((*back->times)[0], times[1]);
+    // The pose written is the input state's, the matrix exactly as it was, not the last output's.
+    expectSameMatrix(*back->parts->at(0)->rotationMatrix, *part.inputRotationMatrix);
+    EXPECT_TRUE(sameBits((*back->parts->at(0)->position3D)[0], (*part.xs)[0]));
+    EXPECT_FALSE(sameBits((*part.position3D)[0], (*part.xs)[0]));
+
+    // Read and run again, the model writes its new results, which read back.
+    ::testing::internal::CaptureStdout();
+    back->runKINEMATIC();
+    ::testing::internal::GetCapturedStdout();
+    auto rerun = readText(written(*back));
+    ASSERT_TRUE(rerun);
+    expectSameRow(rerun->parts->at(0)->inxs, back->parts->at(0)->xs);
+}
+
+}  // namespace
+}  // namespace Qor
