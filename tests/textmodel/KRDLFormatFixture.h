@@ -204,6 +204,41 @@ inline std::shared_ptr<KRDLAssembly> fullModel() {
     return a;
 }
 
+// A small model with one of each section: a marker on the assembly, a part, a joint with and one
+// without parameters, a rotational and a general motion, a limit.
+inline std::shared_ptr<KRDLAssembly> smallModel() {
+    auto a = KRDLAssembly::With();
+    a->setName("A");
+    a->addMarker(marker("M", 0, 0, 0, rotation(0, 0, 1, 0.5)));
+    auto p = KRDLPart::With();
+    p->setName("P");
+    p->addMarker(marker("M", 1, 0, 0, rotation(1, 0, 0, 0)));
+    a->addPart(p);
+    a->addJoint(connect<KRDLRevoluteJoint>("J", "/A/M", "/A/P/M"));
+    auto g = connect<KRDLGearJoint>("G", "/A/M", "/A/P/M");
+    g->radiusI = 1;
+    g->radiusJ = 2;
+    a->addJoint(g);
+    auto m = KRDLRotationalMotion::With();
+    m->setName("R");
+    m->setMotionJoint("/A/J");
+    m->setRotationZ("time");
+    a->addMotion(m);
+    auto gm = KRDLGeneralMotion::With();
+    gm->setName("GM");
+    gm->setMarkerI("/A/M");
+    gm->setMarkerJ("/A/P/M");
+    a->addMotion(gm);
+    auto l = KRDLRotationLimit::With();
+    l->setName("L");
+    l->setmotionJoint("/A/J");
+    l->setlimit("1");
+    l->settype("=<");
+    l->settol("1e-9");
+    a->addLimit(l);
+    return a;
+}
+
 // Series set as a run leaves them: times with the input state first, one value per time in every
 // row, values that are not finite among them.
 inline void fillSeries(KRDLAssembly& a) {

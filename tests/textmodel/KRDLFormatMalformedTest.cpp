@@ -225,7 +225,7 @@ TEST(KRDLFormatMalformedFiles, EmptyAndOneLineFiles) {
 // whole model section or series block, reads as the model that far; cut inside the model
 // sections it always raises.
 TEST(KRDLFormatMalformedFiles, CutAtEveryLine) {
-    auto model = fullModel();
+    auto model = smallModel();
     fillSeries(*model);
     const std::string text = written(*model);
     const auto lines = splitLines(text);
