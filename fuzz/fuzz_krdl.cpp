@@ -2,8 +2,8 @@
 // KRDLAssembly::assemblyFromFile takes after opening it: the lines are split, the header is taken
 // off and the assembly reads its blocks. Reading either gives an assembly or raises
 // std::invalid_argument or SimulationStoppingError; anything else (a crash, another exception, a
-// sanitizer report, a leak, a hang) is a finding. An assembly that reads is written back, and what
-// the writer writes must read again.
+// sanitizer report, a leak, a hang) is a finding. An assembly that reads must write, and what the
+// writer writes must read again and write the same text.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,13 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     if (!assembly) return 0;
-    // What reads must write (or refuse to write, with a clear error), and what is written must
-    // read back and write the same text.
+    // What reads must write, and what is written must read back and write the same text.
     std::string first;
     try {
         first = written(*assembly);
-    } catch (const std::invalid_argument&) {
-        return 0;
     } catch (...) {
         std::abort();
     }

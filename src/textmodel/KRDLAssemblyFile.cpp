@@ -144,6 +144,21 @@ bool endsWith(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The item of a series block: the first item of that full name whose series this file has not
+// given yet, so that items sharing a full name each get back the block written for them.
+template <typename List, typename Read>
+typename List::value_type unreadWithFullName(const List& list, const std::string& fullName, Read alreadyRead) {
+    for (const auto& item : list) {
+        if (item->fullName("") == fullName && !alreadyRead(*item)) return item;
+    }
+    return nullptr;
+}
+
+std::string noItemMessage(const char* kind, const std::string& fullName, bool held) {
+    if (held) return std::string("a second series of the ") + kind + " " + krdlQuoted(fullName) + ", which has one";
+    return std::string("the series names the ") + kind + " " + krdlQuoted(fullName) + ", which the assembly does not hold";
+}
+
 void readContainerRows(KRDLSpatialContainer& container, KRDLLines& lines) {
     container.readXs(lines);
     container.readYs(lines);
@@ -364,8 +379,8 @@ void KRDLAssembly::readPartSeriesMany(KRDLLines& lines) {
 void KRDLAssembly::readPartSeries(KRDLLines& lines) {
     const auto [word, fullName] = headerOf(lines.frontText("a \"PartSeries\" line"));
     if (word != "PartSeries") lines.fail("expected a \"PartSeries\" line, found " + krdlQuoted(lines.frontText("")));
-    auto part = partAt(fullName);
-    if (!part) lines.fail("the series names the part " + krdlQuoted(fullName) + ", which the assembly does not hold");
+    auto part = unreadWithFullName(*parts, fullName, [](const KRDLPart& p) { return p.inxs != nullptr; });
+    if (!part) lines.fail(noItemMessage("part", fullName, partAt(fullName) != nullptr));
     part->readPartSeries(lines);
 }
 
@@ -375,8 +390,8 @@ void KRDLAssembly::readJointSeriesMany(KRDLLines& lines) {
 
 void KRDLAssembly::readJointSeries(KRDLLines& lines) {
     const auto [word, fullName] = headerOf(lines.frontText("a joint series line"));
-    auto joint = jointAt(fullName);
-    if (!joint) lines.fail("the series names the joint " + krdlQuoted(fullName) + ", which the assembly does not hold");
+    auto joint = unreadWithFullName(*joints, fullName, [](const KRDLJoint& j) { return j.infxs != nullptr; });
+    if (!joint) lines.fail(noItemMessage("joint", fullName, jointAt(fullName) != nullptr));
     const std::string expected = joint->classname().substr(4) + "Series";
     if (word != expected)
         lines.fail("expected \"" + expected + "\" before the joint " + krdlQuoted(fullName) + ", found " + krdlQuoted(word));
@@ -391,8 +406,8 @@ void KRDLAssembly::readMotionSeries(KRDLLines& lines) {
     const auto [word, fullName] = headerOf(lines.frontText("a motion series line"));
     if (!endsWith(word, "Series"))
         lines.fail("expected the series of a motion, found " + krdlQuoted(lines.frontText("")));
-    auto motion = motionAt(fullName);
-    if (!motion) lines.fail("the series names the motion " + krdlQuoted(fullName) + ", which the assembly does not hold");
+    auto motion = unreadWithFullName(*motions, fullName, [](const KRDLMotion& m) { return m.infxs != nullptr; });
+    if (!motion) lines.fail(noItemMessage("motion", fullName, motionAt(fullName) != nullptr));
     const std::string expected = motion->classname().substr(4) + "Series";
     if (word != expected)
         lines.fail("expected \"" + expected + "\" before the motion " + krdlQuoted(fullName) + ", found " + krdlQuoted(word));

@@ -281,11 +281,18 @@ std::string KRDLLines::popNameValue(std::string_view after) {
 }
 
 std::string KRDLLines::popString(std::string_view after) {
-    return krdlLeftTrim(popOffTop("a value line after \"" + std::string(after) + "\"").text);
+    return krdlLeftTrim(popText(after));
 }
 
 std::string KRDLLines::popTrimmed(std::string_view after) {
-    return krdlTrim(popOffTop("a value line after \"" + std::string(after) + "\"").text);
+    return krdlTrim(popText(after));
+}
+
+std::string KRDLLines::popText(std::string_view after) {
+    const std::string what = "a value line after \"" + std::string(after) + "\"";
+    if (front(what).text.find('\r') != std::string::npos)
+        fail("the text after \"" + std::string(after) + "\" contains a carriage return, which no line of the format holds");
+    return popOffTop(what).text;
 }
 
 std::vector<double> KRDLLines::popAnyNumbers(std::string_view after, bool allowNonFinite) {

@@ -145,6 +145,8 @@ public:
 private:
     // Pops the front line (present), noting its level.
     void advance();
+    // Pops a value line, refusing a carriage return inside it (the writer cannot write one).
+    std::string popText(std::string_view after);
 
     std::string fileName_;
     std::vector<KRDLLine> lines_;

@@ -246,6 +246,8 @@ void KRDLPart::readFeatureOrder(KRDLLines& lines) {
         if (!krdlTrim(text).empty() && krdlLevelOf(text) <= level)
             lines.fail("expected \"PrincipalMassMarker\" at level " + std::to_string(level) + " of the part \"" + name +
                        "\", found " + krdlQuoted(text));
+        if (text.find('\r') != std::string::npos)
+            lines.fail("the feature order line " + krdlQuoted(text) + " contains a carriage return");
         featureOrder->push_back(lines.popOffTop("").text);
     }
 }

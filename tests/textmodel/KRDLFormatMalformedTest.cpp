@@ -114,6 +114,8 @@ const Malformed kCases[] = {
      "the series names the part \"/Assembly1/PartX\", which the assembly does not hold"},
     {"HeaderNamingNoItem", "PartSeries\t/Assembly1/Part1", 0, 0, Edit::Replace, "PartSeries", 0,
      "the series names the part \"\", which the assembly does not hold"},
+    {"SecondSeriesOfAPart", "PartSeries\t/Assembly1/Part RefPoint RefSurfaces tionSeries ", 0, 0, Edit::Replace,
+     "PartSeries\t/Assembly1/Part1", 0, "a second series of the part \"/Assembly1/Part1\", which has one"},
     {"JointHeaderOfAnotherKind", "RevoluteJointSeries\t/Assembly1/RevoluteJoint1", 0, 0, Edit::Replace,
      "FixedJointSeries\t/Assembly1/RevoluteJoint1", 0,
      "expected \"RevoluteJointSeries\" before the joint \"/Assembly1/RevoluteJoint1\", found \"FixedJointSeries\""},

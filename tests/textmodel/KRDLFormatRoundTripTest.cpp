@@ -210,9 +210,15 @@ TEST(KRDLFormatRoundTrip, TwoItemsWithOneFullNameAreKeptAndTheEarlierIsFound) {
     twin->setName("Part1");
     twin->setPosition3D(7, 7, 7);
     model->addPart(twin);
-    auto back = readText(written(*model));
+    fillSeries(*model);
+    const std::string first = written(*model);
+    auto back = readText(first);
     ASSERT_EQ(back->parts->size(), 3u);
-    EXPECT_EQ((*back->partAt("/Assembly1/Part1")->position3D)[0], 1.0);
+    EXPECT_TRUE(sameBits((*back->partAt("/Assembly1/Part1")->position3D)[0], (*model->parts->at(0)->xs)[0]));
+    // Each of the two gets back the series written for it.
+    expectSameRow(back->parts->at(0)->inxs, model->parts->at(0)->xs);
+    expectSameRow(back->parts->at(2)->inxs, model->parts->at(2)->xs);
+    EXPECT_EQ(written(*back), first);
 }
 
 TEST(KRDLFormatRoundTrip, AModelWithMotionsAndNoJointsKeepsItsMotionSeries) {
