@@ -287,3 +287,68 @@ TEST(KRDLFormatRoundTripRun, ARunPendulumRoundTripsItsSeriesAndInputPose) {
 
 }  // namespace
 }  // namespace Qor
+
+namespace Qor {
+namespace {
+
+// A stream whose locale writes "1.234,5" does not change the file.
+struct CommaNumbers : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(KRDLFormatWriter, TheStreamsLocaleDoesNotChangeTheFile) {
+    auto model = fullModel();
+    fillSeries(*model);
+    std::ostringstream os;
+    os.imbue(std::locale(std::locale::classic(), new CommaNumbers));
+    os << "BrisalSolver" << '\n';
+    model->storeOnLevel(os, 0);
+    EXPECT_EQ(os.str(), written(*model));
+}
+
+// The writer refuses what the reader would refuse, naming the item, and a failed write leaves the
+// file that was there.
+TEST(KRDLFormatWriter, RefusesWhatCannotBeReadBack) {
+    const std::pair<const char*, std::function<void(KRDLAssembly&)>> cases[] = {
+        {"Part name \"Part\t1\" contains a tab or a line end", [](KRDLAssembly& a) { a.parts->at(0)->name = "Part\t1"; }},
+        {"Marker name \" M\" begins with white space", [](KRDLAssembly& a) { a.refPoints->at(0)->markers->at(0)->name = " M"; }},
+        {"/Assembly1/Part1: cannot write the value nan, which is not finite",
+         [](KRDLAssembly& a) { (*a.parts->at(0)->position3D)[1] = std::nan(""); }},
+        {"/Assembly1/Part1/MassMarker: cannot write the value inf, which is not finite",
+         [](KRDLAssembly& a) { a.parts->at(0)->principalMassMarker->mass = INFINITY; }},
+        {"/Assembly1/Limit1: cannot write the limit type \"<\", which is not \"=<\" or \"=>\"",
+         [](KRDLAssembly& a) { a.limits->at(0)->type = "<"; }},
+        {"/Assembly1/Motion1: cannot write the expression \"2*(time\" of \"RotationZ\", which does not parse",
+         [](KRDLAssembly& a) { std::dynamic_pointer_cast<KRDLRotationalMotion>(a.motions->at(0))->rotationZ = "2*(time"; }},
+        {"/Assembly1/Motion3: cannot write the rotation axis 4, which is not 1, 2 or 3",
+         [](KRDLAssembly& a) { (*std::dynamic_pointer_cast<KRDLGeneralMotion>(a.motions->at(2))->rotationOrder)[1] = 4; }},
+        {"/Assembly1: the text \"two?lines\" contains a line end", [](KRDLAssembly& a) { a.notes = "two\nlines"; }},
+        {"/Assembly1: cannot write the settings: the setting \"hmin\" must be greater than 0, found 0",
+         [](KRDLAssembly& a) { a.simulationParameters->hmin = 0.0; }},
+        {"/Assembly1/Part1: cannot write the feature order line \"\tStep\", which does not stand deeper",
+         [](KRDLAssembly& a) { a.parts->at(0)->featureOrder->push_back("\tStep"); }},
+    };
+    const auto path = std::filesystem::temp_directory_path() / "KRDLFormatWriterRefuses.krdl";
+    auto good = fullModel();
+    good->outputFile(path.string());
+    const std::string before = written(*good);
+    for (const auto& [message, spoil] : cases) {
+        auto model = fullModel();
+        spoil(*model);
+        try {
+            written(*model);
+            ADD_FAILURE() << "no error: " << message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(model->outputFile(path.string()), std::exception) << message;
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before) << message;
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace Qor
