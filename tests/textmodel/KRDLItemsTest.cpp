@@ -345,7 +345,8 @@ double none(Joint&) {
 std::vector<std::string> constraintKinds(Joint& joint) {
     std::vector<std::string> kinds;
     for (const auto& constraint : *joint.constraints) {
-        kinds.push_back(Item::plainClassName(typeid(*constraint)));
+        const Constraint& c = *constraint;
+        kinds.push_back(Item::plainClassName(typeid(c)));
     }
     return kinds;
 }
@@ -391,7 +392,9 @@ TEST_P(JointKinds, BuildTheSolverJointWithItsConstraints) {
     EXPECT_EQ(solverJoint->frmJ->getMarkerFrame(), frameOf(part->markerList()->at(0)->qorItem));
 
     auto expected = c.makeSolverJoint();
-    EXPECT_EQ(Item::plainClassName(typeid(*solverJoint)), Item::plainClassName(typeid(*expected)));
+    const Joint& built = *solverJoint;
+    const Joint& own = *expected;
+    EXPECT_EQ(Item::plainClassName(typeid(built)), Item::plainClassName(typeid(own)));
     if (auto* j = dynamic_cast<InPlaneJoint*>(expected.get())) j->offset = 0.25;
     if (auto* j = dynamic_cast<CompoundJoint*>(expected.get())) j->distanceIJ = 0.5;
     if (auto* j = dynamic_cast<AngleJoint*>(expected.get())) j->theIzJz = 0.75;
