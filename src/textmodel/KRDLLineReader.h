@@ -117,8 +117,8 @@ public:
     std::string popNameValue(std::string_view after);
     // Pops a value line and returns its text with leading white space removed (trailing kept).
     std::string popString(std::string_view after);
-    // Pops a value line and returns it trimmed at both ends (whole-value texts: a limit's
-    // value, a motion's expression, a joint name).
+    // Pops a value line and returns it trimmed at both ends (the whole-line values of a limit:
+    // its expressions and its type).
     std::string popTrimmed(std::string_view after);
     // Pops a value line holding exactly `count` finite numbers, separated by blanks or tabs;
     // `after` names the keyword in messages: expected 3 numbers after "Position3D", found 2.
