@@ -307,6 +307,10 @@ std::shared_ptr<KRDLForceTorque> KRDLAssembly::forceTorqueAt(const std::string& 
 }
 
 std::shared_ptr<KRDLMarker> KRDLAssembly::markerAt(const std::string& fullName) const {
+    if (markersWhileBuilding) {
+        auto found = markersWhileBuilding->find(fullName);
+        return found != markersWhileBuilding->end() ? found->second : nullptr;
+    }
     auto* self = const_cast<KRDLAssembly*>(this);
     if (auto marker = firstWithFullName(*self->markerList(), fullName)) {
         return marker;

@@ -251,6 +251,9 @@ private:
     bool replayingDraggingLog = false;
     // Set once runPreDrag (or runPostDrag) has assembled a system for drag steps.
     bool dragReady = false;
+    // While the solver model is built: every marker by full name, so that each connector finds its
+    // two markers without a walk over the whole model.
+    std::shared_ptr<MarkerMap> markersWhileBuilding;
 };
 
 } // namespace Qor

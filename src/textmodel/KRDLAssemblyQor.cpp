@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -31,13 +32,17 @@ template <typename List> void sortByName(List& list) {
 
 void KRDLAssembly::checkConnectorNames() const {
     auto markers = markerMap();
+    std::set<std::string> jointNames;
+    for (const auto& joint : *joints) {
+        jointNames.insert(joint->fullName(""));
+    }
     auto checkMarker = [&](KRDLItemIJ& item, const std::string& markerName) {
         if (markers->find(markerName) == markers->end()) {
             throw std::out_of_range(item.fullName("") + ": no marker " + markerName);
         }
     };
     auto checkJoint = [&](KRDLItemIJ& item, const std::string& jointName) {
-        if (!jointName.empty() && !jointAt(jointName)) {
+        if (!jointName.empty() && jointNames.count(jointName) == 0) {
             throw std::out_of_range(item.fullName("") + ": no joint " + jointName);
         }
     };
@@ -73,6 +78,11 @@ void KRDLAssembly::preQorrun(std::shared_ptr<System> sys) {
     }
     calcCharacteristicDimensions();
     deleteQor();
+    struct ClearOnExit {
+        std::shared_ptr<MarkerMap>& markers;
+        ~ClearOnExit() { markers.reset(); }
+    } clear{markersWhileBuilding};
+    markersWhileBuilding = markerMap();
     createQor(sys, units);
     qorPart()->asFixed();
 }
