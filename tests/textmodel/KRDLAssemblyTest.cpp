@@ -16,6 +16,7 @@
 #include "numerics/DiagonalMatrix.h"
 #include "model/System.h"
 #include "solvers/SystemSolver.h"
+#include "textmodel/CADSystem.h"
 #include "textmodel/ExternalSystem.h"
 
 namespace Qor::testing {
@@ -306,6 +307,67 @@ TEST(KRDLAssemblyFiles, AHostLocaleDoesNotChangeTheNumbers) {
     capturedLog([&] { read = KRDLAssembly::assemblyFromFile("model.krdl"); });
     EXPECT_EQ(read->simulationParameters->hout, 0.25);
     EXPECT_EQ((*read->markerList()->at(0)->position3D)[0], 0.5);
+}
+
+// ---- Lookups and the host channel ----
+
+TEST(KRDLAssemblyLookups, FindByFullNameFirstMatchWins) {
+    auto assembly = KRDLAssembly::With();
+    assembly->setName("Assembly1");
+    EXPECT_EQ(assembly->calcCharacteristicMass(), 1.0);
+    auto part10 = newPart("Part10", 0, 0, 0);
+    auto part1 = newPart("Part1", 0, 0, 0);
+    part10->principalMassMarker->setMass(3.0);
+    part1->principalMassMarker->setMass(4.0);
+    // Two markers with one full name, on two reference points of one part: the first one counts.
+    auto first = newMarker("M", 1, 0, 0);
+    auto second = newMarker("M", 2, 0, 0);
+    part10->addMarker(first);
+    part10->addMarker(second);
+    assembly->addPart(part10);
+    assembly->addPart(part1);
+    EXPECT_DOUBLE_EQ(assembly->calcCharacteristicMass(), std::sqrt(12.5));
+    EXPECT_EQ(assembly->partPartialNamed("Part1"), part10);
+    EXPECT_EQ(assembly->partAt("/Assembly1/Part1"), part1);
+    EXPECT_EQ(assembly->partNamed("/Assembly1/Part2"), nullptr);
+    EXPECT_EQ(assembly->markerAt("/Assembly1/Part10/M"), first);
+    EXPECT_EQ(assembly->markerMap()->at("/Assembly1/Part10/M"), first);
+    EXPECT_EQ(KRDLAssembly::spatialContainerAt(assembly, "/Assembly1"), assembly);
+    EXPECT_EQ(KRDLAssembly::spatialContainerAt(assembly, "/Assembly1/Part1"), part1);
+    EXPECT_EQ(KRDLAssembly::spatialContainerAt(assembly, "/Assembly2"), nullptr);
+}
+
+TEST(KRDLAssemblyChannel, DispatchesToTheFirstLinkThatIsSet) {
+    // No link: the first callback of a run stops it.
+    auto unlinked = std::make_shared<System>();
+    try {
+        unlinked->runKINEMATIC(unlinked);
+        FAIL() << "no error";
+    } catch (const SimulationStoppingError& e) {
+        EXPECT_STREQ(e.what(), "To be implemented.");
+    }
+
+    Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.0, 0.1);
+    CADSystem cad;
+    auto system = std::make_shared<System>();
+    ExternalSystem& channel = *system->externalSystem;
+    channel.cadSystem = &cad;
+    channel.krdlAssembly = p.assembly.get();
+    channel.preQorrun(system);
+    channel.outputFor(AnalysisType::input);
+    EXPECT_EQ(p.assembly->qorItem, nullptr);
+    EXPECT_TRUE(p.assembly->times->empty());
+
+    // The drag path still reaches the assembly: the solver part starts from the text pose.
+    capturedLog([&] { p.assembly->runPreDrag(); });
+    p.part->setPosition3D(0, 1, 0);
+    ExternalSystem& dragChannel = *p.assembly->system->externalSystem;
+    dragChannel.cadSystem = &cad;
+    dragChannel.preQorrunDragStep(p.assembly->system, std::make_shared<System::PartList>());
+    EXPECT_EQ(p.part->qorPart()->qX()->at(1), 1.0);
+    // Without a text assembly there is nothing to forward to.
+    channel.krdlAssembly = nullptr;
+    EXPECT_NO_THROW(channel.preQorrunDragStep(system, std::make_shared<System::PartList>()));
 }
 
 } // namespace

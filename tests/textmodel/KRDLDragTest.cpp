@@ -191,6 +191,24 @@ TEST(KRDLDrag, AReplayedLogGivesTheLivePoses) {
     EXPECT_NEAR(replay.angle(), 1.1, 1e-8);
 }
 
+TEST(KRDLDrag, LogAndSnapshotsThatCannotBeWrittenAreLoggedNotRaised) {
+    ScratchFolder scratch;
+    fs::create_directory("dragging.log");
+    fs::create_directory("runDragStep.krdl");
+    Hinge h(0.2);
+    h.assembly->setDebug(true);
+    std::string log;
+    EXPECT_NO_THROW(log = capturedLog([&] {
+        h.assembly->runPreDrag();
+        h.moveTo(0.5);
+        h.assembly->runDragStep(h.dragged());
+    }));
+    EXPECT_NE(log.find("Qor: dragging log not written: Cannot write dragging.log"), std::string::npos) << log;
+    EXPECT_NE(log.find("Qor: dragging snapshot runDragStep.krdl not written"), std::string::npos) << log;
+    EXPECT_NEAR(h.angle(), 0.5, 1e-8);
+    EXPECT_TRUE(fs::is_regular_file("runPreDrag.krdl"));
+}
+
 TEST(KRDLDrag, BrokenOrForeignLogs) {
     ScratchFolder scratch;
     Hinge h(0.2);
