@@ -168,3 +168,33 @@ TEST(KRDLFormatLines, NamesTheWriterCanWrite) {
 
 }  // namespace
 }  // namespace Qor
+
+#include "numerics/FullColumn.h"
+#include "numerics/FullRow.h"
+#include "textmodel/KRDLSpatialItem.h"
+
+namespace Qor {
+namespace {
+
+// The lenient single-line helpers of every item: stream extraction, the rest of the line ignored.
+TEST(KRDLFormatLines, ItemLineHelpers) {
+    auto item = KRDLMarker::With();
+    EXPECT_EQ(*item->readColumnOfDoubles("1\t2\t3\t"), *item->readColumnOfDoubles("  1 2 3"));
+    EXPECT_EQ(item->readRowOfDoubles("1 2 x 4")->size(), 2u);
+    EXPECT_EQ(item->readDouble("\t\t2.5e-3 rest"), 2.5e-3);
+    EXPECT_EQ(item->readDouble("abc"), 0.0);
+    EXPECT_EQ(item->readSize_t("\t42"), 42u);
+    EXPECT_EQ(item->readString("\t \tName with blanks  "), "Name with blanks  ");
+    EXPECT_TRUE(item->readBool("untrue"));
+    EXPECT_FALSE(item->readBool("\tfalse"));
+    EXPECT_THROW(item->readBool("yes"), SimulationStoppingError);
+    std::shared_ptr<FullRow<double>> row;
+    item->readDoublesInto("OmegaX\t1\t2\t", "OmegaX", row);
+    EXPECT_EQ(*row, (FullRow<double>{1.0, 2.0}));
+    KRDLLines lines("h.krdl", {{"\t\t first second", 1}}, 2);
+    EXPECT_EQ(item->readStringOffTop(lines), "first");
+    EXPECT_TRUE(lines.empty());
+}
+
+}  // namespace
+}  // namespace Qor
