@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
             assembly->outputFile(options.write);
         }
         if (assembly->lastRunStopped()) {
-            std::cerr << verdict(options.model, "the run stopped: " + assembly->lastRunMessage()) << std::endl;
+            std::cerr << verdict(options.model, "the run stopped: " + assembly->lastRunMessage())
+                      << std::endl;
             return 1;
         }
     } catch (const std::exception& e) {

@@ -34,8 +34,7 @@ void ExternalSystem::preQorrun(std::shared_ptr<System> system) {
     }
 }
 
-void ExternalSystem::preQorrunDragStep(std::shared_ptr<System> system,
-                                       std::shared_ptr<PartList> dragParts) {
+void ExternalSystem::preQorrunDragStep(std::shared_ptr<System> system, std::shared_ptr<PartList> dragParts) {
     if (krdlAssembly != nullptr) {
         krdlAssembly->preQorrunDragStep(system, dragParts);
     }

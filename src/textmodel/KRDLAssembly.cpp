@@ -348,7 +348,7 @@ std::shared_ptr<KRDLAssembly::ItemIJList> KRDLAssembly::connectorList() const {
 }
 
 std::shared_ptr<KRDLSpatialContainer> KRDLAssembly::spatialContainerAt(std::shared_ptr<KRDLAssembly> assembly,
-                                                                      const std::string& fullName) {
+                                                                       const std::string& fullName) {
     if (assembly->fullName("") == fullName) {
         return assembly;
     }

@@ -143,8 +143,8 @@ public:
     std::shared_ptr<MarkerMap> markerMap() const;
     // Joints, motions, kinematic IJs, forces/torques (not limits).
     std::shared_ptr<ItemIJList> connectorList() const;
-    static std::shared_ptr<KRDLSpatialContainer> spatialContainerAt(
-        std::shared_ptr<KRDLAssembly> assembly, const std::string& fullName);
+    static std::shared_ptr<KRDLSpatialContainer> spatialContainerAt(std::shared_ptr<KRDLAssembly> assembly,
+                                                                    const std::string& fullName);
     std::shared_ptr<KRDLTime> geoTime() const { return time; }
     size_t numberOfFrames() const;
     std::shared_ptr<Units> getUnits() const { return units; }

@@ -60,7 +60,8 @@ void KRDLAssembly::runPostDrag() {
     dragReady = true;
 }
 
-void KRDLAssembly::preQorrunDragStep(std::shared_ptr<System> sys, std::shared_ptr<QorPartList> /*dragQorParts*/) {
+void KRDLAssembly::preQorrunDragStep(std::shared_ptr<System> sys,
+                                     std::shared_ptr<QorPartList> /*dragQorParts*/) {
     for (const auto& part : *parts) {
         part->preQorrunDragStep(sys, units);
     }
@@ -114,7 +115,8 @@ void KRDLAssembly::runDragStep(std::shared_ptr<PartList> dragParts) {
     moves.reserve(dragParts->size());
     for (const auto& part : *dragParts) {
         moves.push_back({part, part->savedPosition3D, part->position3D,
-                         part->savedRotationMatrix->asEulerParameters(), part->rotationMatrix->asEulerParameters()});
+                         part->savedRotationMatrix->asEulerParameters(),
+                         part->rotationMatrix->asEulerParameters()});
     }
 
     bool solved = false;
@@ -124,8 +126,10 @@ void KRDLAssembly::runDragStep(std::shared_ptr<PartList> dragParts) {
             // shorter great arc between the two orientations.
             double f = std::ldexp(1.0, -i);
             for (auto& move : moves) {
-                move.part->setPosition3D(move.oldPosition->times(1.0 - f)->plusFullColumn(move.newPosition->times(f)));
-                move.part->setRotationMatrix(KRDLSpatialItem::slerp(move.oldRotation, move.newRotation, f)->aA);
+                move.part->setPosition3D(
+                    move.oldPosition->times(1.0 - f)->plusFullColumn(move.newPosition->times(f)));
+                move.part->setRotationMatrix(
+                    KRDLSpatialItem::slerp(move.oldRotation, move.newRotation, f)->aA);
             }
         }
         if (debug) {

@@ -302,7 +302,6 @@ public:
     double pitch = 0.0;
 };
 
-
 class KRDLNoRotationJoint : public KRDLJoint {
 public:
     static std::shared_ptr<KRDLNoRotationJoint> With();

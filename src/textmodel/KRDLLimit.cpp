@@ -1,5 +1,6 @@
 #include "textmodel/KRDLLimit.h"
 
+#include <cmath>
 #include <map>
 #include <stack>
 #include <stdexcept>
@@ -20,7 +21,8 @@ namespace Qor {
 void KRDLLimit::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
     // The solver limit would only notice a wrong type when it is first tested, deep in a drag.
     if (type != "=<" && type != "=>") {
-        throw std::invalid_argument(fullName("") + ": limit type \"" + type + "\" is neither \"=<\" nor \"=>\"");
+        throw std::invalid_argument(fullName("") + ": limit type \"" + type +
+                                    "\" is neither \"=<\" nor \"=>\"");
     }
     KRDLItemIJ::createQor(system, units);
     auto solverLimit = std::dynamic_pointer_cast<LimitIJ>(qorItem);
@@ -38,7 +40,11 @@ void KRDLLimit::createQor(std::shared_ptr<System> system, std::shared_ptr<Units>
         result = Symbolic::times(result, sptrConstant(1.0 / unit));
         result->createQor(system, units);
         result = result->simplified(result);
-        return result->getValue();
+        double value = result->getValue();
+        if (!std::isfinite(value)) {
+            throw std::invalid_argument(fullName("") + ": \"" + text + "\" is not a finite number");
+        }
+        return value;
     };
     solverLimit->limit = evaluate(limit);
     solverLimit->type = type;

@@ -121,7 +121,8 @@ std::shared_ptr<ItemIJ> KRDLTranslationalMotion::qorClassNew() {
 void KRDLTranslationalMotion::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
     KRDLMotion::createQor(system, units);
     auto parser = newParser();
-    solverMotion<ZTranslation>(*this)->zBlk = parseExpression(*parser, translationZ, units->length, system, units);
+    solverMotion<ZTranslation>(*this)->zBlk =
+        parseExpression(*parser, translationZ, units->length, system, units);
 }
 
 void KRDLTranslationalMotion::initMarkers() {

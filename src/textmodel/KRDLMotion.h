@@ -35,9 +35,8 @@ protected:
     // The parser of this motion's expressions: "time" is the assembly's time symbol.
     std::shared_ptr<SymbolicParser> newParser();
     // simplified(parse(text) × 1/unit), bound to the system.
-    std::shared_ptr<Symbolic> parseExpression(SymbolicParser& parser, const std::string& text,
-                                              double unit, std::shared_ptr<System> system,
-                                              std::shared_ptr<Units> units);
+    std::shared_ptr<Symbolic> parseExpression(SymbolicParser& parser, const std::string& text, double unit,
+                                              std::shared_ptr<System> system, std::shared_ptr<Units> units);
     // For the kinds with a motion joint: markerI and markerJ := copies of that joint's. An empty
     // name keeps the block's markers; a name the assembly does not hold keeps them too (the
     // assembly reports it before the model is built).

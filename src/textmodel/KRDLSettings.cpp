@@ -1,6 +1,8 @@
 #include "textmodel/KRDLSettings.h"
 
+#include <cmath>
 #include <ostream>
+#include <stdexcept>
 
 #include "model/ConstantGravity.h"
 #include "model/System.h"
@@ -64,6 +66,12 @@ std::string KRDLConstantGravity::classname() {
 }
 
 void KRDLConstantGravity::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    for (size_t i = 0; i < g->size(); i++) {
+        if (!std::isfinite((*g)[i])) {
+            throw std::invalid_argument((owner != nullptr ? owner->fullName("") : std::string()) +
+                                        ": gravity is not finite");
+        }
+    }
     auto gravity = CREATE<ConstantGravity>::With();
     gravity->gravity = g->times(1.0 / units->acceleration);
     qorItem = gravity;

@@ -145,8 +145,9 @@ void KRDLSpatialItem::setPosition3D(ColPtr position) {
 
 void KRDLSpatialItem::setRotationMatrix(double a11, double a12, double a13, double a21, double a22,
                                         double a23, double a31, double a32, double a33) {
-    rotationMatrix = std::make_shared<FullMatrix<double>>(
-        std::initializer_list<std::initializer_list<double>>{{a11, a12, a13}, {a21, a22, a23}, {a31, a32, a33}});
+    rotationMatrix =
+        std::make_shared<FullMatrix<double>>(std::initializer_list<std::initializer_list<double>>{
+            {a11, a12, a13}, {a21, a22, a23}, {a31, a32, a33}});
 }
 
 void KRDLSpatialItem::setRotationMatrix(MatPtr matrix) {
@@ -190,7 +191,7 @@ MatPtr KRDLSpatialItem::getRotationMatrix(size_t i) {
 }
 
 KRDLSpatialItem::EulerParsPtr KRDLSpatialItem::slerp(const EulerParsPtr& qold, const EulerParsPtr& qnew,
-                                                    double f) {
+                                                     double f) {
     double d = 0.0;
     for (size_t i = 0; i < 4; i++) {
         d += (*qold)[i] * (*qnew)[i];
@@ -241,8 +242,8 @@ void KRDLSpatialContainer::initialize() {
     refPoints = std::make_shared<RefPointList>();
     refCurves = std::make_shared<ItemList>();
     refSurfaces = std::make_shared<ItemList>();
-    for (RowPtr* row : {&xs, &ys, &zs, &bryxs, &bryys, &bryzs, &vxs, &vys, &vzs, &omexs, &omeys, &omezs,
-                        &axs, &ays, &azs, &alpxs, &alpys, &alpzs}) {
+    for (RowPtr* row : {&xs, &ys, &zs, &bryxs, &bryys, &bryzs, &vxs, &vys, &vzs, &omexs, &omeys, &omezs, &axs,
+                        &ays, &azs, &alpxs, &alpys, &alpzs}) {
         *row = newRow();
     }
     inputRotationMatrix.reset();
@@ -664,7 +665,8 @@ ColPtr KRDLMarker::rpmp() {
 MatPtr KRDLMarker::aApm() {
     auto& refItem = refItemOf(*this);
     auto& massMarker = massMarkerOf(refItem, *this);
-    return massMarker.rotationMatrix->transposeTimesFullMatrix(refItem.rotationMatrix->timesFullMatrix(rotationMatrix));
+    return massMarker.rotationMatrix->transposeTimesFullMatrix(
+        refItem.rotationMatrix->timesFullMatrix(rotationMatrix));
 }
 
 void KRDLMarker::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> units) {

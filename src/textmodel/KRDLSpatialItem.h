@@ -46,8 +46,8 @@ public:
     void setPosition3D(double x, double y, double z);
     void setPosition3D(ColPtr position);
     // Row by row.
-    void setRotationMatrix(double a11, double a12, double a13, double a21, double a22, double a23,
-                           double a31, double a32, double a33);
+    void setRotationMatrix(double a11, double a12, double a13, double a21, double a22, double a23, double a31,
+                           double a32, double a33);
     void setRotationMatrix(MatPtr matrix);
     void getPosition3D(double& x, double& y, double& z);
     ColPtr getPosition3D() const { return position3D; }
@@ -147,8 +147,8 @@ public:
     // Move the pose and the solver part with it.
     void updateQorFromPosition3D(double x, double y, double z);
     void updateQorFromPosition3D(ColPtr position);
-    void updateQorFromRotationMatrix(double a11, double a12, double a13, double a21, double a22,
-                                     double a23, double a31, double a32, double a33);
+    void updateQorFromRotationMatrix(double a11, double a12, double a13, double a21, double a22, double a23,
+                                     double a31, double a32, double a33);
     void updateQorFromRotationMatrix(MatPtr matrix);
     // The solver part of this container (null before createQor).
     std::shared_ptr<Part> qorPart() const;
@@ -194,8 +194,7 @@ public:
     // Velocity of the container's origin, angular velocity, and their rates; global.
     ColPtr velocity3D, omega3D, acceleration3D, alpha3D;
     RowPtr vxs, vys, vzs, omexs, omeys, omezs, axs, ays, azs, alpxs, alpys, alpzs;
-    RowPtr invxs, invys, invzs, inomexs, inomeys, inomezs, inaxs, inays, inazs, inalpxs, inalpys,
-        inalpzs;
+    RowPtr invxs, invys, invzs, inomexs, inomeys, inomezs, inaxs, inays, inazs, inalpxs, inalpys, inalpzs;
 };
 
 class KRDLPart : public KRDLSpatialContainer {

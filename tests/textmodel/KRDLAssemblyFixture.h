@@ -11,15 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "numerics/FullColumn.h"
+#include "numerics/FullMatrix.h"
+#include "numerics/FullRow.h"
 #include "textmodel/KRDLAssembly.h"
 #include "textmodel/KRDLItemIJ.h"
 #include "textmodel/KRDLLimit.h"
 #include "textmodel/KRDLMotion.h"
 #include "textmodel/KRDLSettings.h"
 #include "textmodel/KRDLSpatialItem.h"
-#include "numerics/FullColumn.h"
-#include "numerics/FullMatrix.h"
-#include "numerics/FullRow.h"
 
 namespace Qor::testing {
 
@@ -145,7 +145,8 @@ struct SliderCrank {
         return r * c + std::sqrt(l * l - r * r * s * s);
     }
 
-    SliderCrank(double theta0, double omega, double tend, double hout, double couplerLength = 3.0) : l(couplerLength) {
+    SliderCrank(double theta0, double omega, double tend, double hout, double couplerLength = 3.0)
+        : l(couplerLength) {
         double c = std::cos(theta0), s = std::sin(theta0), x = sliderX(theta0);
         double beta = std::atan2(-r * s, x - r * c);
         assembly = KRDLAssembly::With();

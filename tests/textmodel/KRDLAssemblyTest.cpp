@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "KRDLAssemblyFixture.h"
-#include "mechanisms/CaptureLog.h"
 #include "joints/Joint.h"
+#include "mechanisms/CaptureLog.h"
 #include "model/Part.h"
-#include "numerics/DiagonalMatrix.h"
 #include "model/System.h"
+#include "numerics/DiagonalMatrix.h"
 #include "solvers/SystemSolver.h"
 #include "textmodel/CADSystem.h"
 #include "textmodel/ExternalSystem.h"
@@ -90,7 +90,8 @@ TEST(KRDLAssemblyRun, SliderCrankFollowsTheClosedForm) {
         const double th = th0 + w * t, s = std::sin(th), c = std::cos(th);
         const double d = std::sqrt(l * l - r * r * s * s);
         const double dx = -r * s - r * r * s * c / d;
-        const double ddx = -r * c - r * r * (c * c - s * s) / d - std::pow(r, 4) * s * s * c * c / std::pow(d, 3);
+        const double ddx =
+            -r * c - r * r * (c * c - s * s) / d - std::pow(r, 4) * s * s * c * c / std::pow(d, 3);
         EXPECT_NEAR(sc.slider->xs->at(i), sc.sliderX(th), 1e-9) << t;
         EXPECT_NEAR(sc.slider->vxs->at(i), w * dx, 1e-8) << t;
         EXPECT_NEAR(sc.slider->axs->at(i), w * w * ddx, 1e-6) << t;

@@ -199,10 +199,10 @@ TEST(KRDLDrag, LogAndSnapshotsThatCannotBeWrittenAreLoggedNotRaised) {
     h.assembly->setDebug(true);
     std::string log;
     EXPECT_NO_THROW(log = capturedLog([&] {
-        h.assembly->runPreDrag();
-        h.moveTo(0.5);
-        h.assembly->runDragStep(h.dragged());
-    }));
+                        h.assembly->runPreDrag();
+                        h.moveTo(0.5);
+                        h.assembly->runDragStep(h.dragged());
+                    }));
     EXPECT_NE(log.find("Qor: dragging log not written: Cannot write dragging.log"), std::string::npos) << log;
     EXPECT_NE(log.find("Qor: dragging snapshot runDragStep.krdl not written"), std::string::npos) << log;
     EXPECT_NEAR(h.angle(), 0.5, 1e-8);

@@ -27,8 +27,8 @@
 #include "model/System.h"
 #include "model/Units.h"
 #include "numerics/CREATE.h"
-#include "numerics/EulerParameters.h"
 #include "numerics/EulerAngles.h"
+#include "numerics/EulerParameters.h"
 #include "textmodel/ExternalSystem.h"
 
 namespace Qor::testing {
@@ -150,8 +150,9 @@ TEST(KRDLItems, EulerParametersAndBryantAnglesRoundTrip) {
     EXPECT_EQ(q1, 0.0);
 
     for (double pitch : {0.0, 0.7, -1.2, 1.5}) {
-        auto a = FullMatrix<double>::rotatex(0.3)->timesFullMatrix(FullMatrix<double>::rotatey(pitch))->timesFullMatrix(
-            FullMatrix<double>::rotatez(-2.1));
+        auto a = FullMatrix<double>::rotatex(0.3)
+                     ->timesFullMatrix(FullMatrix<double>::rotatey(pitch))
+                     ->timesFullMatrix(FullMatrix<double>::rotatez(-2.1));
         item->setRotationMatrix(a);
         item->getQuarternions(q0, q1, q2, q3);
         auto rebuilt = KRDLMarker::With();
@@ -262,18 +263,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"scaledRotation",
                      [](Pendulum& p) { p.part->setRotationMatrix(2, 0, 0, 0, 2, 0, 0, 0, 2); },
                      "/Assembly1/Part1: rotationMatrix is not a rotation"},
-        BadValueCase{"reflection",
-                     [](Pendulum& p) { p.part->setRotationMatrix(1, 0, 0, 0, 1, 0, 0, 0, -1); },
+        BadValueCase{"reflection", [](Pendulum& p) { p.part->setRotationMatrix(1, 0, 0, 0, 1, 0, 0, 0, -1); },
                      "/Assembly1/Part1: rotationMatrix is not a rotation"},
         BadValueCase{"velocity", [](Pendulum& p) { p.part->setVelocity3D(0, kInf, 0); },
                      "/Assembly1/Part1: velocity3D is not finite"},
         BadValueCase{"mass", [](Pendulum& p) { p.part->principalMassMarker->setMass(kNaN); },
                      "/Assembly1/Part1: mass is not finite"},
-        BadValueCase{"inertia", [](Pendulum& p) { p.part->principalMassMarker->setMomentOfInertias(1, kInf, 1); },
+        BadValueCase{"inertia",
+                     [](Pendulum& p) { p.part->principalMassMarker->setMomentOfInertias(1, kInf, 1); },
                      "/Assembly1/Part1: moment of inertia is not finite"},
         BadValueCase{"markerPosition",
                      [](Pendulum& p) { p.part->markerList()->at(0)->setPosition3D(0, kNaN, 0); },
                      "/Assembly1/Part1/Marker1: position3D is not finite"},
+        BadValueCase{"gravity", [](Pendulum& p) { p.assembly->constantGravity->setg(0, kNaN, 0); },
+                     "/Assembly1: gravity is not finite"},
+        BadValueCase{"limitValue",
+                     [](Pendulum& p) {
+                         auto stop = KRDLRotationLimit::With();
+                         stop->setName("Stop");
+                         stop->setmotionJoint("/Assembly1/Joint1");
+                         stop->settype("=<");
+                         stop->setlimit("1/0");
+                         stop->settol("1.0e-9");
+                         p.assembly->addLimit(stop);
+                     },
+                     "/Assembly1/Stop: \"1/0\" is not a finite number"},
         BadValueCase{"screwPitch",
                      [](Pendulum& p) {
                          auto screw = KRDLScrewJoint::With();
@@ -366,11 +380,16 @@ TEST_P(JointKinds, BuildTheSolverJointWithItsConstraints) {
     joint->setMarkerI("/Assembly1/Marker1");
     joint->setMarkerJ("/Assembly1/Part1/Marker1");
     // A value for every parameter a kind may have; the kinds without one ignore it.
-    if (auto* j = dynamic_cast<KRDLInPlaneJoint*>(joint.get())) j->offset = 0.25;
-    if (auto* j = dynamic_cast<KRDLCompoundJoint*>(joint.get())) j->distanceIJ = 0.5;
-    if (auto* j = dynamic_cast<KRDLAngleJoint*>(joint.get())) j->theIzJz = 0.75;
-    if (auto* j = dynamic_cast<KRDLScrewJoint*>(joint.get())) j->pitch = 0.125;
-    if (auto* j = dynamic_cast<KRDLRackPinionJoint*>(joint.get())) j->pitchRadius = 1.5;
+    if (auto* j = dynamic_cast<KRDLInPlaneJoint*>(joint.get()))
+        j->offset = 0.25;
+    if (auto* j = dynamic_cast<KRDLCompoundJoint*>(joint.get()))
+        j->distanceIJ = 0.5;
+    if (auto* j = dynamic_cast<KRDLAngleJoint*>(joint.get()))
+        j->theIzJz = 0.75;
+    if (auto* j = dynamic_cast<KRDLScrewJoint*>(joint.get()))
+        j->pitch = 0.125;
+    if (auto* j = dynamic_cast<KRDLRackPinionJoint*>(joint.get()))
+        j->pitchRadius = 1.5;
     if (auto* j = dynamic_cast<KRDLGearJoint*>(joint.get())) {
         j->radiusI = 2.5;
         j->radiusJ = 3.5;
@@ -386,7 +405,9 @@ TEST_P(JointKinds, BuildTheSolverJointWithItsConstraints) {
     EXPECT_EQ(solverJoint, joint->qorItem);
     EXPECT_EQ(solverJoint->name, "/Assembly1/Joint1");
     // I on the ground's marker frame, J on the part's (some kinds keep copies of the end frames).
-    auto frameOf = [](const std::shared_ptr<Item>& item) { return std::dynamic_pointer_cast<EndFramec>(item)->getMarkerFrame(); };
+    auto frameOf = [](const std::shared_ptr<Item>& item) {
+        return std::dynamic_pointer_cast<EndFramec>(item)->getMarkerFrame();
+    };
     ASSERT_NE(solverJoint->frmI->getMarkerFrame(), nullptr);
     EXPECT_EQ(solverJoint->frmI->getMarkerFrame(), frameOf(assembly->markerList()->at(0)->qorItem));
     EXPECT_EQ(solverJoint->frmJ->getMarkerFrame(), frameOf(part->markerList()->at(0)->qorItem));
@@ -395,11 +416,16 @@ TEST_P(JointKinds, BuildTheSolverJointWithItsConstraints) {
     const Joint& built = *solverJoint;
     const Joint& own = *expected;
     EXPECT_EQ(Item::plainClassName(typeid(built)), Item::plainClassName(typeid(own)));
-    if (auto* j = dynamic_cast<InPlaneJoint*>(expected.get())) j->offset = 0.25;
-    if (auto* j = dynamic_cast<CompoundJoint*>(expected.get())) j->distanceIJ = 0.5;
-    if (auto* j = dynamic_cast<AngleJoint*>(expected.get())) j->theIzJz = 0.75;
-    if (auto* j = dynamic_cast<ScrewJoint*>(expected.get())) j->pitch = 0.125;
-    if (auto* j = dynamic_cast<RackPinJoint*>(expected.get())) j->pitchRadius = 1.5;
+    if (auto* j = dynamic_cast<InPlaneJoint*>(expected.get()))
+        j->offset = 0.25;
+    if (auto* j = dynamic_cast<CompoundJoint*>(expected.get()))
+        j->distanceIJ = 0.5;
+    if (auto* j = dynamic_cast<AngleJoint*>(expected.get()))
+        j->theIzJz = 0.75;
+    if (auto* j = dynamic_cast<ScrewJoint*>(expected.get()))
+        j->pitch = 0.125;
+    if (auto* j = dynamic_cast<RackPinJoint*>(expected.get()))
+        j->pitchRadius = 1.5;
     if (auto* j = dynamic_cast<GearJoint*>(expected.get())) {
         j->radiusI = 2.5;
         j->radiusJ = 3.5;
@@ -425,7 +451,8 @@ INSTANTIATE_TEST_SUITE_P(
         JointKindCase{"ConstantVelocityJoint", kind<KRDLConstantVelocityJoint>(),
                       solverKind<ConstantVelocityJoint>(), none},
         JointKindCase{"CylindricalJoint", kind<KRDLCylindricalJoint>(), solverKind<CylindricalJoint>(), none},
-        JointKindCase{"TranslationalJoint", kind<KRDLTranslationalJoint>(), solverKind<TranslationalJoint>(), none},
+        JointKindCase{"TranslationalJoint", kind<KRDLTranslationalJoint>(), solverKind<TranslationalJoint>(),
+                      none},
         JointKindCase{"PointInLineJoint", kind<KRDLPointInLineJoint>(), solverKind<PointInLineJoint>(), none},
         JointKindCase{"PlanarJoint", kind<KRDLPlanarJoint>(), solverKind<PlanarJoint>(),
                       [](Joint& j) { return dynamic_cast<InPlaneJoint&>(j).offset; }},
@@ -433,8 +460,10 @@ INSTANTIATE_TEST_SUITE_P(
                       [](Joint& j) { return dynamic_cast<InPlaneJoint&>(j).offset; }},
         JointKindCase{"LineInPlaneJoint", kind<KRDLLineInPlaneJoint>(), solverKind<LineInPlaneJoint>(),
                       [](Joint& j) { return dynamic_cast<InPlaneJoint&>(j).offset; }},
-        JointKindCase{"ParallelAxesJoint", kind<KRDLParallelAxesJoint>(), solverKind<ParallelAxesJoint>(), none},
-        JointKindCase{"PerpendicularJoint", kind<KRDLPerpendicularJoint>(), solverKind<PerpendicularJoint>(), none},
+        JointKindCase{"ParallelAxesJoint", kind<KRDLParallelAxesJoint>(), solverKind<ParallelAxesJoint>(),
+                      none},
+        JointKindCase{"PerpendicularJoint", kind<KRDLPerpendicularJoint>(), solverKind<PerpendicularJoint>(),
+                      none},
         JointKindCase{"NoRotationJoint", kind<KRDLNoRotationJoint>(), solverKind<NoRotationJoint>(), none},
         JointKindCase{"AngleJoint", kind<KRDLAngleJoint>(), solverKind<AngleJoint>(),
                       [](Joint& j) { return dynamic_cast<AngleJoint&>(j).theIzJz; }},

@@ -80,7 +80,8 @@ TEST(RunKrdl, EveryShippedModelRunsToItsEnd) {
         ASSERT_EQ(rows.size(), 2 + outputs);
         EXPECT_EQ(rows[0].rfind("time,", 0), 0u) << rows[0];
         const size_t columns = static_cast<size_t>(std::count(rows[0].begin(), rows[0].end(), ',')) + 1;
-        EXPECT_EQ(columns, 1 + 6 * assembly->parts->size() + 6 * (assembly->joints->size() + assembly->motions->size()));
+        EXPECT_EQ(columns, 1 + 6 * assembly->parts->size() +
+                               6 * (assembly->joints->size() + assembly->motions->size()));
         for (const auto& row : rows) {
             EXPECT_EQ(static_cast<size_t>(std::count(row.begin(), row.end(), ',')) + 1, columns) << row;
         }
@@ -110,7 +111,8 @@ TEST(RunKrdl, QuietLogAndWrite) {
 
 TEST(RunKrdl, FailuresEndWithOneLineAndAnErrorStatus) {
     ScratchFolder scratch;
-    std::ofstream("broken.krdl") << "BrisalSolver\nAssembly\n\tNotes\n\t\tnone\n\tName\n\t\tAssembly1\n\tPosition3D\n\t\t0\t0\n";
+    std::ofstream("broken.krdl")
+        << "BrisalSolver\nAssembly\n\tNotes\n\t\tnone\n\tName\n\t\tAssembly1\n\tPosition3D\n\t\t0\t0\n";
     // A model whose gear has no radius: the run stops, and says why.
     std::string gear = fileText(std::string(BRISAL_MODELS_DIR) + "/gear-pair.krdl");
     size_t at = gear.find("radiusI");
