@@ -23,7 +23,8 @@ namespace {
 
 std::shared_ptr<Qor::KRDLAssembly> readAssembly(const std::string& bytes) {
     auto lines = Qor::KRDLLines::fromBytes(bytes, "fuzz.krdl");
-    if (!lines.popFileHeader()) return nullptr;
+    if (!lines.popFileHeader())
+        return nullptr;
     auto assembly = Qor::KRDLAssembly::With();
     assembly->parseKRDL(lines);
     return assembly;
@@ -38,7 +39,7 @@ std::string written(Qor::KRDLAssembly& assembly) {
     return os.str();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The reader logs the place of the failures whose message the format fixes; drop those lines.
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (...) {
         std::abort();
     }
-    if (!assembly) return 0;
+    if (!assembly)
+        return 0;
     // What reads must write, and what is written must read back and write the same text.
     std::string first;
     try {
@@ -68,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
         auto again = readAssembly(first);
-        if (!again || written(*again) != first) std::abort();
+        if (!again || written(*again) != first)
+            std::abort();
     } catch (...) {
         std::abort();
     }

@@ -92,10 +92,12 @@ const std::vector<std::pair<std::string, Factory<KRDLLimit>>>& limitKinds() {
 
 // The factory of the kind line at the front, or none.
 template <typename Base>
-Factory<Base> kindAtFront(const KRDLLines& lines, const std::vector<std::pair<std::string, Factory<Base>>>& kinds) {
+Factory<Base> kindAtFront(const KRDLLines& lines,
+                          const std::vector<std::pair<std::string, Factory<Base>>>& kinds) {
     const std::string& text = lines.frontText("");
     for (const auto& [word, factory] : kinds) {
-        if (text.size() == word.size() + 3 && text.compare(0, 3, "\t\t\t") == 0 && text.compare(3, std::string::npos, word) == 0)
+        if (text.size() == word.size() + 3 && text.compare(0, 3, "\t\t\t") == 0 &&
+            text.compare(3, std::string::npos, word) == 0)
             return factory;
     }
     return nullptr;
@@ -106,18 +108,21 @@ Factory<Base> kindAtFront(const KRDLLines& lines, const std::vector<std::pair<st
 template <typename Base>
 void readConnectors(KRDLAssembly& assembly, KRDLLines& lines, const char* section,
                     const std::vector<std::pair<std::string, Factory<Base>>>& kinds,
-                    std::initializer_list<const char*> ends, const std::function<void(std::shared_ptr<Base>)>& add) {
+                    std::initializer_list<const char*> ends,
+                    const std::function<void(std::shared_ptr<Base>)>& add) {
     std::string expected;
-    for (const char* end : ends) expected += (expected.empty() ? "\"" : " or \"") + std::string(end) + "\"";
+    for (const char* end : ends)
+        expected += (expected.empty() ? "\"" : " or \"") + std::string(end) + "\"";
     while (true) {
         lines.front("a " + std::string(section) + " kind line or " + expected + " at level 2");
         for (const char* end : ends) {
-            if (lines.frontIsKeyword(2, end)) return;
+            if (lines.frontIsKeyword(2, end))
+                return;
         }
         Factory<Base> factory = kindAtFront(lines, kinds);
         if (!factory)
-            lines.stopToBeImplemented("expected a " + std::string(section) + " kind line or " + expected + ", found " +
-                                      krdlQuoted(lines.frontText("")));
+            lines.stopToBeImplemented("expected a " + std::string(section) + " kind line or " + expected +
+                                      ", found " + krdlQuoted(lines.frontText("")));
         lines.popOffTop("");
         std::shared_ptr<Base> item = factory();
         item->parseKRDL(lines);
@@ -130,33 +135,40 @@ void readConnectors(KRDLAssembly& assembly, KRDLLines& lines, const char* sectio
 // message.
 void readEmptySection(KRDLLines& lines, std::size_t level, const char* section) {
     if (!lines.empty() && krdlLevelOf(lines.frontText("")) > level)
-        lines.stopToBeImplemented(std::string("a line inside \"") + section + "\", which this solver does not read");
+        lines.stopToBeImplemented(std::string("a line inside \"") + section +
+                                  "\", which this solver does not read");
 }
 
 // The first word of a series header and the full name after it (leading white space removed).
 std::pair<std::string, std::string> headerOf(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] != '\t' && text[i] != ' ') ++i;
+    while (i < text.size() && text[i] != '\t' && text[i] != ' ')
+        ++i;
     return {text.substr(0, i), krdlLeftTrim(std::string_view(text).substr(i))};
 }
 
 bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // The item of a series block: the first item of that full name whose series this file has not
 // given yet, so that items sharing a full name each get back the block written for them.
 template <typename List, typename Read>
-typename List::value_type unreadWithFullName(const List& list, const std::string& fullName, Read alreadyRead) {
+typename List::value_type unreadWithFullName(const List& list, const std::string& fullName,
+                                             Read alreadyRead) {
     for (const auto& item : list) {
-        if (item->fullName("") == fullName && !alreadyRead(*item)) return item;
+        if (item->fullName("") == fullName && !alreadyRead(*item))
+            return item;
     }
     return nullptr;
 }
 
 std::string noItemMessage(const char* kind, const std::string& fullName, bool held) {
-    if (held) return std::string("a second series of the ") + kind + " " + krdlQuoted(fullName) + ", which has one";
-    return std::string("the series names the ") + kind + " " + krdlQuoted(fullName) + ", which the assembly does not hold";
+    if (held)
+        return std::string("a second series of the ") + kind + " " + krdlQuoted(fullName) + ", which has one";
+    return std::string("the series names the ") + kind + " " + krdlQuoted(fullName) +
+           ", which the assembly does not hold";
 }
 
 void readContainerRows(KRDLSpatialContainer& container, KRDLLines& lines) {
@@ -180,7 +192,7 @@ void readContainerRows(KRDLSpatialContainer& container, KRDLLines& lines) {
     container.readAlphaZs(lines);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Reading ----
 
@@ -209,7 +221,8 @@ void KRDLAssembly::parseKRDL(KRDLLines& lines) {
     readPartSeriesMany(lines);
     readJointSeriesMany(lines);
     readMotionSeriesMany(lines);
-    if (!lines.empty()) lines.fail("expected the end of the file, found " + krdlQuoted(lines.frontText("")));
+    if (!lines.empty())
+        lines.fail("expected the end of the file, found " + krdlQuoted(lines.frontText("")));
 }
 
 void KRDLAssembly::readNotes(KRDLLines& lines) {
@@ -220,7 +233,8 @@ void KRDLAssembly::readNotes(KRDLLines& lines) {
 void KRDLAssembly::readParts(KRDLLines& lines) {
     lines.popKeyword(1, "Parts");
     parts = std::make_shared<PartList>();
-    while (lines.frontIsKeyword(2, "Part")) readPart(lines);
+    while (lines.frontIsKeyword(2, "Part"))
+        readPart(lines);
 }
 
 void KRDLAssembly::readPart(KRDLLines& lines) {
@@ -264,7 +278,8 @@ void KRDLAssembly::readMotions(KRDLLines& lines) {
 
 void KRDLAssembly::readLimits(KRDLLines& lines) {
     limits = std::make_shared<LimitList>();
-    if (!lines.frontIsKeyword(2, "Limits")) return;
+    if (!lines.frontIsKeyword(2, "Limits"))
+        return;
     lines.popKeyword(2, "Limits");
     readConnectors<KRDLLimit>(*this, lines, "limit", limitKinds(), {"GeneralConstraintSets"},
                               [this](std::shared_ptr<KRDLLimit> limit) {
@@ -284,10 +299,12 @@ void KRDLAssembly::readForcesTorques(KRDLLines& lines) {
     forcesTorques = std::make_shared<ForceTorqueList>();
     while (true) {
         lines.front("\"ForceTorque\" at level 2 or \"ConstantGravity\" at level 1");
-        if (lines.frontIsKeyword(1, "ConstantGravity")) return;
+        if (lines.frontIsKeyword(1, "ConstantGravity"))
+            return;
         if (lines.frontText("") != "\t\tForceTorque")
-            lines.stopToBeImplemented("expected \"ForceTorque\" at level 2 or \"ConstantGravity\" at level 1, found " +
-                                      krdlQuoted(lines.frontText("")));
+            lines.stopToBeImplemented(
+                "expected \"ForceTorque\" at level 2 or \"ConstantGravity\" at level 1, found " +
+                krdlQuoted(lines.frontText("")));
         lines.popOffTop("");
         auto forceTorque = KRDLForceTorque::With();
         forceTorque->parseKRDL(lines);
@@ -332,12 +349,14 @@ void KRDLAssembly::readAnimationParameters(KRDLLines& lines) {
 // an item without results. Every header must name an item of its kind.
 
 void KRDLAssembly::readTimeSeries(KRDLLines& lines) {
-    if (lines.empty()) return;
+    if (lines.empty())
+        return;
     lines.popKeyword(0, "TimeSeries");
     const std::size_t numberLine = lines.frontNumber();
     const auto tokens = krdlTokens(lines.frontText("the line \"Number\tInput\" of the time series"));
     if (tokens.size() < 2 || tokens[0] != "Number" || tokens[1] != "Input")
-        lines.fail("expected the line \"Number\tInput\" of the time series, found " + krdlQuoted(lines.frontText("")));
+        lines.fail("expected the line \"Number\tInput\" of the time series, found " +
+                   krdlQuoted(lines.frontText("")));
     lines.popOffTop("");
     readTimes(lines);
     if (tokens.size() - 2 != times->size() - 1)
@@ -354,7 +373,8 @@ void KRDLAssembly::readTimes(KRDLLines& lines) {
     auto row = std::make_shared<FullRow<double>>();
     for (std::size_t i = 2; i < tokens.size(); ++i) {
         double t = 0.0;
-        if (!krdlParseDouble(tokens[i], t)) lines.fail("expected a time, found " + krdlQuoted(tokens[i]));
+        if (!krdlParseDouble(tokens[i], t))
+            lines.fail("expected a time, found " + krdlQuoted(tokens[i]));
         row->push_back(t);
     }
     // The input state's time is not written: it is taken to be the first output's.
@@ -364,53 +384,65 @@ void KRDLAssembly::readTimes(KRDLLines& lines) {
 }
 
 void KRDLAssembly::readAssemblySeries(KRDLLines& lines) {
-    if (lines.empty()) return;
+    if (lines.empty())
+        return;
     const auto [word, fullName] = headerOf(lines.frontText(""));
     if (word != "AssemblySeries")
-        lines.fail("expected the line \"AssemblySeries\" of the time series, found " + krdlQuoted(lines.frontText("")));
+        lines.fail("expected the line \"AssemblySeries\" of the time series, found " +
+                   krdlQuoted(lines.frontText("")));
     lines.popOffTop("");
     readContainerRows(*this, lines);
 }
 
 void KRDLAssembly::readPartSeriesMany(KRDLLines& lines) {
-    while (!lines.empty() && headerOf(lines.frontText("")).first == "PartSeries") readPartSeries(lines);
+    while (!lines.empty() && headerOf(lines.frontText("")).first == "PartSeries")
+        readPartSeries(lines);
 }
 
 void KRDLAssembly::readPartSeries(KRDLLines& lines) {
     const auto [word, fullName] = headerOf(lines.frontText("a \"PartSeries\" line"));
-    if (word != "PartSeries") lines.fail("expected a \"PartSeries\" line, found " + krdlQuoted(lines.frontText("")));
+    if (word != "PartSeries")
+        lines.fail("expected a \"PartSeries\" line, found " + krdlQuoted(lines.frontText("")));
     auto part = unreadWithFullName(*parts, fullName, [](const KRDLPart& p) { return p.inxs != nullptr; });
-    if (!part) lines.fail(noItemMessage("part", fullName, partAt(fullName) != nullptr));
+    if (!part)
+        lines.fail(noItemMessage("part", fullName, partAt(fullName) != nullptr));
     part->readPartSeries(lines);
 }
 
 void KRDLAssembly::readJointSeriesMany(KRDLLines& lines) {
-    while (!lines.empty() && endsWith(headerOf(lines.frontText("")).first, "JointSeries")) readJointSeries(lines);
+    while (!lines.empty() && endsWith(headerOf(lines.frontText("")).first, "JointSeries"))
+        readJointSeries(lines);
 }
 
 void KRDLAssembly::readJointSeries(KRDLLines& lines) {
     const auto [word, fullName] = headerOf(lines.frontText("a joint series line"));
     auto joint = unreadWithFullName(*joints, fullName, [](const KRDLJoint& j) { return j.infxs != nullptr; });
-    if (!joint) lines.fail(noItemMessage("joint", fullName, jointAt(fullName) != nullptr));
+    if (!joint)
+        lines.fail(noItemMessage("joint", fullName, jointAt(fullName) != nullptr));
     const std::string expected = joint->classname().substr(4) + "Series";
     if (word != expected)
-        lines.fail("expected \"" + expected + "\" before the joint " + krdlQuoted(fullName) + ", found " + krdlQuoted(word));
+        lines.fail("expected \"" + expected + "\" before the joint " + krdlQuoted(fullName) + ", found " +
+                   krdlQuoted(word));
     joint->readJointSeries(lines);
 }
 
 void KRDLAssembly::readMotionSeriesMany(KRDLLines& lines) {
-    while (!lines.empty()) readMotionSeries(lines);
+    while (!lines.empty())
+        readMotionSeries(lines);
 }
 
 void KRDLAssembly::readMotionSeries(KRDLLines& lines) {
     const auto [word, fullName] = headerOf(lines.frontText("a motion series line"));
     if (!endsWith(word, "Series"))
         lines.fail("expected the series of a motion, found " + krdlQuoted(lines.frontText("")));
-    auto motion = unreadWithFullName(*motions, fullName, [](const KRDLMotion& m) { return m.infxs != nullptr; });
-    if (!motion) lines.fail(noItemMessage("motion", fullName, motionAt(fullName) != nullptr));
+    auto motion =
+        unreadWithFullName(*motions, fullName, [](const KRDLMotion& m) { return m.infxs != nullptr; });
+    if (!motion)
+        lines.fail(noItemMessage("motion", fullName, motionAt(fullName) != nullptr));
     const std::string expected = motion->classname().substr(4) + "Series";
     if (word != expected)
-        lines.fail("expected \"" + expected + "\" before the motion " + krdlQuoted(fullName) + ", found " + krdlQuoted(word));
+        lines.fail("expected \"" + expected + "\" before the motion " + krdlQuoted(fullName) + ", found " +
+                   krdlQuoted(word));
     motion->readMotionSeries(lines);
 }
 
@@ -432,10 +464,12 @@ void KRDLAssembly::storeOnLevel(std::ostream& os, int level) {
     storeOnLevelConstraintSets(os, level + 1);
     storeOnLevelForceTorques(os, level + 1);
     if (!constantGravity || !simulationParameters || !animationParameters)
-        throw std::invalid_argument(fullName("") + ": cannot write an assembly without its gravity and parameters");
+        throw std::invalid_argument(fullName("") +
+                                    ": cannot write an assembly without its gravity and parameters");
     constantGravity->storeOnLevel(os, level + 1);
     const auto [setting, message] = simulationParameters->invalidSetting();
-    if (!setting.empty()) throw std::invalid_argument(fullName("") + ": cannot write the settings: " + message);
+    if (!setting.empty())
+        throw std::invalid_argument(fullName("") + ": cannot write the settings: " + message);
     simulationParameters->storeOnLevel(os, level + 1);
     animationParameters->storeOnLevel(os, level + 1);
     storeOnTimeSeries(os);
@@ -449,7 +483,8 @@ void KRDLAssembly::storeOnLevelNotes(std::ostream& os, int level) {
 void KRDLAssembly::storeOnLevelParts(std::ostream& os, int level) {
     storeOnLevelString(os, level, "Parts");
     if (parts) {
-        for (auto& part : *parts) part->storeOnLevel(os, level + 1);
+        for (auto& part : *parts)
+            part->storeOnLevel(os, level + 1);
     }
 }
 
@@ -468,21 +503,24 @@ void KRDLAssembly::storeOnLevelConstraintSets(std::ostream& os, int level) {
 void KRDLAssembly::storeOnLevelJoints(std::ostream& os, int level) {
     storeOnLevelString(os, level, "Joints");
     if (joints) {
-        for (auto& joint : *joints) joint->storeOnLevel(os, level + 1);
+        for (auto& joint : *joints)
+            joint->storeOnLevel(os, level + 1);
     }
 }
 
 void KRDLAssembly::storeOnLevelMotions(std::ostream& os, int level) {
     storeOnLevelString(os, level, "Motions");
     if (motions) {
-        for (auto& motion : *motions) motion->storeOnLevel(os, level + 1);
+        for (auto& motion : *motions)
+            motion->storeOnLevel(os, level + 1);
     }
 }
 
 void KRDLAssembly::storeOnLevelLimits(std::ostream& os, int level) {
     storeOnLevelString(os, level, "Limits");
     if (limits) {
-        for (auto& limit : *limits) limit->storeOnLevel(os, level + 1);
+        for (auto& limit : *limits)
+            limit->storeOnLevel(os, level + 1);
     }
 }
 
@@ -501,26 +539,32 @@ void KRDLAssembly::storeOnLevelForceTorques(std::ostream& os, int level) {
 }
 
 void KRDLAssembly::storeOnTimeSeries(std::ostream& os) {
-    if (!times || times->empty()) return;
+    if (!times || times->empty())
+        return;
     const std::size_t n = times->size();
     os << "TimeSeries\n";
     os << "Number\tInput\t";
-    for (std::size_t i = 1; i < n; ++i) os << std::to_string(i) << '\t';
+    for (std::size_t i = 1; i < n; ++i)
+        os << std::to_string(i) << '\t';
     os << '\n';
     os << "Time\tInput\t";
-    for (std::size_t i = 1; i < n; ++i) os << krdlFormatDouble((*times)[i]) << '\t';
+    for (std::size_t i = 1; i < n; ++i)
+        os << krdlFormatDouble((*times)[i]) << '\t';
     os << '\n';
     os << "AssemblySeries\t" << fullName("") << '\n';
     KRDLSpatialContainer::storeOnTimeSeries(os);
     if (parts) {
-        for (auto& part : *parts) part->storeOnTimeSeries(os);
+        for (auto& part : *parts)
+            part->storeOnTimeSeries(os);
     }
     if (joints) {
-        for (auto& joint : *joints) joint->storeOnTimeSeries(os);
+        for (auto& joint : *joints)
+            joint->storeOnTimeSeries(os);
     }
     if (motions) {
-        for (auto& motion : *motions) motion->storeOnTimeSeries(os);
+        for (auto& motion : *motions)
+            motion->storeOnTimeSeries(os);
     }
 }
 
-}  // namespace Qor
+} // namespace Qor

@@ -30,7 +30,8 @@ std::shared_ptr<FullRow<double>> popRow(KRDLItem& item, KRDLLines& lines, const 
 
 // An optional parameter: its keyword at the block's level and its value, or 0.0 and nothing read.
 double readOptionalDouble(KRDLLines& lines, const char* keyword) {
-    if (!lines.frontIsKeyword(keyword)) return 0.0;
+    if (!lines.frontIsKeyword(keyword))
+        return 0.0;
     lines.popKeyword(keyword);
     return lines.popDouble(keyword);
 }
@@ -40,7 +41,7 @@ void storeParameter(KRDLItem& item, std::ostream& os, int level, const char* key
     item.storeOnLevelDouble(os, level + 2, value);
 }
 
-}  // namespace
+} // namespace
 
 // ---- KRDLItemIJ ----
 
@@ -81,12 +82,24 @@ void KRDLItemIJ::storeOnTimeSeries(std::ostream& os) {
     krdlStoreSeriesRow(os, "TZonI", tzs.get(), intzs.get(), n);
 }
 
-void KRDLItemIJ::readFXonIs(KRDLLines& lines) { infxs = popRow(*this, lines, "FXonI"); }
-void KRDLItemIJ::readFYonIs(KRDLLines& lines) { infys = popRow(*this, lines, "FYonI"); }
-void KRDLItemIJ::readFZonIs(KRDLLines& lines) { infzs = popRow(*this, lines, "FZonI"); }
-void KRDLItemIJ::readTXonIs(KRDLLines& lines) { intxs = popRow(*this, lines, "TXonI"); }
-void KRDLItemIJ::readTYonIs(KRDLLines& lines) { intys = popRow(*this, lines, "TYonI"); }
-void KRDLItemIJ::readTZonIs(KRDLLines& lines) { intzs = popRow(*this, lines, "TZonI"); }
+void KRDLItemIJ::readFXonIs(KRDLLines& lines) {
+    infxs = popRow(*this, lines, "FXonI");
+}
+void KRDLItemIJ::readFYonIs(KRDLLines& lines) {
+    infys = popRow(*this, lines, "FYonI");
+}
+void KRDLItemIJ::readFZonIs(KRDLLines& lines) {
+    infzs = popRow(*this, lines, "FZonI");
+}
+void KRDLItemIJ::readTXonIs(KRDLLines& lines) {
+    intxs = popRow(*this, lines, "TXonI");
+}
+void KRDLItemIJ::readTYonIs(KRDLLines& lines) {
+    intys = popRow(*this, lines, "TYonI");
+}
+void KRDLItemIJ::readTZonIs(KRDLLines& lines) {
+    intzs = popRow(*this, lines, "TZonI");
+}
 
 // ---- KRDLJoint ----
 
@@ -124,7 +137,9 @@ void KRDLInPlaneJoint::storeOnLevel(std::ostream& os, int level) {
     storeParameter(*this, os, level, "offset", offset);
 }
 
-void KRDLInPlaneJoint::readOffset(KRDLLines& lines) { offset = readOptionalDouble(lines, "offset"); }
+void KRDLInPlaneJoint::readOffset(KRDLLines& lines) {
+    offset = readOptionalDouble(lines, "offset");
+}
 
 void KRDLCompoundJoint::parseKRDL(KRDLLines& lines) {
     KRDLLines::Block block(lines);
@@ -137,7 +152,9 @@ void KRDLCompoundJoint::storeOnLevel(std::ostream& os, int level) {
     storeParameter(*this, os, level, "distanceIJ", distanceIJ);
 }
 
-void KRDLCompoundJoint::readDistanceIJ(KRDLLines& lines) { distanceIJ = readOptionalDouble(lines, "distanceIJ"); }
+void KRDLCompoundJoint::readDistanceIJ(KRDLLines& lines) {
+    distanceIJ = readOptionalDouble(lines, "distanceIJ");
+}
 
 void KRDLAngleJoint::parseKRDL(KRDLLines& lines) {
     KRDLLines::Block block(lines);
@@ -150,7 +167,9 @@ void KRDLAngleJoint::storeOnLevel(std::ostream& os, int level) {
     storeParameter(*this, os, level, "theIzJz", theIzJz);
 }
 
-void KRDLAngleJoint::readTheIzJz(KRDLLines& lines) { theIzJz = readOptionalDouble(lines, "theIzJz"); }
+void KRDLAngleJoint::readTheIzJz(KRDLLines& lines) {
+    theIzJz = readOptionalDouble(lines, "theIzJz");
+}
 
 void KRDLGearJoint::parseKRDL(KRDLLines& lines) {
     KRDLLines::Block block(lines);
@@ -165,9 +184,13 @@ void KRDLGearJoint::storeOnLevel(std::ostream& os, int level) {
     storeParameter(*this, os, level, "radiusJ", radiusJ);
 }
 
-void KRDLGearJoint::readRadiusI(KRDLLines& lines) { radiusI = readOptionalDouble(lines, "radiusI"); }
+void KRDLGearJoint::readRadiusI(KRDLLines& lines) {
+    radiusI = readOptionalDouble(lines, "radiusI");
+}
 
-void KRDLGearJoint::readRadiusJ(KRDLLines& lines) { radiusJ = readOptionalDouble(lines, "radiusJ"); }
+void KRDLGearJoint::readRadiusJ(KRDLLines& lines) {
+    radiusJ = readOptionalDouble(lines, "radiusJ");
+}
 
 void KRDLRackPinionJoint::parseKRDL(KRDLLines& lines) {
     KRDLLines::Block block(lines);
@@ -180,7 +203,9 @@ void KRDLRackPinionJoint::storeOnLevel(std::ostream& os, int level) {
     storeParameter(*this, os, level, "pitchRadius", pitchRadius);
 }
 
-void KRDLRackPinionJoint::readPitchRadius(KRDLLines& lines) { pitchRadius = readOptionalDouble(lines, "pitchRadius"); }
+void KRDLRackPinionJoint::readPitchRadius(KRDLLines& lines) {
+    pitchRadius = readOptionalDouble(lines, "pitchRadius");
+}
 
 void KRDLScrewJoint::parseKRDL(KRDLLines& lines) {
     KRDLLines::Block block(lines);
@@ -193,6 +218,8 @@ void KRDLScrewJoint::storeOnLevel(std::ostream& os, int level) {
     storeParameter(*this, os, level, "pitch", pitch);
 }
 
-void KRDLScrewJoint::readPitch(KRDLLines& lines) { pitch = readOptionalDouble(lines, "pitch"); }
+void KRDLScrewJoint::readPitch(KRDLLines& lines) {
+    pitch = readOptionalDouble(lines, "pitch");
+}
 
-}  // namespace Qor
+} // namespace Qor

@@ -38,22 +38,30 @@ template <typename V> std::shared_ptr<V> extractAll(const std::string& line) {
     auto s = classicStream(line);
     auto answer = std::make_shared<V>();
     double x = 0.0;
-    while (s >> x) answer->push_back(x);
+    while (s >> x)
+        answer->push_back(x);
     return answer;
 }
 
-}  // namespace
+} // namespace
 
-void KRDLItem::parseKRDL(KRDLLines& /*lines*/) { throw SimulationStoppingError("To be implemented."); }
+void KRDLItem::parseKRDL(KRDLLines& /*lines*/) {
+    throw SimulationStoppingError("To be implemented.");
+}
 
-void KRDLItem::storeOnTimeSeries(std::ostream& /*os*/) { throw SimulationStoppingError("To be implemented."); }
+void KRDLItem::storeOnTimeSeries(std::ostream& /*os*/) {
+    throw SimulationStoppingError("To be implemented.");
+}
 
 // ---- Writing ----
 
-void KRDLItem::storeOnLevel(std::ostream& os, int level) { storeOnLevelName(os, level + 1); }
+void KRDLItem::storeOnLevel(std::ostream& os, int level) {
+    storeOnLevelName(os, level + 1);
+}
 
 void KRDLItem::storeOnLevelTabs(std::ostream& os, int level) {
-    for (int i = 0; i < level; ++i) os << '\t';
+    for (int i = 0; i < level; ++i)
+        os << '\t';
 }
 
 void KRDLItem::storeOnLevelString(std::ostream& os, int level, const std::string& str) {
@@ -92,13 +100,15 @@ void KRDLItem::storeOnLevelArray(std::ostream& os, int level, const std::vector<
                                         ", which is not finite");
     }
     storeOnLevelTabs(os, level);
-    for (double x : array) os << krdlFormatDouble(x) << '\t';
+    for (double x : array)
+        os << krdlFormatDouble(x) << '\t';
     os << '\n';
 }
 
 void KRDLItem::storeOnLevelName(std::ostream& os, int level) {
     std::string kind = classname();
-    if (kind.rfind("KRDL", 0) == 0) kind.erase(0, 4);
+    if (kind.rfind("KRDL", 0) == 0)
+        kind.erase(0, 4);
     krdlCheckName(name, kind);
     storeOnLevelString(os, level, "Name");
     storeOnLevelString(os, level + 1, name);
@@ -106,9 +116,13 @@ void KRDLItem::storeOnLevelName(std::ostream& os, int level) {
 
 // ---- Reading ----
 
-std::string KRDLItem::popOffTop(KRDLLines& lines) { return lines.popOffTop("another line").text; }
+std::string KRDLItem::popOffTop(KRDLLines& lines) {
+    return lines.popOffTop("another line").text;
+}
 
-std::string KRDLItem::readString(const std::string& line) { return krdlLeftTrim(line); }
+std::string KRDLItem::readString(const std::string& line) {
+    return krdlLeftTrim(line);
+}
 
 std::string KRDLItem::readStringOffTop(KRDLLines& lines) {
     const auto tokens = krdlTokens(popOffTop(lines));
@@ -120,15 +134,23 @@ void KRDLItem::readName(KRDLLines& lines) {
     name = lines.popNameValue("Name");
 }
 
-double KRDLItem::readDouble(const std::string& line) { return extractOne<double>(line); }
+double KRDLItem::readDouble(const std::string& line) {
+    return extractOne<double>(line);
+}
 
-int KRDLItem::readInt(const std::string& line) { return extractOne<int>(line); }
+int KRDLItem::readInt(const std::string& line) {
+    return extractOne<int>(line);
+}
 
-size_t KRDLItem::readSize_t(const std::string& line) { return extractOne<size_t>(line); }
+size_t KRDLItem::readSize_t(const std::string& line) {
+    return extractOne<size_t>(line);
+}
 
 bool KRDLItem::readBool(const std::string& line) {
-    if (line.find("true") != std::string::npos) return true;
-    if (line.find("false") != std::string::npos) return false;
+    if (line.find("true") != std::string::npos)
+        return true;
+    if (line.find("false") != std::string::npos)
+        return false;
     throw SimulationStoppingError("To be implemented.");
 }
 
@@ -148,9 +170,10 @@ std::shared_ptr<FullRow<double>> KRDLItem::readRowOfDoublesOffTop(KRDLLines& lin
     return readRowOfDoubles(popOffTop(lines));
 }
 
-void KRDLItem::readDoublesInto(const std::string& line, const std::string& label, std::shared_ptr<FullRow<double>>& row) {
+void KRDLItem::readDoublesInto(const std::string& line, const std::string& label,
+                               std::shared_ptr<FullRow<double>>& row) {
     const std::size_t at = line.find(label);
     row = readRowOfDoubles(at == std::string::npos ? line : line.substr(at + label.size()));
 }
 
-}  // namespace Qor
+} // namespace Qor

@@ -26,13 +26,13 @@ std::string readExpression(KRDLItem& limit, KRDLLines& lines, const char* keywor
     const std::size_t number = lines.frontNumber();
     std::string text = lines.popTrimmed(keyword);
     if (!krdlExpressionParses(text, false)) {
-        lines.failAt(number, "the expression " + krdlQuoted(text) + " after \"" + keyword + "\" of the limit \"" +
-                                 limit.name + "\" does not parse");
+        lines.failAt(number, "the expression " + krdlQuoted(text) + " after \"" + keyword +
+                                 "\" of the limit \"" + limit.name + "\" does not parse");
     }
     return text;
 }
 
-}  // namespace
+} // namespace
 
 void KRDLLimit::parseKRDL(KRDLLines& lines) {
     KRDLLines::Block block(lines);
@@ -48,18 +48,23 @@ void KRDLLimit::readMotionJoint(KRDLLines& lines) {
     motionJoint = lines.popNameValue("MotionJoint");
 }
 
-void KRDLLimit::readLimit(KRDLLines& lines) { limit = readExpression(*this, lines, "Limit"); }
+void KRDLLimit::readLimit(KRDLLines& lines) {
+    limit = readExpression(*this, lines, "Limit");
+}
 
 void KRDLLimit::readType(KRDLLines& lines) {
     lines.popKeyword("Type");
     const std::size_t number = lines.frontNumber();
     std::string text = lines.popTrimmed("Type");
     if (text != "=<" && text != "=>")
-        lines.failAt(number, "expected \"=<\" or \"=>\" after \"Type\" of the limit \"" + name + "\", found " + krdlQuoted(text));
+        lines.failAt(number, "expected \"=<\" or \"=>\" after \"Type\" of the limit \"" + name +
+                                 "\", found " + krdlQuoted(text));
     type = std::move(text);
 }
 
-void KRDLLimit::readTol(KRDLLines& lines) { tol = readExpression(*this, lines, "Tol"); }
+void KRDLLimit::readTol(KRDLLines& lines) {
+    tol = readExpression(*this, lines, "Tol");
+}
 
 void KRDLLimit::storeOnLevel(std::ostream& os, int level) {
     KRDLItemIJ::storeOnLevel(os, level);
@@ -90,4 +95,4 @@ void KRDLTranslationLimit::storeOnLevel(std::ostream& os, int level) {
     KRDLLimit::storeOnLevel(os, level);
 }
 
-}  // namespace Qor
+} // namespace Qor

@@ -192,4 +192,4 @@ bool krdlExpressionParses(const std::string& text, bool withTime);
 void krdlStoreSeriesRow(std::ostream& os, std::string_view label, const std::vector<double>* result,
                         const std::vector<double>* input, std::size_t count);
 
-}  // namespace Qor
+} // namespace Qor

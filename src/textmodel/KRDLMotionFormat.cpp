@@ -28,8 +28,8 @@ std::string readExpression(KRDLItem& motion, KRDLLines& lines, const char* keywo
     const std::size_t number = lines.frontNumber();
     std::string text = lines.popString(keyword);
     if (!krdlExpressionParses(text, true)) {
-        lines.failAt(number, "the expression " + krdlQuoted(text) + " after \"" + keyword + "\" of the motion \"" +
-                                 motion.name + "\" does not parse");
+        lines.failAt(number, "the expression " + krdlQuoted(text) + " after \"" + keyword +
+                                 "\" of the motion \"" + motion.name + "\" does not parse");
     }
     return text;
 }
@@ -39,10 +39,11 @@ void storeText(KRDLItem& item, std::ostream& os, int level, const char* keyword,
     item.storeOnLevelString(os, level + 2, text);
 }
 
-void storeExpression(KRDLItem& item, std::ostream& os, int level, const char* keyword, const std::string& text) {
+void storeExpression(KRDLItem& item, std::ostream& os, int level, const char* keyword,
+                     const std::string& text) {
     if (!krdlExpressionParses(text, true))
-        throw std::invalid_argument(item.fullName("") + ": cannot write the expression " + krdlQuoted(text) + " of \"" +
-                                    keyword + "\", which does not parse");
+        throw std::invalid_argument(item.fullName("") + ": cannot write the expression " + krdlQuoted(text) +
+                                    " of \"" + keyword + "\", which does not parse");
     storeText(item, os, level, keyword, text);
 }
 
@@ -53,7 +54,8 @@ void storeJointName(KRDLItem& item, std::ostream& os, int level, const std::stri
 
 // The markers of a motion with a motion joint are optional in its block.
 void readOptionalMarkers(KRDLItemIJ& motion, KRDLLines& lines) {
-    if (!lines.frontIsKeyword("MarkerI")) return;
+    if (!lines.frontIsKeyword("MarkerI"))
+        return;
     motion.readMarkerI(lines);
     motion.readMarkerJ(lines);
 }
@@ -63,7 +65,7 @@ std::string readJointName(KRDLLines& lines) {
     return lines.popNameValue("MotionJoint");
 }
 
-}  // namespace
+} // namespace
 
 // ---- KRDLMotion ----
 
@@ -93,9 +95,13 @@ void KRDLRotationalMotion::parseKRDL(KRDLLines& lines) {
     readRotationZ(lines);
 }
 
-void KRDLRotationalMotion::readMotionJoint(KRDLLines& lines) { motionJoint = readJointName(lines); }
+void KRDLRotationalMotion::readMotionJoint(KRDLLines& lines) {
+    motionJoint = readJointName(lines);
+}
 
-void KRDLRotationalMotion::readRotationZ(KRDLLines& lines) { rotationZ = readExpression(*this, lines, "RotationZ"); }
+void KRDLRotationalMotion::readRotationZ(KRDLLines& lines) {
+    rotationZ = readExpression(*this, lines, "RotationZ");
+}
 
 void KRDLRotationalMotion::storeOnLevel(std::ostream& os, int level) {
     storeOnLevelString(os, level, "RotationalMotion");
@@ -114,7 +120,9 @@ void KRDLTranslationalMotion::parseKRDL(KRDLLines& lines) {
     readTranslationZ(lines);
 }
 
-void KRDLTranslationalMotion::readMotionJoint(KRDLLines& lines) { motionJoint = readJointName(lines); }
+void KRDLTranslationalMotion::readMotionJoint(KRDLLines& lines) {
+    motionJoint = readJointName(lines);
+}
 
 void KRDLTranslationalMotion::readTranslationZ(KRDLLines& lines) {
     translationZ = readExpression(*this, lines, "TranslationZ");
@@ -136,7 +144,9 @@ void KRDLAllowRotation::parseKRDL(KRDLLines& lines) {
     readMotionJoint(lines);
 }
 
-void KRDLAllowRotation::readMotionJoint(KRDLLines& lines) { motionJoint = readJointName(lines); }
+void KRDLAllowRotation::readMotionJoint(KRDLLines& lines) {
+    motionJoint = readJointName(lines);
+}
 
 void KRDLAllowRotation::storeOnLevel(std::ostream& os, int level) {
     storeOnLevelString(os, level, "AllowRotation");
@@ -151,7 +161,7 @@ namespace {
 constexpr const char* translationKeywords[3] = {"TranslationX", "TranslationY", "TranslationZ"};
 constexpr const char* angleKeywords[3] = {"Angle1", "Angle2", "Angle3"};
 
-}  // namespace
+} // namespace
 
 void KRDLGeneralMotion::parseKRDL(KRDLLines& lines) {
     KRDLLines::Block block(lines);
@@ -165,13 +175,15 @@ void KRDLGeneralMotion::parseKRDL(KRDLLines& lines) {
 
 void KRDLGeneralMotion::readrIJI(KRDLLines& lines) {
     auto texts = std::make_shared<std::vector<std::string>>();
-    for (const char* keyword : translationKeywords) texts->push_back(readExpression(*this, lines, keyword));
+    for (const char* keyword : translationKeywords)
+        texts->push_back(readExpression(*this, lines, keyword));
     rIJI = texts;
 }
 
 void KRDLGeneralMotion::readangIJJ(KRDLLines& lines) {
     auto texts = std::make_shared<std::vector<std::string>>();
-    for (const char* keyword : angleKeywords) texts->push_back(readExpression(*this, lines, keyword));
+    for (const char* keyword : angleKeywords)
+        texts->push_back(readExpression(*this, lines, keyword));
     angIJJ = texts;
 }
 
@@ -189,29 +201,34 @@ void KRDLGeneralMotion::readRotationOrder(KRDLLines& lines) {
             lines.fail(expected + krdlQuoted(line.text));
         order->push_back(axis);
     }
-    if (order->size() != 3) lines.fail(expected + krdlQuoted(line.text));
+    if (order->size() != 3)
+        lines.fail(expected + krdlQuoted(line.text));
     lines.popOffTop("");
     rotationOrder = order;
 }
 
 void KRDLGeneralMotion::storeOnLevel(std::ostream& os, int level) {
     if (!rIJI || rIJI->size() != 3 || !angIJJ || angIJJ->size() != 3)
-        throw std::invalid_argument(fullName("") + ": cannot write a general motion without three translations and three angles");
+        throw std::invalid_argument(
+            fullName("") + ": cannot write a general motion without three translations and three angles");
     if (!rotationOrder || rotationOrder->size() != 3)
         throw std::invalid_argument(fullName("") + ": cannot write a rotation order that is not three axes");
     for (size_t axis : *rotationOrder) {
         if (axis < 1 || axis > 3)
-            throw std::invalid_argument(fullName("") + ": cannot write the rotation axis " + std::to_string(axis) +
-                                        ", which is not 1, 2 or 3");
+            throw std::invalid_argument(fullName("") + ": cannot write the rotation axis " +
+                                        std::to_string(axis) + ", which is not 1, 2 or 3");
     }
     storeOnLevelString(os, level, "GeneralMotion");
     KRDLItemIJ::storeOnLevel(os, level);
-    for (size_t i = 0; i < 3; ++i) storeExpression(*this, os, level, translationKeywords[i], (*rIJI)[i]);
-    for (size_t i = 0; i < 3; ++i) storeExpression(*this, os, level, angleKeywords[i], (*angIJJ)[i]);
+    for (size_t i = 0; i < 3; ++i)
+        storeExpression(*this, os, level, translationKeywords[i], (*rIJI)[i]);
+    for (size_t i = 0; i < 3; ++i)
+        storeExpression(*this, os, level, angleKeywords[i], (*angIJJ)[i]);
     storeOnLevelString(os, level + 1, "RotationOrder");
     storeOnLevelTabs(os, level + 2);
-    for (size_t axis : *rotationOrder) os << std::to_string(axis) << '\t';
+    for (size_t axis : *rotationOrder)
+        os << std::to_string(axis) << '\t';
     os << '\n';
 }
 
-}  // namespace Qor
+} // namespace Qor

@@ -15,23 +15,33 @@ namespace Qor {
 // ---- KRDLSimulationParameters ----
 
 std::pair<std::string, std::string> KRDLSimulationParameters::invalidSetting() const {
-    const std::pair<const char*, double> settings[] = {{"tstart", tstart}, {"tend", tend}, {"hmin", hmin},
-                                                       {"hmax", hmax},     {"hout", hout}, {"errorTol", errorTol}};
+    const std::pair<const char*, double> settings[] = {{"tstart", tstart}, {"tend", tend},
+                                                       {"hmin", hmin},     {"hmax", hmax},
+                                                       {"hout", hout},     {"errorTol", errorTol}};
     for (const auto& [key, value] : settings) {
-        if (!std::isfinite(value)) return {key, "the setting \"" + std::string(key) + "\" is not finite: " + krdlFormatDouble(value)};
+        if (!std::isfinite(value))
+            return {key,
+                    "the setting \"" + std::string(key) + "\" is not finite: " + krdlFormatDouble(value)};
     }
-    if (hmax <= 0.0) return {"hmax", "the setting \"hmax\" must be greater than 0, found " + krdlFormatDouble(hmax)};
-    if (hmin <= 0.0) return {"hmin", "the setting \"hmin\" must be greater than 0, found " + krdlFormatDouble(hmin)};
+    if (hmax <= 0.0)
+        return {"hmax", "the setting \"hmax\" must be greater than 0, found " + krdlFormatDouble(hmax)};
+    if (hmin <= 0.0)
+        return {"hmin", "the setting \"hmin\" must be greater than 0, found " + krdlFormatDouble(hmin)};
     if (hmin > hmax)
-        return {"hmin", "the setting \"hmin\" = " + krdlFormatDouble(hmin) + " must not exceed \"hmax\" = " + krdlFormatDouble(hmax)};
+        return {"hmin", "the setting \"hmin\" = " + krdlFormatDouble(hmin) +
+                            " must not exceed \"hmax\" = " + krdlFormatDouble(hmax)};
     if (tend != tstart) {
         if (hout <= 0.0)
-            return {"hout", "the setting \"hout\" must be greater than 0 when \"tend\" differs from \"tstart\", found " +
-                                krdlFormatDouble(hout)};
+            return {
+                "hout",
+                "the setting \"hout\" must be greater than 0 when \"tend\" differs from \"tstart\", found " +
+                    krdlFormatDouble(hout)};
         const double outputs = std::abs(tend - tstart) / hout;
         if (!(outputs <= maxOutputs))
-            return {"hout", "the setting \"hout\" = " + krdlFormatDouble(hout) + " gives " + krdlFormatDouble(outputs) +
-                                " outputs from \"tstart\" to \"tend\", more than " + krdlFormatDouble(maxOutputs)};
+            return {"hout", "the setting \"hout\" = " + krdlFormatDouble(hout) + " gives " +
+                                krdlFormatDouble(outputs) +
+                                " outputs from \"tstart\" to \"tend\", more than " +
+                                krdlFormatDouble(maxOutputs)};
     }
     return {};
 }
@@ -42,7 +52,8 @@ void KRDLSimulationParameters::parseKRDL(KRDLLines& lines) {
         const char* key;
         double* member;
         std::size_t line = 0;
-    } settings[] = {{"tstart", &tstart}, {"tend", &tend}, {"hmin", &hmin}, {"hmax", &hmax}, {"hout", &hout}, {"errorTol", &errorTol}};
+    } settings[] = {{"tstart", &tstart}, {"tend", &tend}, {"hmin", &hmin},
+                    {"hmax", &hmax},     {"hout", &hout}, {"errorTol", &errorTol}};
     for (auto& setting : settings) {
         lines.popKeyword(setting.key);
         setting.line = lines.frontNumber();
@@ -53,7 +64,8 @@ void KRDLSimulationParameters::parseKRDL(KRDLLines& lines) {
     const auto [key, message] = invalidSetting();
     if (!key.empty()) {
         for (const auto& setting : settings) {
-            if (key == setting.key) lines.failAt(setting.line, message);
+            if (key == setting.key)
+                lines.failAt(setting.line, message);
         }
         lines.fail(message);
     }
@@ -61,8 +73,9 @@ void KRDLSimulationParameters::parseKRDL(KRDLLines& lines) {
 
 void KRDLSimulationParameters::storeOnLevel(std::ostream& os, int level) {
     storeOnLevelString(os, level, "SimulationParameters");
-    const std::pair<const char*, double> settings[] = {{"tstart", tstart}, {"tend", tend}, {"hmin", hmin},
-                                                       {"hmax", hmax},     {"hout", hout}, {"errorTol", errorTol}};
+    const std::pair<const char*, double> settings[] = {{"tstart", tstart}, {"tend", tend},
+                                                       {"hmin", hmin},     {"hmax", hmax},
+                                                       {"hout", hout},     {"errorTol", errorTol}};
     for (const auto& [key, value] : settings) {
         storeOnLevelString(os, level + 1, key);
         storeOnLevelDouble(os, level + 2, value);
@@ -89,7 +102,8 @@ void KRDLAnimationParameters::parseKRDL(KRDLLines& lines) {
 
 void KRDLAnimationParameters::storeOnLevel(std::ostream& os, int level) {
     storeOnLevelString(os, level, "AnimationParameters");
-    const std::pair<const char*, size_t> sizes[] = {{"nframe", nframe}, {"icurrent", icurrent}, {"istart", istart}, {"iend", iend}};
+    const std::pair<const char*, size_t> sizes[] = {
+        {"nframe", nframe}, {"icurrent", icurrent}, {"istart", istart}, {"iend", iend}};
     for (const auto& [key, value] : sizes) {
         storeOnLevelString(os, level + 1, key);
         storeOnLevelSize_t(os, level + 2, value);
@@ -107,9 +121,11 @@ void KRDLConstantGravity::parseKRDL(KRDLLines& lines) {
 }
 
 void KRDLConstantGravity::storeOnLevel(std::ostream& os, int level) {
-    if (!g || g->size() != 3) throw std::invalid_argument(fullName("") + ": cannot write the gravity, which does not hold 3 values");
+    if (!g || g->size() != 3)
+        throw std::invalid_argument(fullName("") +
+                                    ": cannot write the gravity, which does not hold 3 values");
     storeOnLevelString(os, level, "ConstantGravity");
     storeOnLevelArray(os, level + 1, *g);
 }
 
-}  // namespace Qor
+} // namespace Qor

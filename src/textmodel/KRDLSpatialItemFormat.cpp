@@ -26,7 +26,9 @@ namespace Qor {
 
 namespace {
 
-bool hasEntry0(const std::shared_ptr<FullRow<double>>& row) { return row && !row->empty(); }
+bool hasEntry0(const std::shared_ptr<FullRow<double>>& row) {
+    return row && !row->empty();
+}
 
 std::shared_ptr<FullColumn<double>> popColumn3(KRDLLines& lines, const char* keyword) {
     lines.popKeyword(keyword);
@@ -36,13 +38,17 @@ std::shared_ptr<FullColumn<double>> popColumn3(KRDLLines& lines, const char* key
 // The writer refuses what the reader would refuse: a pose is 3 values and 3 rows of 3.
 void checkColumn3(KRDLItem& item, const std::shared_ptr<FullColumn<double>>& column, const char* what) {
     if (!column || column->size() != 3)
-        throw std::invalid_argument(item.fullName("") + ": cannot write " + what + ", which does not hold 3 values");
+        throw std::invalid_argument(item.fullName("") + ": cannot write " + what +
+                                    ", which does not hold 3 values");
 }
 
 void checkMatrix3(KRDLItem& item, const std::shared_ptr<FullMatrix<double>>& matrix) {
     bool ok = matrix && matrix->size() == 3;
-    for (std::size_t i = 0; ok && i < 3; ++i) ok = (*matrix)[i] && (*matrix)[i]->size() == 3;
-    if (!ok) throw std::invalid_argument(item.fullName("") + ": cannot write the rotation matrix, which is not 3 by 3");
+    for (std::size_t i = 0; ok && i < 3; ++i)
+        ok = (*matrix)[i] && (*matrix)[i]->size() == 3;
+    if (!ok)
+        throw std::invalid_argument(item.fullName("") +
+                                    ": cannot write the rotation matrix, which is not 3 by 3");
 }
 
 void storeColumn(KRDLItem& item, std::ostream& os, int level, const char* keyword,
@@ -52,10 +58,12 @@ void storeColumn(KRDLItem& item, std::ostream& os, int level, const char* keywor
     item.storeOnLevelArray(os, level + 1, *column);
 }
 
-void storeMatrix(KRDLItem& item, std::ostream& os, int level, const std::shared_ptr<FullMatrix<double>>& matrix) {
+void storeMatrix(KRDLItem& item, std::ostream& os, int level,
+                 const std::shared_ptr<FullMatrix<double>>& matrix) {
     checkMatrix3(item, matrix);
     item.storeOnLevelString(os, level, "RotationMatrix");
-    for (std::size_t i = 0; i < 3; ++i) item.storeOnLevelArray(os, level + 1, *(*matrix)[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        item.storeOnLevelArray(os, level + 1, *(*matrix)[i]);
 }
 
 // The count of output times of the assembly above the item (0 without one).
@@ -68,7 +76,7 @@ std::shared_ptr<FullRow<double>> popRow(KRDLItem& item, KRDLLines& lines, const 
     return std::make_shared<FullRow<double>>(lines.popSeriesRow(label, frameCount(item), item.fullName("")));
 }
 
-}  // namespace
+} // namespace
 
 // ---- KRDLSpatialItem ----
 
@@ -83,12 +91,15 @@ void KRDLSpatialItem::storeOnLevel(std::ostream& os, int level) {
     storeOnLevelRotationMatrix(os, level + 1);
 }
 
-void KRDLSpatialItem::readPosition3D(KRDLLines& lines) { position3D = popColumn3(lines, "Position3D"); }
+void KRDLSpatialItem::readPosition3D(KRDLLines& lines) {
+    position3D = popColumn3(lines, "Position3D");
+}
 
 void KRDLSpatialItem::readRotationMatrix(KRDLLines& lines) {
     lines.popKeyword("RotationMatrix");
     auto matrix = std::make_shared<FullMatrix<double>>(3);
-    for (std::size_t i = 0; i < 3; ++i) (*matrix)[i] = std::make_shared<FullRow<double>>(lines.popNumbers("RotationMatrix", 3));
+    for (std::size_t i = 0; i < 3; ++i)
+        (*matrix)[i] = std::make_shared<FullRow<double>>(lines.popNumbers("RotationMatrix", 3));
     rotationMatrix = matrix;
 }
 
@@ -102,7 +113,8 @@ void KRDLSpatialItem::storeOnLevelPosition(std::ostream& os, int level) {
 
 void KRDLSpatialItem::storeOnLevelRotationMatrix(std::ostream& os, int level) {
     if (hasEntry0(bryxs) && hasEntry0(bryys) && hasEntry0(bryzs)) {
-        storeMatrix(*this, os, level, inputRotationMatrix ? inputRotationMatrix : getRotationMatrix(size_t{0}));
+        storeMatrix(*this, os, level,
+                    inputRotationMatrix ? inputRotationMatrix : getRotationMatrix(size_t{0}));
     } else {
         storeOnLevelRotationMatrixRaw(os, level);
     }
@@ -118,9 +130,13 @@ void KRDLSpatialItem::storeOnLevelRotationMatrixRaw(std::ostream& os, int level)
 
 // ---- KRDLSpatialContainer ----
 
-void KRDLSpatialContainer::readVelocity3D(KRDLLines& lines) { velocity3D = popColumn3(lines, "Velocity3D"); }
+void KRDLSpatialContainer::readVelocity3D(KRDLLines& lines) {
+    velocity3D = popColumn3(lines, "Velocity3D");
+}
 
-void KRDLSpatialContainer::readOmega3D(KRDLLines& lines) { omega3D = popColumn3(lines, "Omega3D"); }
+void KRDLSpatialContainer::readOmega3D(KRDLLines& lines) {
+    omega3D = popColumn3(lines, "Omega3D");
+}
 
 void KRDLSpatialContainer::storeOnLevelVelocity(std::ostream& os, int level) {
     const bool run = hasEntry0(vxs) && hasEntry0(vys) && hasEntry0(vzs);
@@ -138,7 +154,8 @@ void KRDLSpatialContainer::storeOnLevelOmega(std::ostream& os, int level) {
 void KRDLSpatialContainer::readRefPoints(KRDLLines& lines) {
     lines.popKeyword("RefPoints");
     refPoints = std::make_shared<RefPointList>();
-    while (lines.frontIsKeyword(lines.keywordLevel() + 1, "RefPoint")) readRefPoint(lines);
+    while (lines.frontIsKeyword(lines.keywordLevel() + 1, "RefPoint"))
+        readRefPoint(lines);
 }
 
 void KRDLSpatialContainer::readRefPoint(KRDLLines& lines) {
@@ -168,7 +185,8 @@ void KRDLSpatialContainer::readRefSurfaces(KRDLLines& lines) {
 void KRDLSpatialContainer::storeOnLevelRefPoints(std::ostream& os, int level) {
     storeOnLevelString(os, level, "RefPoints");
     if (refPoints) {
-        for (auto& refPoint : *refPoints) refPoint->storeOnLevel(os, level + 1);
+        for (auto& refPoint : *refPoints)
+            refPoint->storeOnLevel(os, level + 1);
     }
 }
 
@@ -187,34 +205,83 @@ void KRDLSpatialContainer::storeOnTimeSeries(std::ostream& os) {
         const RowPtr& result;
         const RowPtr& input;
     } rows[] = {
-        {"X", xs, inxs},         {"Y", ys, inys},         {"Z", zs, inzs},
-        {"Bryantx", bryxs, inbryxs}, {"Bryanty", bryys, inbryys}, {"Bryantz", bryzs, inbryzs},
-        {"VX", vxs, invxs},      {"VY", vys, invys},      {"VZ", vzs, invzs},
-        {"OmegaX", omexs, inomexs}, {"OmegaY", omeys, inomeys}, {"OmegaZ", omezs, inomezs},
-        {"AX", axs, inaxs},      {"AY", ays, inays},      {"AZ", azs, inazs},
-        {"AlphaX", alpxs, inalpxs}, {"AlphaY", alpys, inalpys}, {"AlphaZ", alpzs, inalpzs},
+        {"X", xs, inxs},
+        {"Y", ys, inys},
+        {"Z", zs, inzs},
+        {"Bryantx", bryxs, inbryxs},
+        {"Bryanty", bryys, inbryys},
+        {"Bryantz", bryzs, inbryzs},
+        {"VX", vxs, invxs},
+        {"VY", vys, invys},
+        {"VZ", vzs, invzs},
+        {"OmegaX", omexs, inomexs},
+        {"OmegaY", omeys, inomeys},
+        {"OmegaZ", omezs, inomezs},
+        {"AX", axs, inaxs},
+        {"AY", ays, inays},
+        {"AZ", azs, inazs},
+        {"AlphaX", alpxs, inalpxs},
+        {"AlphaY", alpys, inalpys},
+        {"AlphaZ", alpzs, inalpzs},
     };
-    for (const auto& row : rows) krdlStoreSeriesRow(os, row.label, row.result.get(), row.input.get(), n);
+    for (const auto& row : rows)
+        krdlStoreSeriesRow(os, row.label, row.result.get(), row.input.get(), n);
 }
 
-void KRDLSpatialContainer::readXs(KRDLLines& lines) { inxs = popRow(*this, lines, "X"); }
-void KRDLSpatialContainer::readYs(KRDLLines& lines) { inys = popRow(*this, lines, "Y"); }
-void KRDLSpatialContainer::readZs(KRDLLines& lines) { inzs = popRow(*this, lines, "Z"); }
-void KRDLSpatialContainer::readBryantxs(KRDLLines& lines) { inbryxs = popRow(*this, lines, "Bryantx"); }
-void KRDLSpatialContainer::readBryantys(KRDLLines& lines) { inbryys = popRow(*this, lines, "Bryanty"); }
-void KRDLSpatialContainer::readBryantzs(KRDLLines& lines) { inbryzs = popRow(*this, lines, "Bryantz"); }
-void KRDLSpatialContainer::readVXs(KRDLLines& lines) { invxs = popRow(*this, lines, "VX"); }
-void KRDLSpatialContainer::readVYs(KRDLLines& lines) { invys = popRow(*this, lines, "VY"); }
-void KRDLSpatialContainer::readVZs(KRDLLines& lines) { invzs = popRow(*this, lines, "VZ"); }
-void KRDLSpatialContainer::readOmegaXs(KRDLLines& lines) { inomexs = popRow(*this, lines, "OmegaX"); }
-void KRDLSpatialContainer::readOmegaYs(KRDLLines& lines) { inomeys = popRow(*this, lines, "OmegaY"); }
-void KRDLSpatialContainer::readOmegaZs(KRDLLines& lines) { inomezs = popRow(*this, lines, "OmegaZ"); }
-void KRDLSpatialContainer::readAXs(KRDLLines& lines) { inaxs = popRow(*this, lines, "AX"); }
-void KRDLSpatialContainer::readAYs(KRDLLines& lines) { inays = popRow(*this, lines, "AY"); }
-void KRDLSpatialContainer::readAZs(KRDLLines& lines) { inazs = popRow(*this, lines, "AZ"); }
-void KRDLSpatialContainer::readAlphaXs(KRDLLines& lines) { inalpxs = popRow(*this, lines, "AlphaX"); }
-void KRDLSpatialContainer::readAlphaYs(KRDLLines& lines) { inalpys = popRow(*this, lines, "AlphaY"); }
-void KRDLSpatialContainer::readAlphaZs(KRDLLines& lines) { inalpzs = popRow(*this, lines, "AlphaZ"); }
+void KRDLSpatialContainer::readXs(KRDLLines& lines) {
+    inxs = popRow(*this, lines, "X");
+}
+void KRDLSpatialContainer::readYs(KRDLLines& lines) {
+    inys = popRow(*this, lines, "Y");
+}
+void KRDLSpatialContainer::readZs(KRDLLines& lines) {
+    inzs = popRow(*this, lines, "Z");
+}
+void KRDLSpatialContainer::readBryantxs(KRDLLines& lines) {
+    inbryxs = popRow(*this, lines, "Bryantx");
+}
+void KRDLSpatialContainer::readBryantys(KRDLLines& lines) {
+    inbryys = popRow(*this, lines, "Bryanty");
+}
+void KRDLSpatialContainer::readBryantzs(KRDLLines& lines) {
+    inbryzs = popRow(*this, lines, "Bryantz");
+}
+void KRDLSpatialContainer::readVXs(KRDLLines& lines) {
+    invxs = popRow(*this, lines, "VX");
+}
+void KRDLSpatialContainer::readVYs(KRDLLines& lines) {
+    invys = popRow(*this, lines, "VY");
+}
+void KRDLSpatialContainer::readVZs(KRDLLines& lines) {
+    invzs = popRow(*this, lines, "VZ");
+}
+void KRDLSpatialContainer::readOmegaXs(KRDLLines& lines) {
+    inomexs = popRow(*this, lines, "OmegaX");
+}
+void KRDLSpatialContainer::readOmegaYs(KRDLLines& lines) {
+    inomeys = popRow(*this, lines, "OmegaY");
+}
+void KRDLSpatialContainer::readOmegaZs(KRDLLines& lines) {
+    inomezs = popRow(*this, lines, "OmegaZ");
+}
+void KRDLSpatialContainer::readAXs(KRDLLines& lines) {
+    inaxs = popRow(*this, lines, "AX");
+}
+void KRDLSpatialContainer::readAYs(KRDLLines& lines) {
+    inays = popRow(*this, lines, "AY");
+}
+void KRDLSpatialContainer::readAZs(KRDLLines& lines) {
+    inazs = popRow(*this, lines, "AZ");
+}
+void KRDLSpatialContainer::readAlphaXs(KRDLLines& lines) {
+    inalpxs = popRow(*this, lines, "AlphaX");
+}
+void KRDLSpatialContainer::readAlphaYs(KRDLLines& lines) {
+    inalpys = popRow(*this, lines, "AlphaY");
+}
+void KRDLSpatialContainer::readAlphaZs(KRDLLines& lines) {
+    inalpzs = popRow(*this, lines, "AlphaZ");
+}
 
 // ---- KRDLPart ----
 
@@ -240,12 +307,13 @@ void KRDLPart::readFeatureOrder(KRDLLines& lines) {
     featureOrder = std::make_shared<std::vector<std::string>>();
     const std::size_t level = lines.keywordLevel();
     while (true) {
-        const std::string& text =
-            lines.frontText("\"PrincipalMassMarker\" at level " + std::to_string(level) + " of the part \"" + name + "\"");
-        if (krdlIsKeywordLine(text, level, "PrincipalMassMarker")) break;
+        const std::string& text = lines.frontText("\"PrincipalMassMarker\" at level " +
+                                                  std::to_string(level) + " of the part \"" + name + "\"");
+        if (krdlIsKeywordLine(text, level, "PrincipalMassMarker"))
+            break;
         if (!krdlTrim(text).empty() && krdlLevelOf(text) <= level)
-            lines.fail("expected \"PrincipalMassMarker\" at level " + std::to_string(level) + " of the part \"" + name +
-                       "\", found " + krdlQuoted(text));
+            lines.fail("expected \"PrincipalMassMarker\" at level " + std::to_string(level) +
+                       " of the part \"" + name + "\", found " + krdlQuoted(text));
         if (text.find('\r') != std::string::npos)
             lines.fail("the feature order line " + krdlQuoted(text) + " contains a carriage return");
         featureOrder->push_back(lines.popOffTop("").text);
@@ -274,7 +342,8 @@ void KRDLPart::storeOnLevel(std::ostream& os, int level) {
         for (const std::string& line : *featureOrder) {
             krdlCheckText(line, fullName("") + ": the feature order line");
             if (!krdlTrim(line).empty() && krdlLevelOf(line) <= static_cast<std::size_t>(level + 1))
-                throw std::invalid_argument(fullName("") + ": cannot write the feature order line " + krdlQuoted(line) +
+                throw std::invalid_argument(fullName("") + ": cannot write the feature order line " +
+                                            krdlQuoted(line) +
                                             ", which does not stand deeper than the part's keywords");
             os << line << '\n';
         }
@@ -286,7 +355,8 @@ void KRDLPart::storeOnLevel(std::ostream& os, int level) {
 }
 
 void KRDLPart::storeOnLevelMassMarker(std::ostream& os, int level) {
-    if (!principalMassMarker) throw std::invalid_argument(fullName("") + ": cannot write a part without a mass marker");
+    if (!principalMassMarker)
+        throw std::invalid_argument(fullName("") + ": cannot write a part without a mass marker");
     principalMassMarker->storeOnLevel(os, level);
 }
 
@@ -342,7 +412,8 @@ void KRDLPrincipalMassMarker::storeOnLevel(std::ostream& os, int level) {
     storeOnLevelString(os, level + 1, "Mass");
     storeOnLevelDouble(os, level + 2, mass);
     if (!momentOfInertias || momentOfInertias->size() != 3)
-        throw std::invalid_argument(fullName("") + ": cannot write the moments of inertia, which are not 3 values");
+        throw std::invalid_argument(fullName("") +
+                                    ": cannot write the moments of inertia, which are not 3 values");
     storeOnLevelString(os, level + 1, "MomentOfInertias");
     storeOnLevelArray(os, level + 2, *momentOfInertias);
     storeOnLevelString(os, level + 1, "Density");
@@ -354,7 +425,8 @@ void KRDLPrincipalMassMarker::storeOnLevel(std::ostream& os, int level) {
 void KRDLRefItem::readMarkers(KRDLLines& lines) {
     lines.popKeyword("Markers");
     markers = std::make_shared<MarkerList>();
-    while (lines.frontIsKeyword(lines.keywordLevel() + 1, "Marker")) readMarker(lines);
+    while (lines.frontIsKeyword(lines.keywordLevel() + 1, "Marker"))
+        readMarker(lines);
 }
 
 void KRDLRefItem::readMarker(KRDLLines& lines) {
@@ -378,7 +450,8 @@ void KRDLRefPoint::storeOnLevel(std::ostream& os, int level) {
     storeOnLevelRotationMatrixRaw(os, level + 1);
     storeOnLevelString(os, level + 1, "Markers");
     if (markers) {
-        for (auto& marker : *markers) marker->storeOnLevel(os, level + 2);
+        for (auto& marker : *markers)
+            marker->storeOnLevel(os, level + 2);
     }
 }
 
@@ -396,4 +469,4 @@ void KRDLMarker::storeOnLevel(std::ostream& os, int level) {
     storeOnLevelRotationMatrixRaw(os, level + 1);
 }
 
-}  // namespace Qor
+} // namespace Qor

@@ -22,7 +22,9 @@
 
 namespace Qor::krdlformat {
 
-inline double kPiQuarter() { return std::atan(1.0); }
+inline double kPiQuarter() {
+    return std::atan(1.0);
+}
 
 // The rotation by angle theta about the axis (a, b, c) (normalised here), by Rodrigues' formula
 // R = cos θ·I + sin θ·[n]x + (1 − cos θ)·n·nᵀ; its entries carry all 17 digits.
@@ -33,7 +35,8 @@ inline std::shared_ptr<FullMatrix<double>> rotation(double a, double b, double c
     auto m = std::make_shared<FullMatrix<double>>(3, 3);
     const double cross[3][3] = {{0, -n[2], n[1]}, {n[2], 0, -n[0]}, {-n[1], n[0], 0}};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) (*(*m)[i])[j] = (i == j ? co : 0.0) + si * cross[i][j] + (1 - co) * n[i] * n[j];
+        for (int j = 0; j < 3; ++j)
+            (*(*m)[i])[j] = (i == j ? co : 0.0) + si * cross[i][j] + (1 - co) * n[i] * n[j];
     return m;
 }
 
@@ -46,7 +49,8 @@ inline std::shared_ptr<KRDLMarker> marker(const std::string& name, double x, dou
     return m;
 }
 
-template <typename J> std::shared_ptr<J> connect(const std::string& name, const std::string& markerI, const std::string& markerJ) {
+template <typename J>
+std::shared_ptr<J> connect(const std::string& name, const std::string& markerI, const std::string& markerJ) {
     auto joint = J::With();
     joint->setName(name);
     joint->setMarkerI(markerI);
@@ -84,8 +88,8 @@ inline std::shared_ptr<KRDLAssembly> fullModel() {
     mass->setMomentOfInertias(1.25, 2.5, 1.0 / 3.0);
     mass->setDensity(7.85);
     part1->setPrincipalMassMarker(mass);
-    part1->featureOrder = std::make_shared<std::vector<std::string>>(
-        std::vector<std::string>{"\t\t\t\tExtrude1", "\t\t\t\t\tSketch 2 ", "", "\t\t\t\tFillet PrincipalMassMarker"});
+    part1->featureOrder = std::make_shared<std::vector<std::string>>(std::vector<std::string>{
+        "\t\t\t\tExtrude1", "\t\t\t\t\tSketch 2 ", "", "\t\t\t\tFillet PrincipalMassMarker"});
     auto point1 = KRDLRefPoint::With();
     point1->setPosition3D(0, 2, 0);
     point1->setRotationMatrix(rotation(1, 1, 1, 2.0 * kPiQuarter()));
@@ -140,7 +144,8 @@ inline std::shared_ptr<KRDLAssembly> fullModel() {
     auto rack = connect<KRDLRackPinionJoint>("RackPinionJoint1", mI, mJ);
     rack->pitchRadius = 0.75;
     a->addJoint(rack);
-    auto screw = connect<KRDLScrewJoint>("ScrewJoint1", mI, "/Assembly1/Part RefPoint RefSurfaces tionSeries /PrincipalMassMarker");
+    auto screw = connect<KRDLScrewJoint>(
+        "ScrewJoint1", mI, "/Assembly1/Part RefPoint RefSurfaces tionSeries /PrincipalMassMarker");
     screw->pitch = 0.125;
     a->addJoint(screw);
 
@@ -256,12 +261,16 @@ inline void fillSeries(KRDLAssembly& a) {
             *r = row();
     };
     fillContainer(a);
-    for (auto& part : *a.parts) fillContainer(*part);
+    for (auto& part : *a.parts)
+        fillContainer(*part);
     auto fillConnector = [&](KRDLItemIJ& c) {
-        for (auto* r : {&c.fxs, &c.fys, &c.fzs, &c.txs, &c.tys, &c.tzs}) *r = row();
+        for (auto* r : {&c.fxs, &c.fys, &c.fzs, &c.txs, &c.tys, &c.tzs})
+            *r = row();
     };
-    for (auto& joint : *a.joints) fillConnector(*joint);
-    for (auto& motion : *a.motions) fillConnector(*motion);
+    for (auto& joint : *a.joints)
+        fillConnector(*joint);
+    for (auto& motion : *a.motions)
+        fillConnector(*motion);
 }
 
 // The text outputFile writes, from a stream.
@@ -275,9 +284,11 @@ inline std::string written(KRDLAssembly& assembly) {
 }
 
 // Reads a text as assemblyFromFile reads a file.
-inline std::shared_ptr<KRDLAssembly> readText(const std::string& text, const std::string& fileName = "m.krdl") {
+inline std::shared_ptr<KRDLAssembly> readText(const std::string& text,
+                                              const std::string& fileName = "m.krdl") {
     auto lines = KRDLLines::fromBytes(text, fileName);
-    if (!lines.popFileHeader()) return nullptr;
+    if (!lines.popFileHeader())
+        return nullptr;
     auto assembly = KRDLAssembly::With();
     assembly->parseKRDL(lines);
     return assembly;
@@ -287,14 +298,16 @@ inline std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
+    while (std::getline(in, line))
+        lines.push_back(line);
     return lines;
 }
 
 inline std::string joinLines(const std::vector<std::string>& lines, std::size_t count) {
     std::string text;
-    for (std::size_t i = 0; i < count && i < lines.size(); ++i) text += lines[i] + "\n";
+    for (std::size_t i = 0; i < count && i < lines.size(); ++i)
+        text += lines[i] + "\n";
     return text;
 }
 
-}  // namespace Qor::krdlformat
+} // namespace Qor::krdlformat

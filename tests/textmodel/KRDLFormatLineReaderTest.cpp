@@ -25,7 +25,9 @@ std::string messageOf(const std::function<void()>& f) {
 
 TEST(KRDLFormatLines, CrlfBomAndMissingLastLineEndReadAsPlainLines) {
     auto plain = KRDLLines::fromBytes("BrisalSolver\nAssembly\n\tNotes\n\t\tx y \n", "a.krdl");
-    auto windows = KRDLLines::fromBytes("\xEF\xBB\xBF" "BrisalSolver\r\nAssembly\r\n\tNotes\r\n\t\tx y ", "a.krdl");
+    auto windows = KRDLLines::fromBytes("\xEF\xBB\xBF"
+                                        "BrisalSolver\r\nAssembly\r\n\tNotes\r\n\t\tx y ",
+                                        "a.krdl");
     ASSERT_EQ(plain.size(), 4u);
     ASSERT_EQ(windows.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -74,7 +76,7 @@ TEST(KRDLFormatLines, KeywordsAreWholeLinesAtTheirLevel) {
 struct NumberCase {
     const char* line;
     std::size_t count;
-    const char* message;  // empty: reads
+    const char* message; // empty: reads
 };
 
 TEST(KRDLFormatLines, NumberLines) {
@@ -124,9 +126,10 @@ TEST(KRDLFormatLines, WholeNumbersBooleansAndTexts) {
     EXPECT_EQ(messageOf([&] { lines.popSize_t("iend"); }),
               "w.krdl:4: expected a non-negative whole number after \"iend\", found \"\t\t\t2.5\"");
 
-    KRDLLines bools("b.krdl", {{"\t\t\ttrue", 1}, {"untrueish false", 2}, {"\t\t\tfalse", 3}, {"\t\t\tyes", 4}}, 5);
+    KRDLLines bools("b.krdl",
+                    {{"\t\t\ttrue", 1}, {"untrueish false", 2}, {"\t\t\tfalse", 3}, {"\t\t\tyes", 4}}, 5);
     EXPECT_TRUE(bools.popBool("isForward"));
-    EXPECT_TRUE(bools.popBool("isForward"));  // "true" anywhere reads true
+    EXPECT_TRUE(bools.popBool("isForward")); // "true" anywhere reads true
     EXPECT_FALSE(bools.popBool("isForward"));
     try {
         bools.popBool("isForward");
@@ -166,8 +169,8 @@ TEST(KRDLFormatLines, NamesTheWriterCanWrite) {
               "marker name \" a\" begins with white space, which a .krdl file cannot hold");
 }
 
-}  // namespace
-}  // namespace Qor
+} // namespace
+} // namespace Qor
 
 #include "numerics/FullColumn.h"
 #include "numerics/FullRow.h"
@@ -196,5 +199,5 @@ TEST(KRDLFormatLines, ItemLineHelpers) {
     EXPECT_TRUE(lines.empty());
 }
 
-}  // namespace
-}  // namespace Qor
+} // namespace
+} // namespace Qor

@@ -25,7 +25,7 @@ struct Malformed {
     int occurrence;
     int offset;
     Edit edit;
-    const char* text;  // the new line (Replace, InsertAfter)
+    const char* text; // the new line (Replace, InsertAfter)
     // The line the error names, relative to the edited line, and the message after "m.krdl:N: ".
     int reported;
     const char* message;
@@ -78,7 +78,8 @@ const Malformed kCases[] = {
      "expected \"PrincipalMassMarker\" at level 3 of the part \"Part1\", found \"\t\t\tPrincipalMass\""},
     {"NameWithATab", "\t\t\t\tPart1", 0, 0, Edit::Replace, "\t\t\t\tPart\t1", 0,
      "the name \"Part\t1\" after \"Name\" contains a tab or a line end"},
-    {"MarkerNameWithACarriageReturn", "\t\t\t\t\t/Assembly1/Marker1", 0, 0, Edit::Replace, "\t\t\t\t\t/Assembly1/\rM", 0,
+    {"MarkerNameWithACarriageReturn", "\t\t\t\t\t/Assembly1/Marker1", 0, 0, Edit::Replace,
+     "\t\t\t\t\t/Assembly1/\rM", 0,
      "the name \"/Assembly1/?M\" after \"MarkerI\" contains a tab or a line end"},
     // Connectors.
     {"LimitType", "\t\t\t\t\t=<", 0, 0, Edit::Replace, "\t\t\t\t\t<=", 0,
@@ -92,7 +93,8 @@ const Malformed kCases[] = {
     // Settings.
     {"NonFiniteSetting", "\t\ttend", 0, 1, Edit::Replace, "\t\t\tnan", 0,
      "expected a finite number after \"tend\", found \"nan\""},
-    {"ZeroHmax", "\t\thmax", 0, 1, Edit::Replace, "\t\t\t0", 0, "the setting \"hmax\" must be greater than 0, found 0"},
+    {"ZeroHmax", "\t\thmax", 0, 1, Edit::Replace, "\t\t\t0", 0,
+     "the setting \"hmax\" must be greater than 0, found 0"},
     {"NegativeHmin", "\t\thmin", 0, 1, Edit::Replace, "\t\t\t-1e-9", 0,
      "the setting \"hmin\" must be greater than 0, found -1.0000000000000001e-09"},
     {"HminAboveHmax", "\t\thmin", 0, 1, Edit::Replace, "\t\t\t2", 0,
@@ -108,19 +110,23 @@ const Malformed kCases[] = {
      "expected 3 column numbers, one per time of the \"Time\" line, found 2"},
     {"TimeLineMissing", "TimeSeries", 0, 2, Edit::Delete, "", 0,
      "expected the line \"Time\tInput\" of the time series, found \"AssemblySeries\t/Assembly1\""},
-    {"AssemblyHeaderWithoutItsWord", "AssemblySeries\t/Assembly1", 0, 0, Edit::Replace, "Series\t/Assembly1", 0,
-     "expected the line \"AssemblySeries\" of the time series, found \"Series\t/Assembly1\""},
-    {"HeaderNamingNoPart", "PartSeries\t/Assembly1/Part1", 0, 0, Edit::Replace, "PartSeries\t/Assembly1/PartX", 0,
+    {"AssemblyHeaderWithoutItsWord", "AssemblySeries\t/Assembly1", 0, 0, Edit::Replace, "Series\t/Assembly1",
+     0, "expected the line \"AssemblySeries\" of the time series, found \"Series\t/Assembly1\""},
+    {"HeaderNamingNoPart", "PartSeries\t/Assembly1/Part1", 0, 0, Edit::Replace,
+     "PartSeries\t/Assembly1/PartX", 0,
      "the series names the part \"/Assembly1/PartX\", which the assembly does not hold"},
     {"HeaderNamingNoItem", "PartSeries\t/Assembly1/Part1", 0, 0, Edit::Replace, "PartSeries", 0,
      "the series names the part \"\", which the assembly does not hold"},
-    {"SecondSeriesOfAPart", "PartSeries\t/Assembly1/Part RefPoint RefSurfaces tionSeries ", 0, 0, Edit::Replace,
-     "PartSeries\t/Assembly1/Part1", 0, "a second series of the part \"/Assembly1/Part1\", which has one"},
+    {"SecondSeriesOfAPart", "PartSeries\t/Assembly1/Part RefPoint RefSurfaces tionSeries ", 0, 0,
+     Edit::Replace, "PartSeries\t/Assembly1/Part1", 0,
+     "a second series of the part \"/Assembly1/Part1\", which has one"},
     {"JointHeaderOfAnotherKind", "RevoluteJointSeries\t/Assembly1/RevoluteJoint1", 0, 0, Edit::Replace,
      "FixedJointSeries\t/Assembly1/RevoluteJoint1", 0,
-     "expected \"RevoluteJointSeries\" before the joint \"/Assembly1/RevoluteJoint1\", found \"FixedJointSeries\""},
+     "expected \"RevoluteJointSeries\" before the joint \"/Assembly1/RevoluteJoint1\", found "
+     "\"FixedJointSeries\""},
     {"MotionHeaderWithoutItsWord", "RotationalMotionSeries\t/Assembly1/Motion1", 0, 0, Edit::Replace,
-     "RotationalMotion\t/Assembly1/Motion1", 0, "expected the series of a motion, found \"RotationalMotion\t/Assembly1/Motion1\""},
+     "RotationalMotion\t/Assembly1/Motion1", 0,
+     "expected the series of a motion, found \"RotationalMotion\t/Assembly1/Motion1\""},
     {"HeaderNamingNoMotion", "RotationalMotionSeries\t/Assembly1/Motion1", 0, 0, Edit::Replace,
      "RotationalMotionSeries\t/Assembly1/Motion9", 0,
      "the series names the motion \"/Assembly1/Motion9\", which the assembly does not hold"},
@@ -165,16 +171,22 @@ std::string edited(const std::vector<std::string>& lines, const Malformed& c, st
     EXPECT_LT(at, lines.size()) << "anchor not found: " << c.anchor;
     std::vector<std::string> out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(at));
     switch (c.edit) {
-    case Edit::Replace: out.push_back(c.text); break;
-    case Edit::Delete: break;
+    case Edit::Replace:
+        out.push_back(c.text);
+        break;
+    case Edit::Delete:
+        break;
     case Edit::InsertAfter:
         out.push_back(lines[at]);
         out.push_back(c.text);
         break;
-    case Edit::CutAfter: out.push_back(lines[at]); break;
+    case Edit::CutAfter:
+        out.push_back(lines[at]);
+        break;
     }
-    if (c.edit != Edit::CutAfter) out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(at + 1), lines.end());
-    editedLine = at + 1;  // numbered from 1
+    if (c.edit != Edit::CutAfter)
+        out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(at + 1), lines.end());
+    editedLine = at + 1; // numbered from 1
     return joinLines(out, out.size());
 }
 
@@ -184,7 +196,8 @@ TEST_P(KRDLFormatMalformed, GivesItsErrorAtItsLine) {
     fillSeries(*model);
     std::size_t line = 0;
     const std::string text = edited(splitLines(written(*model)), c, line);
-    const std::string expected = "m.krdl:" + std::to_string(line + static_cast<std::size_t>(c.reported)) + ": " + c.message;
+    const std::string expected =
+        "m.krdl:" + std::to_string(line + static_cast<std::size_t>(c.reported)) + ": " + c.message;
     if (c.stops) {
         ::testing::internal::CaptureStdout();
         try {
@@ -207,13 +220,16 @@ TEST_P(KRDLFormatMalformed, GivesItsErrorAtItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KRDLFormatMalformed, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Malformed>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(KRDLFormatMalformedFiles, EmptyAndOneLineFiles) {
     for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
              {"", "m.krdl:1: expected the header line \"BrisalSolver\", found the end of the file"},
              {"BrisalSolver", "m.krdl:2: expected the line \"Assembly\", found the end of the file"},
-             {"BrisalSolver\nAssembly\n", "m.krdl:3: expected \"Notes\" at level 1, found the end of the file"}}) {
+             {"BrisalSolver\nAssembly\n",
+              "m.krdl:3: expected \"Notes\" at level 1, found the end of the file"}}) {
         try {
             readText(text);
             ADD_FAILURE() << "no error for " << text;
@@ -233,7 +249,8 @@ TEST(KRDLFormatMalformedFiles, CutAtEveryLine) {
     const auto lines = splitLines(text);
     std::size_t modelEnd = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] == "TimeSeries") modelEnd = i;
+        if (lines[i] == "TimeSeries")
+            modelEnd = i;
     }
     ASSERT_GT(modelEnd, 0u);
     const std::string modelOnly = joinLines(lines, modelEnd);
@@ -271,5 +288,5 @@ TEST(KRDLFormatMalformedFiles, CutAtEveryLine) {
     EXPECT_EQ(written(*readText(noEnd)), text);
 }
 
-}  // namespace
-}  // namespace Qor
+} // namespace
+} // namespace Qor

@@ -18,13 +18,16 @@ namespace {
 
 using namespace krdlformat;
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 void expectSameMatrix(const FullMatrix<double>& a, const FullMatrix<double>& b) {
     ASSERT_EQ(a.size(), 3u);
     ASSERT_EQ(b.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_TRUE(sameBits((*a[i])[j], (*b[i])[j])) << i << "," << j;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_TRUE(sameBits((*a[i])[j], (*b[i])[j])) << i << "," << j;
 }
 
 TEST(KRDLFormatRoundTrip, FullModelWritesReadsAndWritesTheSameText) {
@@ -85,7 +88,8 @@ TEST(KRDLFormatRoundTrip, ValuesComeBackBitForBit) {
     ASSERT_TRUE(gear);
     EXPECT_EQ(gear->radiusI, 2.0);
     EXPECT_EQ(gear->radiusJ, 3.0);
-    EXPECT_EQ(std::dynamic_pointer_cast<KRDLPlanarJoint>(back->jointAt("/Assembly1/PlanarJoint1"))->offset, 0.25);
+    EXPECT_EQ(std::dynamic_pointer_cast<KRDLPlanarJoint>(back->jointAt("/Assembly1/PlanarJoint1"))->offset,
+              0.25);
 
     ASSERT_EQ(back->motions->size(), 4u);
     auto general = std::dynamic_pointer_cast<KRDLGeneralMotion>(back->motions->at(2));
@@ -112,15 +116,18 @@ TEST(KRDLFormatRoundTrip, ValuesComeBackBitForBit) {
 void expectSameRow(const std::shared_ptr<FullRow<double>>& a, const std::shared_ptr<FullRow<double>>& b) {
     ASSERT_TRUE(a && b);
     ASSERT_EQ(a->size(), b->size());
-    for (std::size_t i = 0; i < a->size(); ++i) EXPECT_TRUE(sameBits((*a)[i], (*b)[i]) || (std::isnan((*a)[i]) && std::isnan((*b)[i])));
+    for (std::size_t i = 0; i < a->size(); ++i)
+        EXPECT_TRUE(sameBits((*a)[i], (*b)[i]) || (std::isnan((*a)[i]) && std::isnan((*b)[i])));
 }
 
 TEST(KRDLFormatRoundTrip, SeriesOfARunComeBackAsInputSeries) {
     auto model = fullModel();
     fillSeries(*model);
     const std::string first = written(*model);
-    EXPECT_NE(first.find("\nNumber\tInput\t1\t2\t3\t\nTime\tInput\t0\t0.050000000000000003\t0.10000000000000001\t\n"),
-              std::string::npos);
+    EXPECT_NE(
+        first.find(
+            "\nNumber\tInput\t1\t2\t3\t\nTime\tInput\t0\t0.050000000000000003\t0.10000000000000001\t\n"),
+        std::string::npos);
     EXPECT_NE(first.find("\nRevoluteJointSeries\t/Assembly1/RevoluteJoint1\nFXonI\t"), std::string::npos);
     EXPECT_NE(first.find("\nGeneralMotionSeries\t/Assembly1/Motion3\n"), std::string::npos);
 
@@ -133,8 +140,10 @@ TEST(KRDLFormatRoundTrip, SeriesOfARunComeBackAsInputSeries) {
         expectSameRow(back->parts->at(i)->inbryys, model->parts->at(i)->bryys);
         expectSameRow(back->parts->at(i)->invzs, model->parts->at(i)->vzs);
     }
-    for (std::size_t i = 0; i < model->joints->size(); ++i) expectSameRow(back->joints->at(i)->intzs, model->joints->at(i)->tzs);
-    for (std::size_t i = 0; i < model->motions->size(); ++i) expectSameRow(back->motions->at(i)->infxs, model->motions->at(i)->fxs);
+    for (std::size_t i = 0; i < model->joints->size(); ++i)
+        expectSameRow(back->joints->at(i)->intzs, model->joints->at(i)->tzs);
+    for (std::size_t i = 0; i < model->motions->size(); ++i)
+        expectSameRow(back->motions->at(i)->infxs, model->motions->at(i)->fxs);
     // Not run since it was read, the model writes its input series: the same file again.
     EXPECT_EQ(written(*back), first);
 }
@@ -149,7 +158,7 @@ TEST(KRDLFormatRoundTrip, ARunItemIsWrittenWithItsInputPose) {
     part.bryys = std::make_shared<FullRow<double>>(std::vector<double>{1.5707963, 0, 0, 0});
     part.bryzs = std::make_shared<FullRow<double>>(std::vector<double>{-0.2, 0, 0, 0});
     part.inputRotationMatrix = input;
-    part.setPosition3D(9, 9, 9);  // a later pose left in the members
+    part.setPosition3D(9, 9, 9); // a later pose left in the members
     auto back = readText(written(*model));
     ASSERT_TRUE(back);
     expectSameMatrix(*back->parts->at(0)->rotationMatrix, *input);
@@ -162,13 +171,15 @@ TEST(KRDLFormatRoundTrip, LexicalVariantsReadAsTheWrittenFile) {
     auto reference = written(*readText(text));
 
     std::string crlf = "\xEF\xBB\xBF";
-    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(written(*readText(crlf)), reference);
 
     // Blanks in place of the tabs between values, no trailing tab, blank lines at the end, no last
     // line end.
     std::string blanks = text;
-    for (std::size_t at = 0; (at = blanks.find("\t0\t0\t0\t\n", at)) != std::string::npos;) blanks.replace(at, 8, " 0  0 0\n");
+    for (std::size_t at = 0; (at = blanks.find("\t0\t0\t0\t\n", at)) != std::string::npos;)
+        blanks.replace(at, 8, " 0  0 0\n");
     blanks.pop_back();
     EXPECT_EQ(written(*readText(blanks + "\n\n \t\n")), reference);
     EXPECT_EQ(written(*readText(blanks)), reference);
@@ -178,25 +189,34 @@ TEST(KRDLFormatRoundTrip, OptionalLinesAndTheFormatsEdgeCases) {
     // A gear joint with radiusJ and no radiusI, an angle joint last without theIzJz, a rotational
     // motion without marker lines, no Limits section, a boolean inside a longer word.
     const std::string text =
-        "BrisalSolver\nAssembly\n\tNotes\n\t\t\n\tName\n\t\tA\n\tPosition3D\n\t\t0 0 0\n\tRotationMatrix\n\t\t1 0 0\n"
-        "\t\t0 1 0\n\t\t0 0 1\n\tVelocity3D\n\t\t0 0 0\n\tOmega3D\n\t\t0 0 0\n\tRefPoints\n\tRefCurves\n\tRefSurfaces\n"
-        "\tParts\n\tKinematicIJs\n\tConstraintSets\n\t\tJoints\n\t\t\tGearJoint\n\t\t\t\tName\n\t\t\t\t\tG  \n"
+        "BrisalSolver\nAssembly\n\tNotes\n\t\t\n\tName\n\t\tA\n\tPosition3D\n\t\t0 0 "
+        "0\n\tRotationMatrix\n\t\t1 0 0\n"
+        "\t\t0 1 0\n\t\t0 0 1\n\tVelocity3D\n\t\t0 0 0\n\tOmega3D\n\t\t0 0 "
+        "0\n\tRefPoints\n\tRefCurves\n\tRefSurfaces\n"
+        "\tParts\n\tKinematicIJs\n\tConstraintSets\n\t\tJoints\n\t\t\tGearJoint\n\t\t\t\tName\n\t\t\t\t\tG  "
+        "\n"
         "\t\t\t\tMarkerI\n\t\t\t\t\t/A/M1\n\t\t\t\tMarkerJ\n\t\t\t\t\t/A/M2\n\t\t\t\tradiusJ\n\t\t\t\t\t2.5\n"
-        "\t\t\tAngleJoint\n\t\t\t\tName\n\t\t\t\t\tJ\n\t\t\t\tMarkerI\n\t\t\t\t\t/A/M1\n\t\t\t\tMarkerJ\n\t\t\t\t\t/A/M2\n"
-        "\t\tMotions\n\t\t\tRotationalMotion\n\t\t\t\tName\n\t\t\t\t\tR\n\t\t\t\tMotionJoint\n\t\t\t\t\t/A/J\n"
-        "\t\t\t\tRotationZ\n\t\t\t\t\ttime\n\t\tGeneralConstraintSets\n\tForceTorques\n\tConstantGravity\n\t\t0 0 0\n"
-        "\tSimulationParameters\n\t\ttstart\n\t\t\t0\n\t\ttend\n\t\t\t1\n\t\thmin\n\t\t\t1e-9\n\t\thmax\n\t\t\t1\n"
-        "\t\thout\n\t\t\t0.1\n\t\terrorTol\n\t\t\t1e-6\n\tAnimationParameters\n\t\tnframe\n\t\t\t1\n\t\ticurrent\n"
-        "\t\t\t1\n\t\tistart\n\t\t\t1\n\t\tiend\n\t\t\t1\n\t\tisForward\n\t\t\tuntrue\n\t\tframesPerSecond\n\t\t\t30\n";
+        "\t\t\tAngleJoint\n\t\t\t\tName\n\t\t\t\t\tJ\n\t\t\t\tMarkerI\n\t\t\t\t\t/A/"
+        "M1\n\t\t\t\tMarkerJ\n\t\t\t\t\t/A/M2\n"
+        "\t\tMotions\n\t\t\tRotationalMotion\n\t\t\t\tName\n\t\t\t\t\tR\n\t\t\t\tMotionJoint\n\t\t\t\t\t/A/"
+        "J\n"
+        "\t\t\t\tRotationZ\n\t\t\t\t\ttime\n\t\tGeneralConstraintSets\n\tForceTorques\n\tConstantGravity\n\t"
+        "\t0 0 0\n"
+        "\tSimulationParameters\n\t\ttstart\n\t\t\t0\n\t\ttend\n\t\t\t1\n\t\thmin\n\t\t\t1e-"
+        "9\n\t\thmax\n\t\t\t1\n"
+        "\t\thout\n\t\t\t0.1\n\t\terrorTol\n\t\t\t1e-"
+        "6\n\tAnimationParameters\n\t\tnframe\n\t\t\t1\n\t\ticurrent\n"
+        "\t\t\t1\n\t\tistart\n\t\t\t1\n\t\tiend\n\t\t\t1\n\t\tisForward\n\t\t\tuntrue\n\t\tframesPerSecond\n"
+        "\t\t\t30\n";
     auto a = readText(text);
     ASSERT_TRUE(a);
     auto gear = std::dynamic_pointer_cast<KRDLGearJoint>(a->joints->at(0));
-    EXPECT_EQ(gear->name, "G  ");  // trailing blanks are part of a name
+    EXPECT_EQ(gear->name, "G  "); // trailing blanks are part of a name
     EXPECT_EQ(gear->radiusI, 0.0);
     EXPECT_EQ(gear->radiusJ, 2.5);
     EXPECT_EQ(std::dynamic_pointer_cast<KRDLAngleJoint>(a->joints->at(1))->theIzJz, 0.0);
     EXPECT_TRUE(a->limits->empty());
-    EXPECT_EQ(a->motions->at(0)->markerI, "/A/M1");  // from the joint
+    EXPECT_EQ(a->motions->at(0)->markerI, "/A/M1"); // from the joint
     EXPECT_TRUE(a->animationParameters->isForward);
     // Written back, the optional lines are present and read the same.
     const std::string again = written(*a);
@@ -225,9 +245,12 @@ TEST(KRDLFormatRoundTrip, AModelWithMotionsAndNoJointsKeepsItsMotionSeries) {
     auto model = fullModel();
     model->joints->clear();
     for (auto& motion : *model->motions) {
-        if (auto r = std::dynamic_pointer_cast<KRDLRotationalMotion>(motion)) r->setMotionJoint("");
-        if (auto t = std::dynamic_pointer_cast<KRDLTranslationalMotion>(motion)) t->setMotionJoint("");
-        if (auto w = std::dynamic_pointer_cast<KRDLAllowRotation>(motion)) w->setMotionJoint("");
+        if (auto r = std::dynamic_pointer_cast<KRDLRotationalMotion>(motion))
+            r->setMotionJoint("");
+        if (auto t = std::dynamic_pointer_cast<KRDLTranslationalMotion>(motion))
+            t->setMotionJoint("");
+        if (auto w = std::dynamic_pointer_cast<KRDLAllowRotation>(motion))
+            w->setMotionJoint("");
     }
     model->limits->clear();
     fillSeries(*model);
@@ -238,8 +261,8 @@ TEST(KRDLFormatRoundTrip, AModelWithMotionsAndNoJointsKeepsItsMotionSeries) {
     EXPECT_EQ(written(*back), first);
 }
 
-}  // namespace
-}  // namespace Qor
+} // namespace
+} // namespace Qor
 
 #include "KRDLAssemblyFixture.h"
 
@@ -269,7 +292,8 @@ TEST(KRDLFormatRoundTripRun, ARunPendulumRoundTripsItsSeriesAndInputPose) {
     // The times come back with the input state's time taken from the first output.
     const auto& times = *pendulum.assembly->times;
     ASSERT_EQ(back->times->size(), times.size());
-    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_TRUE(sameBits((*back->times)[i], times[i]));
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_TRUE(sameBits((*back->times)[i], times[i]));
     EXPECT_EQ((*back->times)[0], times[1]);
     // The pose written is the input state's, the matrix exactly as it was, not the last output's.
     expectSameMatrix(*back->parts->at(0)->rotationMatrix, *part.inputRotationMatrix);
@@ -285,8 +309,8 @@ TEST(KRDLFormatRoundTripRun, ARunPendulumRoundTripsItsSeriesAndInputPose) {
     expectSameRow(rerun->parts->at(0)->inxs, back->parts->at(0)->xs);
 }
 
-}  // namespace
-}  // namespace Qor
+} // namespace
+} // namespace Qor
 
 namespace Qor {
 namespace {
@@ -312,8 +336,10 @@ TEST(KRDLFormatWriter, TheStreamsLocaleDoesNotChangeTheFile) {
 // file that was there.
 TEST(KRDLFormatWriter, RefusesWhatCannotBeReadBack) {
     const std::pair<const char*, std::function<void(KRDLAssembly&)>> cases[] = {
-        {"Part name \"Part\t1\" contains a tab or a line end", [](KRDLAssembly& a) { a.parts->at(0)->name = "Part\t1"; }},
-        {"Marker name \" M\" begins with white space", [](KRDLAssembly& a) { a.refPoints->at(0)->markers->at(0)->name = " M"; }},
+        {"Part name \"Part\t1\" contains a tab or a line end",
+         [](KRDLAssembly& a) { a.parts->at(0)->name = "Part\t1"; }},
+        {"Marker name \" M\" begins with white space",
+         [](KRDLAssembly& a) { a.refPoints->at(0)->markers->at(0)->name = " M"; }},
         {"/Assembly1/Part1: cannot write the value nan, which is not finite",
          [](KRDLAssembly& a) { (*a.parts->at(0)->position3D)[1] = std::nan(""); }},
         {"/Assembly1/Part1/MassMarker: cannot write the value inf, which is not finite",
@@ -321,10 +347,15 @@ TEST(KRDLFormatWriter, RefusesWhatCannotBeReadBack) {
         {"/Assembly1/Limit1: cannot write the limit type \"<\", which is not \"=<\" or \"=>\"",
          [](KRDLAssembly& a) { a.limits->at(0)->type = "<"; }},
         {"/Assembly1/Motion1: cannot write the expression \"2*(time\" of \"RotationZ\", which does not parse",
-         [](KRDLAssembly& a) { std::dynamic_pointer_cast<KRDLRotationalMotion>(a.motions->at(0))->rotationZ = "2*(time"; }},
+         [](KRDLAssembly& a) {
+             std::dynamic_pointer_cast<KRDLRotationalMotion>(a.motions->at(0))->rotationZ = "2*(time";
+         }},
         {"/Assembly1/Motion3: cannot write the rotation axis 4, which is not 1, 2 or 3",
-         [](KRDLAssembly& a) { (*std::dynamic_pointer_cast<KRDLGeneralMotion>(a.motions->at(2))->rotationOrder)[1] = 4; }},
-        {"/Assembly1: the text \"two?lines\" contains a line end", [](KRDLAssembly& a) { a.notes = "two\nlines"; }},
+         [](KRDLAssembly& a) {
+             (*std::dynamic_pointer_cast<KRDLGeneralMotion>(a.motions->at(2))->rotationOrder)[1] = 4;
+         }},
+        {"/Assembly1: the text \"two?lines\" contains a line end",
+         [](KRDLAssembly& a) { a.notes = "two\nlines"; }},
         {"/Assembly1: cannot write the settings: the setting \"hmin\" must be greater than 0, found 0",
          [](KRDLAssembly& a) { a.simulationParameters->hmin = 0.0; }},
         {"/Assembly1/Part1: cannot write the feature order line \"\tStep\", which does not stand deeper",
@@ -345,10 +376,11 @@ TEST(KRDLFormatWriter, RefusesWhatCannotBeReadBack) {
         }
         EXPECT_THROW(model->outputFile(path.string()), std::exception) << message;
         std::ifstream in(path, std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before) << message;
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before)
+            << message;
     }
     std::filesystem::remove(path);
 }
 
-}  // namespace
-}  // namespace Qor
+} // namespace
+} // namespace Qor
