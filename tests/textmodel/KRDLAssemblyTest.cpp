@@ -204,8 +204,10 @@ TEST(KRDLAssemblyFiles, ReadThenRunKeepsTimesAndSeriesInStep) {
     std::shared_ptr<KRDLAssembly> read;
     std::string log = capturedLog([&] { read = KRDLAssembly::assemblyFromFile("run.krdl"); });
     EXPECT_EQ(log.find("FileName = run.krdl\n\n"), 0u) << log;
-    capturedLog([&] { read->runKINEMATIC(); });
+    log = capturedLog([&] { read->runKINEMATIC(); });
     ASSERT_FALSE(read->lastRunStopped()) << read->lastRunMessage();
+    // The run repeats the series the file holds: nothing to report.
+    EXPECT_EQ(log.find(" != "), std::string::npos) << log;
     EXPECT_EQ(read->times->size(), read->parts->at(0)->xs->size());
     EXPECT_EQ(read->times->size(), 4u);
     read->updateForFrame(read->numberOfFrames() - 1);
@@ -215,6 +217,15 @@ TEST(KRDLAssemblyFiles, ReadThenRunKeepsTimesAndSeriesInStep) {
     std::shared_ptr<KRDLAssembly> again;
     capturedLog([&] { again = KRDLAssembly::assemblyFromFile("again.krdl"); });
     EXPECT_EQ(again->times->size(), 4u);
+
+    // A model changed after it was stored reports where its last output departs from the file.
+    std::shared_ptr<KRDLAssembly> changed;
+    capturedLog([&] { changed = KRDLAssembly::assemblyFromFile("run.krdl"); });
+    std::dynamic_pointer_cast<KRDLRotationalMotion>(changed->motions->at(0))->setRotationZ("2*time");
+    log = capturedLog([&] { changed->runKINEMATIC(); });
+    EXPECT_EQ(countOf(log, "3 xs "), 1u) << log;
+    EXPECT_EQ(countOf(log, "3 ys "), 1u) << log;
+    EXPECT_EQ(countOf(log, " zs "), 0u) << log;
 }
 
 TEST(KRDLAssemblyFiles, ReadWriteFileLeavesACopyThatReadsBackEqual) {
