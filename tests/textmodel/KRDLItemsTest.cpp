@@ -514,6 +514,26 @@ TEST(KRDLItems, ConnectorsNamingAbsentItemsAreReportedByName) {
             EXPECT_STREQ(e.what(), "/Assembly1/Motion2: no joint /Assembly1/Joint9");
         }
     }
+    {
+        // A limit too: it keeps its own markers, and the run names the joint it lacks.
+        Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.1, 0.1);
+        auto stop = KRDLTranslationLimit::With();
+        stop->setName("Stop");
+        stop->setMarkerI("/Assembly1/Marker1");
+        stop->setMarkerJ("/Assembly1/Part1/Marker1");
+        stop->setmotionJoint("/Assembly1/Slide");
+        stop->settype("=>");
+        stop->setlimit("0");
+        stop->settol("1e-9");
+        p.assembly->addLimit(stop);
+        EXPECT_EQ(stop->markerI, "/Assembly1/Marker1");
+        try {
+            capturedLog([&] { p.assembly->runKINEMATIC(); });
+            FAIL() << "no error";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "/Assembly1/Stop: no joint /Assembly1/Slide");
+        }
+    }
 }
 
 TEST(KRDLItems, ForceTorqueConnectorsAreNotBuilt) {
