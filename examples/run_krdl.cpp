@@ -212,6 +212,10 @@ int main(int argc, char** argv) {
         std::cout.flush();
         std::cerr << verdict(options.model, e.what()) << std::endl;
         return 1;
+    } catch (...) {
+        std::cout.flush();
+        std::cerr << verdict(options.model, "the run failed for an unknown reason") << std::endl;
+        return 1;
     }
     std::cout.flush();
     if (logFile.is_open() && !logFile) {

@@ -606,7 +606,9 @@ void KRDLRefItem::deleteQor() {
 }
 
 void KRDLRefItem::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
-    checkPose(*this);
+    // A reference point adds no level to names: its quantities are named as its own.
+    checkFinite(*this, "reference point position3D", position3D);
+    checkRotation(*this, "reference point rotationMatrix", rotationMatrix);
     for (auto& marker : *markers) {
         marker->createQor(system, units);
     }
