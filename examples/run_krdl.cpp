@@ -147,7 +147,8 @@ void writeCsv(std::ostream& csv, KRDLAssembly& assembly) {
             csv << (j > 0 ? "," : "");
             const auto& series = columns[j].series;
             if (series && i < series->size()) {
-                csv << (*series)[i];
+                // Adding 0.0 turns a negative zero into 0.
+                csv << (*series)[i] + 0.0;
             }
         }
         csv << '\n';
