@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "model/Part.h"
 #include "model/System.h"
@@ -11,6 +13,7 @@
 #include "numerics/EulerParameters.h"
 #include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
+#include "numerics/FullRow.h"
 #include "textmodel/KRDLAssembly.h"
 #include "textmodel/KRDLLineReader.h"
 
@@ -29,6 +32,32 @@ void KRDLAssembly::appendToDraggingLog(const std::string& text) {
 }
 
 void KRDLAssembly::writeSnapshot(const std::string& path) {
+    // A snapshot holds the model as it stands now, the dragged parts where the host put them: the
+    // writer takes a pose from the series' input state when there are series, so the series and
+    // the output times are set aside while it writes (and put back whatever happens).
+    struct SetAside {
+        std::vector<std::pair<std::shared_ptr<FullRow<double>>*, std::shared_ptr<FullRow<double>>>> rows;
+        void take(std::shared_ptr<FullRow<double>>& row) {
+            rows.emplace_back(&row, row);
+            row = std::make_shared<FullRow<double>>();
+        }
+        void takePoseSeries(KRDLSpatialContainer& c) {
+            for (auto* row : {&c.xs, &c.ys, &c.zs, &c.bryxs, &c.bryys, &c.bryzs, &c.vxs, &c.vys, &c.vzs,
+                              &c.omexs, &c.omeys, &c.omezs}) {
+                take(*row);
+            }
+        }
+        ~SetAside() {
+            for (auto& [row, kept] : rows) {
+                *row = kept;
+            }
+        }
+    } aside;
+    aside.take(times);
+    aside.takePoseSeries(*this);
+    for (const auto& part : *parts) {
+        aside.takePoseSeries(*part);
+    }
     try {
         outputFile(path);
     } catch (const std::exception& e) {

@@ -174,6 +174,11 @@ TEST(KRDLDrag, AReplayedLogGivesTheLivePoses) {
     for (const char* file : {"runPreDrag.krdl", "runDragStep.krdl", "dragging.log"}) {
         EXPECT_TRUE(fs::exists(file)) << file;
     }
+    // The last snapshot shows the dragged part where the host put it, just before the solve.
+    std::shared_ptr<KRDLAssembly> snapshot;
+    capturedLog([&] { snapshot = KRDLAssembly::assemblyFromFile("runDragStep.krdl"); });
+    EXPECT_NEAR((*snapshot->parts->at(0)->position3D)[0], 2.0 * std::cos(1.1), 1e-12);
+    EXPECT_TRUE(snapshot->times->empty());
     const std::string logText = fileText("dragging.log");
     EXPECT_EQ(logText.rfind("runPreDrag\nrunDragStep\n\tName\n\t\tLink 2\n\tPosition3D\n", 0), 0u) << logText;
     EXPECT_NE(logText.find("runPostDrag\n"), std::string::npos);
