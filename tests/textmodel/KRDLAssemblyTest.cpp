@@ -39,6 +39,14 @@ size_t countOf(const std::string& text, const std::string& what) {
 TEST(KRDLAssemblyRun, PendulumReactionsAboutTheOrigin) {
     const double w = 1.5, g = 9.81, m = 2.0, px = 2.0, py = 3.0;
     Pendulum p(px, py, w, g, m, 1.0, 0.25);
+    // Run from the file the model writes, through the reader.
+    ScratchFolder scratch;
+    p.assembly->outputFile("pendulum.krdl");
+    capturedLog([&] { p.assembly = KRDLAssembly::assemblyFromFile("pendulum.krdl"); });
+    p.part = p.assembly->partAt("/Assembly1/Part1");
+    p.joint = std::dynamic_pointer_cast<KRDLRevoluteJoint>(p.assembly->jointAt("/Assembly1/Joint1"));
+    p.motion = std::dynamic_pointer_cast<KRDLRotationalMotion>(p.assembly->motionAt("/Assembly1/Motion1"));
+    ASSERT_TRUE(p.part && p.joint && p.motion);
     std::string log = capturedLog([&] { p.assembly->runKINEMATIC(); });
     ASSERT_FALSE(p.assembly->lastRunStopped()) << p.assembly->lastRunMessage();
 
@@ -81,6 +89,12 @@ TEST(KRDLAssemblyRun, SliderCrankFollowsTheClosedForm) {
     const double th0 = 0.2, w = 2.0 * kPi;
     SliderCrank sc(th0, w, 1.0, 0.125);
     const double r = sc.r, l = sc.l;
+    ScratchFolder scratch;
+    sc.assembly->outputFile("slider-crank.krdl");
+    capturedLog([&] { sc.assembly = KRDLAssembly::assemblyFromFile("slider-crank.krdl"); });
+    sc.crank = sc.assembly->partAt("/Assembly1/Crank");
+    sc.slider = sc.assembly->partAt("/Assembly1/Slider");
+    ASSERT_TRUE(sc.crank && sc.slider);
     capturedLog([&] { sc.assembly->runKINEMATIC(); });
     ASSERT_FALSE(sc.assembly->lastRunStopped()) << sc.assembly->lastRunMessage();
     const size_t n = sc.assembly->times->size();
