@@ -125,7 +125,9 @@ std::string KRDLItem::readString(const std::string& line) {
 }
 
 std::string KRDLItem::readStringOffTop(KRDLLines& lines) {
-    const auto tokens = krdlTokens(popOffTop(lines));
+    // The tokens view the line: it must outlive them.
+    const std::string line = popOffTop(lines);
+    const auto tokens = krdlTokens(line);
     return tokens.empty() ? std::string() : std::string(tokens.front());
 }
 
