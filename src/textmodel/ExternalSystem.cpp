@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "numerics/Exceptions.h"
+#include "textmodel/KRDLAssembly.h"
 
 namespace Qor {
 
@@ -14,37 +15,43 @@ namespace {
 
 } // namespace
 
-void ExternalSystem::hostCallback() {
+KRDLAssembly* ExternalSystem::textAssembly() {
     if (cadSystem != nullptr) {
-        return;
+        return nullptr;
     }
     if (krdlAssembly != nullptr) {
-        // The text assembly's model building and result series are not part of this build.
-        throwToBeImplemented();
+        return krdlAssembly;
     }
     if (thirdLink != nullptr) {
-        return;
+        return nullptr;
     }
     throwToBeImplemented();
 }
 
-void ExternalSystem::preQorrun(std::shared_ptr<System> /*system*/) {
-    hostCallback();
+void ExternalSystem::preQorrun(std::shared_ptr<System> system) {
+    if (KRDLAssembly* assembly = textAssembly()) {
+        assembly->preQorrun(system);
+    }
 }
 
-void ExternalSystem::preQorrunDragStep(std::shared_ptr<System> /*system*/,
-                                       std::shared_ptr<PartList> /*dragParts*/) {
+void ExternalSystem::preQorrunDragStep(std::shared_ptr<System> system, std::shared_ptr<PartList> dragParts) {
     if (krdlAssembly != nullptr) {
-        throwToBeImplemented();
+        krdlAssembly->preQorrunDragStep(system, dragParts);
     }
 }
 
 void ExternalSystem::updateFromQor() {
-    hostCallback();
+    if (KRDLAssembly* assembly = textAssembly()) {
+        assembly->updateFromQor();
+    }
 }
 
-void ExternalSystem::outputFor(AnalysisType /*type*/) {
-    hostCallback();
+void ExternalSystem::outputFor(AnalysisType type) {
+    if (KRDLAssembly* assembly = textAssembly()) {
+        assembly->updateFromQor();
+        assembly->compareResults(type);
+        assembly->outputResults(type);
+    }
 }
 
 void ExternalSystem::logString(const std::string& str) {

@@ -46,9 +46,10 @@ public:
     void* thirdLink = nullptr;
 
 private:
-    // The host-side callbacks: nothing with a CAD system, the text assembly's (not reachable in this
-    // build of the channel), else an error unless the third link is set.
-    void hostCallback();
+    // The host that takes the callbacks: none with a CAD system linked (it built its model in code
+    // and takes nothing back), else the text assembly; with neither, none when the third link is
+    // set, else SimulationStoppingError("To be implemented.").
+    KRDLAssembly* textAssembly();
 };
 
 } // namespace Qor

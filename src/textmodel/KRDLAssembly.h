@@ -1,0 +1,259 @@
+#pragma once
+
+// KRDLAssembly: the root of the text model of one assembly and the object a host talks to. It is
+// the ground part of its mechanism (a spatial container fixed in space), owns every other item,
+// and offers the entry points that read a .krdl file, build and run the solver model, drag parts,
+// and write the model back. Its sources are split by job:
+//   KRDLAssembly.cpp       entry points, building in code, lookups, runs, writing a file
+//   KRDLAssemblyQor.cpp    building the solver model and reading results back
+//   KRDLAssemblyDrag.cpp   dragging and the dragging log
+//   KRDLAssemblyFile.cpp   the file's sections and the time series
+//   KRDLAssemblyDemos.cpp  the demonstrations
+//
+// One assembly and its solver system are used by one caller at a time.
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "textmodel/KRDLSpatialItem.h"
+
+namespace Qor {
+
+class KRDLItemIJ;
+class KRDLConstraintSet;
+class KRDLJoint;
+class KRDLMotion;
+class KRDLLimit;
+class KRDLForceTorque;
+class KRDLConstantGravity;
+class KRDLSimulationParameters;
+class KRDLAnimationParameters;
+class KRDLTime;
+
+class KRDLAssembly : public KRDLSpatialContainer {
+public:
+    using PartList = std::vector<std::shared_ptr<KRDLPart>>;
+    using ItemIJList = std::vector<std::shared_ptr<KRDLItemIJ>>;
+    using ConstraintSetList = std::vector<std::shared_ptr<KRDLConstraintSet>>;
+    using JointList = std::vector<std::shared_ptr<KRDLJoint>>;
+    using MotionList = std::vector<std::shared_ptr<KRDLMotion>>;
+    using LimitList = std::vector<std::shared_ptr<KRDLLimit>>;
+    using ForceTorqueList = std::vector<std::shared_ptr<KRDLForceTorque>>;
+    using MarkerMap = std::map<std::string, std::shared_ptr<KRDLMarker>>;
+    using QorPartList = std::vector<std::shared_ptr<Part>>;
+
+    KRDLAssembly();
+    ~KRDLAssembly() override;
+    // A new assembly, initialised.
+    static std::shared_ptr<KRDLAssembly> With();
+
+    // ---- Overrides ----
+    KRDLAssembly* root() override;
+    KRDLSpatialContainer* partOrAssembly() override;
+    // The container's initialisation, the ground's massless mass marker, empty times.
+    void initialize() override;
+    std::string classname() override;
+    // Drops the solver objects of the whole model.
+    void deleteQor() override;
+    // Builds the whole solver model (see preQorrun for the order).
+    void createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) override;
+    void updateForFrame(size_t index) override;
+    // Appends the current solver state of the assembly, its parts and its connectors to the series.
+    void updateFromQor() override;
+    void compareResults(AnalysisType analysisType) override;
+    void outputResults(AnalysisType analysisType) override;
+    // The ground neither moves nor turns: new zero columns.
+    ColPtr vOcmO() override;
+    ColPtr omeOpO() override;
+
+    // ---- Files ----
+    // Read, build and run; nothing is written. std::invalid_argument "File not found." when the
+    // file cannot be opened; a second line other than "Assembly" does nothing.
+    static void runFile(const std::string& path);
+    // Read without running. std::invalid_argument "File not found." when it cannot be opened, and
+    // naming the file when its second line is not "Assembly".
+    static std::shared_ptr<KRDLAssembly> assemblyFromFile(const std::string& path);
+    // Read, run, write "assembly.krdl" in the working directory and run that file.
+    static void readWriteFile(const std::string& path);
+    // Writes the model (and its series) with 17 significant digits. The file is written beside the
+    // target under a temporary name and renamed over it once complete; std::runtime_error naming
+    // the path when it cannot be written.
+    void outputFile(const std::string& path);
+
+    // ---- Runs ----
+    // A new System linked to this assembly, run kinematically. A SimulationStoppingError ends the
+    // run: its message is logged ("Qor: " + message) and lastRunStopped() becomes true.
+    void runKINEMATIC();
+    // The initial conditions only (tstart = tend = 0), with fresh simulation parameters.
+    void solve();
+    // True when the last runKINEMATIC ended on a SimulationStoppingError; its message.
+    bool lastRunStopped() const { return runStopped; }
+    const std::string& lastRunMessage() const { return runMessage; }
+
+    // ---- Dragging ----
+    void runPreDrag();
+    // Never raises: five tries with moves of 1, 1/2, 1/4, 1/8, 1/16 of the way, then back to the
+    // last solved pose.
+    void runDragStep(std::shared_ptr<PartList> dragParts);
+    void runPostDrag();
+    // Before each drag solve (through the host channel): every solver part starts from its text
+    // pose.
+    void preQorrunDragStep(std::shared_ptr<System> system, std::shared_ptr<QorPartList> dragQorParts);
+    void restorePosRot();
+    // Replays a dragging log written with debug set.
+    void runDraggingLog(const std::string& path);
+
+    // ---- Building the solver model (called through the host channel) ----
+    // calcCharacteristicDimensions, deleteQor, createQor, then the ground is fixed.
+    void preQorrun(std::shared_ptr<System> system);
+    void calcCharacteristicDimensions();
+    double calcCharacteristicMass();
+    double calcCharacteristicLength();
+    double calcCharacteristicTime();
+
+    // ---- Building the model in code (each item's owner becomes the assembly) ----
+    void addPart(std::shared_ptr<KRDLPart> part);
+    void addJoint(std::shared_ptr<KRDLJoint> joint);
+    void addMotion(std::shared_ptr<KRDLMotion> motion);
+    void addLimit(std::shared_ptr<KRDLLimit> limit);
+    void setConstantGravity(std::shared_ptr<KRDLConstantGravity> gravity);
+    void setSimulationParameters(std::shared_ptr<KRDLSimulationParameters> parameters);
+    void setNotes(const std::string& str) { notes = str; }
+    void setDebug(bool flag) { debug = flag; }
+    // Logs "FileName = " + path and an empty line, then stores the path.
+    void setFilename(const std::string& path);
+    // The ground's mass marker: mass, density and moments of inertia all zero.
+    void initprincipalMassMarker();
+
+    // ---- Lookups by full name (none: an empty pointer) ----
+    std::shared_ptr<KRDLPart> partAt(const std::string& fullName) const;
+    std::shared_ptr<KRDLPart> partNamed(const std::string& fullName) const;
+    std::shared_ptr<KRDLPart> partPartialNamed(const std::string& text) const;
+    std::shared_ptr<KRDLJoint> jointAt(const std::string& fullName) const;
+    std::shared_ptr<KRDLMotion> motionAt(const std::string& fullName) const;
+    std::shared_ptr<KRDLForceTorque> forceTorqueAt(const std::string& fullName) const;
+    // The assembly's own markers first, then each part's, in list order.
+    std::shared_ptr<KRDLMarker> markerAt(const std::string& fullName) const;
+    // The same markers by full name; of two with one name the first stays.
+    std::shared_ptr<MarkerMap> markerMap() const;
+    // Joints, motions, kinematic IJs, forces/torques (not limits).
+    std::shared_ptr<ItemIJList> connectorList() const;
+    static std::shared_ptr<KRDLSpatialContainer> spatialContainerAt(std::shared_ptr<KRDLAssembly> assembly,
+                                                                    const std::string& fullName);
+    std::shared_ptr<KRDLTime> geoTime() const { return time; }
+    size_t numberOfFrames() const;
+    std::shared_ptr<Units> getUnits() const { return units; }
+    std::shared_ptr<System> getSystem() const { return system; }
+
+    // ---- Reading and writing the .krdl text form ----
+    void parseKRDL(KRDLLines& lines) override;
+    void storeOnLevel(std::ostream& os, int level) override;
+    void storeOnTimeSeries(std::ostream& os) override;
+    void readNotes(KRDLLines& lines);
+    void readParts(KRDLLines& lines);
+    void readPart(KRDLLines& lines);
+    void readKinematicIJs(KRDLLines& lines);
+    void readConstraintSets(KRDLLines& lines);
+    void readJoints(KRDLLines& lines);
+    void readMotions(KRDLLines& lines);
+    void readLimits(KRDLLines& lines);
+    void readGeneralConstraintSets(KRDLLines& lines);
+    void readForcesTorques(KRDLLines& lines);
+    void readConstantGravity(KRDLLines& lines);
+    void readSimulationParameters(KRDLLines& lines);
+    void readAnimationParameters(KRDLLines& lines);
+    void readTimeSeries(KRDLLines& lines);
+    void readTimes(KRDLLines& lines);
+    void readAssemblySeries(KRDLLines& lines);
+    void readPartSeriesMany(KRDLLines& lines);
+    void readPartSeries(KRDLLines& lines);
+    void readJointSeriesMany(KRDLLines& lines);
+    void readJointSeries(KRDLLines& lines);
+    void readMotionSeriesMany(KRDLLines& lines);
+    void readMotionSeries(KRDLLines& lines);
+    void storeOnLevelNotes(std::ostream& os, int level);
+    void storeOnLevelParts(std::ostream& os, int level);
+    void storeOnLevelKinematicIJs(std::ostream& os, int level);
+    void storeOnLevelConstraintSets(std::ostream& os, int level);
+    void storeOnLevelJoints(std::ostream& os, int level);
+    void storeOnLevelMotions(std::ostream& os, int level);
+    void storeOnLevelLimits(std::ostream& os, int level);
+    void storeOnLevelGeneralConstraintSets(std::ostream& os, int level);
+    void storeOnLevelForceTorques(std::ostream& os, int level);
+    // ---- end of reading and writing ----
+
+    // ---- Demonstrations ----
+    // Pendulums built in code and run to their initial conditions (textmodel/Demonstrations.h
+    // gives the models).
+    static void runSinglePendulum();
+    static void runSinglePendulumSimplified();
+    static void runSinglePendulumSuperSimplified();
+    static void runSinglePendulumSuperSimplified2();
+    // Dragging of the test models in ../../testapp/ with debug on, leaving the snapshots and the
+    // dragging log in the working directory; the LogTest variants then replay the log.
+    static void runDraggingTest();
+    static void runDraggingTest2();
+    static void runDraggingTest3();
+    static void runDraggingLogTest();
+    static void runDraggingLogTest2();
+    static void runDraggingLogTest3();
+    // ---- end of demonstrations ----
+
+    std::string filename;
+    std::string notes = "(Text string: '' runs: (Core.RunArray runs: #() values: #()))";
+    std::shared_ptr<PartList> parts;
+    std::shared_ptr<ItemIJList> kinematicIJs;
+    std::shared_ptr<ConstraintSetList> constraintSets;
+    std::shared_ptr<JointList> joints;
+    std::shared_ptr<MotionList> motions;
+    std::shared_ptr<LimitList> limits;
+    std::shared_ptr<ForceTorqueList> forcesTorques;
+    std::shared_ptr<KRDLConstantGravity> constantGravity;
+    std::shared_ptr<KRDLSimulationParameters> simulationParameters;
+    std::shared_ptr<KRDLAnimationParameters> animationParameters;
+    // The output times, one entry per recorded output.
+    std::shared_ptr<FullRow<double>> times;
+    // The symbol "time" of motion and limit expressions.
+    std::shared_ptr<KRDLTime> time;
+    std::shared_ptr<Units> units;
+    // The solver system of the last run or drag.
+    std::shared_ptr<System> system;
+    // Writes the dragging snapshots and the dragging log.
+    bool debug = false;
+
+private:
+    bool runStopped = false;
+    std::string runMessage;
+
+    // Checks every connector's markers and every motion's and limit's joint before anything uses
+    // them; std::out_of_range naming the item and the missing name.
+    void checkConnectorNames() const;
+    // A new System linked to this assembly, kept as the solver system.
+    std::shared_ptr<System> newLinkedSystem();
+    // Appends a line to the dragging log and writes a snapshot; failures are logged, not raised.
+    void appendToDraggingLog(const std::string& text);
+    void writeSnapshot(const std::string& path);
+    // The series and the output times in step: a run that starts without results starts without
+    // output times.
+    void alignTimesWithSeries();
+    // Writes through a temporary file beside path, renamed over it once complete; raises
+    // std::runtime_error naming the path when the file cannot be written.
+    static void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
+
+    // The text of the dragging log written so far; rewritten whole on every append.
+    std::string draggingLogText;
+    // While a log is replayed: the log file being read, never written.
+    bool replayingDraggingLog = false;
+    // Set once runPreDrag (or runPostDrag) has assembled a system for drag steps.
+    bool dragReady = false;
+    // While the solver model is built: every marker by full name, so that each connector finds its
+    // two markers without a walk over the whole model.
+    std::shared_ptr<MarkerMap> markersWhileBuilding;
+};
+
+} // namespace Qor

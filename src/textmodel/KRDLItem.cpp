@@ -1,0 +1,100 @@
+#include "textmodel/KRDLItem.h"
+
+#include <iostream>
+#include <typeinfo>
+
+#include "model/Item.h"
+#include "model/Units.h"
+#include "numerics/Exceptions.h"
+#include "symbolic/Symbolic.h"
+#include "textmodel/KRDLAssembly.h"
+#include "textmodel/KRDLLineReader.h"
+
+namespace Qor {
+
+KRDLItem::~KRDLItem() = default;
+
+KRDLAssembly* KRDLItem::root() {
+    return owner != nullptr ? owner->root() : nullptr;
+}
+
+KRDLSpatialContainer* KRDLItem::partOrAssembly() {
+    return owner != nullptr ? owner->partOrAssembly() : nullptr;
+}
+
+KRDLPart* KRDLItem::part() {
+    return owner != nullptr ? owner->part() : nullptr;
+}
+
+void KRDLItem::initialize() {}
+
+std::string KRDLItem::classname() {
+    return Item::plainClassName(typeid(*this));
+}
+
+std::string KRDLItem::fullName(const std::string& partialName) {
+    std::string str = "/" + name + partialName;
+    return owner != nullptr ? owner->fullName(str) : str;
+}
+
+void KRDLItem::deleteQor() {
+    qorItem.reset();
+}
+
+void KRDLItem::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void KRDLItem::updateForFrame(size_t /*index*/) {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void KRDLItem::updateFromInitiallyAssembledState() {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void KRDLItem::updateFromInputState() {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void KRDLItem::updateFromQor() {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void KRDLItem::compareResults(AnalysisType /*analysisType*/) {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void KRDLItem::outputResults(AnalysisType /*analysisType*/) {
+    throw SimulationStoppingError("To be implemented.");
+}
+
+void KRDLItem::setName(const std::string& str) {
+    krdlCheckName(str, classname());
+    name = str;
+}
+
+std::shared_ptr<Units> KRDLItem::qorUnits() {
+    // Walk up to the item without owner; an assembly answers with its units, anything else (an
+    // item not yet added anywhere) with the neutral units.
+    KRDLItem* item = this;
+    while (item->owner != nullptr) {
+        item = item->owner;
+    }
+    if (auto* assembly = dynamic_cast<KRDLAssembly*>(item)) {
+        if (assembly->units) {
+            return assembly->units;
+        }
+    }
+    return std::make_shared<Units>();
+}
+
+void KRDLItem::logString(const std::string& str) {
+    std::cout << str << std::endl;
+}
+
+std::shared_ptr<Symbolic> KRDLItem::sptrConstant(double value) {
+    return Symbolic::sptrConstant(value);
+}
+
+} // namespace Qor

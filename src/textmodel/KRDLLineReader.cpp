@@ -1,0 +1,438 @@
+#include "textmodel/KRDLLineReader.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "numerics/Exceptions.h"
+#include "symbolic/Symbolic.h"
+#include "symbolic/SymbolicParser.h"
+
+namespace Qor {
+
+namespace {
+
+bool isBlankChar(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string quoted(std::string_view text) {
+    return krdlQuoted(text);
+}
+
+std::string numbersWord(std::size_t n) {
+    return n == 1 ? "1 number" : std::to_string(n) + " numbers";
+}
+
+} // namespace
+
+std::string krdlQuoted(std::string_view text) {
+    constexpr std::size_t maxShown = 60;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < maxShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        out += (c < 0x20 && c != '\t') || c == 0x7f ? '?' : static_cast<char>(c);
+    }
+    if (text.size() > maxShown)
+        out += "...";
+    out += "\"";
+    return out;
+}
+
+// ---- Lexical helpers ----
+
+std::size_t krdlLevelOf(std::string_view line) {
+    std::size_t n = 0;
+    while (n < line.size() && line[n] == '\t')
+        ++n;
+    return n;
+}
+
+bool krdlIsKeywordLine(std::string_view line, std::size_t level, std::string_view keyword) {
+    if (krdlLevelOf(line) != level)
+        return false;
+    std::string_view rest = line.substr(level);
+    while (!rest.empty() && isBlankChar(rest.back()))
+        rest.remove_suffix(1);
+    return rest == keyword;
+}
+
+std::string krdlLeftTrim(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isBlankChar(text[i]))
+        ++i;
+    return std::string(text.substr(i));
+}
+
+std::string krdlTrim(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && isBlankChar(text[b]))
+        ++b;
+    while (e > b && isBlankChar(text[e - 1]))
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+bool krdlParseDouble(std::string_view token, double& value) {
+    if (token.empty())
+        return false;
+    const char* first = token.data();
+    const char* last = token.data() + token.size();
+    // A stream writes no '+', but a hand-edited file may carry one; from_chars takes none.
+    if (*first == '+') {
+        ++first;
+        if (first == last || *first == '-' || *first == '+')
+            return false;
+    }
+    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the range of double: not a value a writer of doubles can have written.
+        return false;
+    }
+    return ec == std::errc() && ptr == last;
+}
+
+std::vector<std::string_view> krdlTokens(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isBlankChar(text[i]))
+            ++i;
+        const std::size_t b = i;
+        while (i < text.size() && !isBlankChar(text[i]))
+            ++i;
+        if (i > b)
+            tokens.push_back(text.substr(b, i - b));
+    }
+    return tokens;
+}
+
+void krdlCheckName(std::string_view name, std::string_view whose) {
+    for (char c : name) {
+        if (c == '\t' || c == '\n' || c == '\r')
+            throw std::invalid_argument(std::string(whose) + " name " + quoted(name) +
+                                        " contains a tab or a line end, which a .krdl file cannot hold");
+    }
+    if (!name.empty() && isBlankChar(name.front()))
+        throw std::invalid_argument(std::string(whose) + " name " + quoted(name) +
+                                    " begins with white space, which a .krdl file cannot hold");
+}
+
+void krdlCheckText(std::string_view text, std::string_view what) {
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        throw std::invalid_argument(std::string(what) + " " + quoted(text) +
+                                    " contains a line end, which a .krdl file cannot hold");
+}
+
+std::string krdlFormatDouble(double value) {
+    char buffer[64];
+    const auto [ptr, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    assert(ec == std::errc());
+    (void)ec;
+    return std::string(buffer, ptr);
+}
+
+bool krdlExpressionParses(const std::string& text, bool withTime) {
+    SymbolicParser parser;
+    if (withTime)
+        parser.variables->emplace("time", std::make_shared<Time>());
+    try {
+        parser.parseString(text);
+    } catch (const SimulationStoppingError&) {
+        return false;
+    }
+    return true;
+}
+
+void krdlStoreSeriesRow(std::ostream& os, std::string_view label, const std::vector<double>* result,
+                        const std::vector<double>* input, std::size_t count) {
+    const std::vector<double>* values = nullptr;
+    if (result != nullptr && result->size() == count) {
+        values = result;
+    } else if (input != nullptr && input->size() == count) {
+        values = input;
+    }
+    os << label << '\t';
+    if (values != nullptr) {
+        for (double x : *values)
+            os << krdlFormatDouble(x) << '\t';
+    }
+    os << '\n';
+}
+
+// ---- KRDLLines ----
+
+KRDLLines::KRDLLines(std::string fileName, std::vector<KRDLLine> lines, std::size_t endNumber)
+    : fileName_(std::move(fileName)), lines_(std::move(lines)), endNumber_(endNumber) {}
+
+KRDLLines KRDLLines::fromBytes(std::string_view bytes, std::string fileName) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    std::vector<KRDLLine> lines;
+    std::size_t number = 1;
+    std::size_t b = 0;
+    while (b < bytes.size()) {
+        std::size_t e = bytes.find('\n', b);
+        const bool ended = e != std::string_view::npos;
+        if (!ended)
+            e = bytes.size();
+        std::string_view text = bytes.substr(b, e - b);
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        lines.push_back(KRDLLine{std::string(text), number++});
+        b = ended ? e + 1 : e;
+    }
+    return KRDLLines(std::move(fileName), std::move(lines), number);
+}
+
+KRDLLines KRDLLines::fromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::invalid_argument("File not found.");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw std::invalid_argument(path + ": the file could not be read");
+    return fromBytes(bytes, path);
+}
+
+bool KRDLLines::popFileHeader() {
+    popOffTop("the header line \"BrisalSolver\"");
+    if (front("the line \"Assembly\"").text != "Assembly")
+        return false;
+    popOffTop("the line \"Assembly\"");
+    return true;
+}
+
+const KRDLLine& KRDLLines::front(std::string_view what) const {
+    if (empty())
+        fail("expected " + std::string(what) + ", found the end of the file");
+    return lines_[next_];
+}
+
+const KRDLLine& KRDLLines::at(std::size_t i) const {
+    assert(i < size());
+    return lines_[next_ + i];
+}
+
+void KRDLLines::advance() {
+    assert(!empty());
+    lastPoppedLevel_ = krdlLevelOf(lines_[next_].text);
+    popped_ = true;
+    ++next_;
+}
+
+KRDLLine KRDLLines::popOffTop(std::string_view what) {
+    KRDLLine line = front(what);
+    advance();
+    return line;
+}
+
+void KRDLLines::dropFront(std::size_t n) {
+    assert(n <= size());
+    next_ += n;
+}
+
+KRDLLines::Block::Block(KRDLLines& lines)
+    : Block(lines, lines.popped_ ? lines.lastPoppedLevel_ + 1
+                                 : (lines.empty() ? 0 : krdlLevelOf(lines.lines_[lines.next_].text))) {}
+
+KRDLLines::Block::Block(KRDLLines& lines, std::size_t keywordLevel)
+    : lines_(lines), saved_(lines.keywordLevel_) {
+    lines_.keywordLevel_ = keywordLevel;
+}
+
+KRDLLines::Block::~Block() {
+    lines_.keywordLevel_ = saved_;
+}
+
+std::string KRDLLines::popValueText(std::string_view after) {
+    const std::size_t level = keywordLevel_ + 1;
+    const std::string what =
+        "a value line at level " + std::to_string(level) + " after \"" + std::string(after) + "\"";
+    const KRDLLine& line = front(what);
+    if (krdlLevelOf(line.text) < level)
+        fail("expected " + what + ", found " + quoted(line.text));
+    return popOffTop(what).text.substr(level);
+}
+
+KRDLLines KRDLLines::copyFront(std::size_t n) const {
+    assert(n <= size());
+    std::vector<KRDLLine> part(lines_.begin() + static_cast<std::ptrdiff_t>(next_),
+                               lines_.begin() + static_cast<std::ptrdiff_t>(next_ + n));
+    const std::size_t end = n < size() ? lines_[next_ + n].number : endNumber_;
+    return KRDLLines(fileName_, std::move(part), end);
+}
+
+std::size_t KRDLLines::findFirst(const std::function<bool(const std::string&)>& pred) const {
+    for (std::size_t i = next_; i < lines_.size(); ++i)
+        if (pred(lines_[i].text))
+            return i - next_;
+    return size();
+}
+
+void KRDLLines::dropTrailingBlankLines() {
+    while (!empty() && krdlTrim(lines_.back().text).empty())
+        lines_.pop_back();
+}
+
+std::size_t KRDLLines::frontNumber() const {
+    return empty() ? endNumber_ : lines_[next_].number;
+}
+
+std::string KRDLLines::where() const {
+    return where(frontNumber());
+}
+
+std::string KRDLLines::where(std::size_t lineNumber) const {
+    if (fileName_.empty())
+        return "line " + std::to_string(lineNumber) + ": ";
+    return fileName_ + ":" + std::to_string(lineNumber) + ": ";
+}
+
+void KRDLLines::fail(std::string_view what) const {
+    failAt(frontNumber(), what);
+}
+
+void KRDLLines::failAt(std::size_t lineNumber, std::string_view what) const {
+    throw std::invalid_argument(where(lineNumber) + std::string(what));
+}
+
+void KRDLLines::popKeyword(std::size_t level, std::string_view keyword) {
+    const std::string expected = "\"" + std::string(keyword) + "\" at level " + std::to_string(level);
+    const KRDLLine& line = front(expected);
+    if (!krdlIsKeywordLine(line.text, level, keyword))
+        fail("expected " + expected + ", found " + quoted(line.text));
+    popOffTop(expected);
+}
+
+bool KRDLLines::frontIsKeyword(std::size_t level, std::string_view keyword) const {
+    return !empty() && krdlIsKeywordLine(lines_[next_].text, level, keyword);
+}
+
+std::string KRDLLines::popNameValue(std::string_view after) {
+    const std::size_t number = frontNumber();
+    std::string text = krdlLeftTrim(popValueText(after));
+    if (text.find_first_of("\t\r") != std::string::npos)
+        failAt(number, "the name " + quoted(text) + " after \"" + std::string(after) +
+                           "\" contains a tab or a line end");
+    return text;
+}
+
+std::string KRDLLines::popString(std::string_view after) {
+    return krdlLeftTrim(popText(after));
+}
+
+std::string KRDLLines::popTrimmed(std::string_view after) {
+    return krdlTrim(popText(after));
+}
+
+std::string KRDLLines::popText(std::string_view after) {
+    const std::string what = "a value line after \"" + std::string(after) + "\"";
+    if (front(what).text.find('\r') != std::string::npos)
+        fail("the text after \"" + std::string(after) +
+             "\" contains a carriage return, which no line of the format holds");
+    return popOffTop(what).text;
+}
+
+std::vector<double> KRDLLines::popAnyNumbers(std::string_view after, bool allowNonFinite) {
+    const std::string afterText = "after \"" + std::string(after) + "\"";
+    const KRDLLine& line = front("a value line " + afterText);
+    std::vector<double> values;
+    for (std::string_view token : krdlTokens(line.text)) {
+        double x = 0.0;
+        if (!krdlParseDouble(token, x))
+            fail("expected a number " + afterText + ", found " + quoted(token));
+        if (!allowNonFinite && !std::isfinite(x))
+            fail("expected a finite number " + afterText + ", found " + quoted(token));
+        values.push_back(x);
+    }
+    advance();
+    return values;
+}
+
+std::vector<double> KRDLLines::popNumbers(std::string_view after, std::size_t count) {
+    const std::size_t number = frontNumber();
+    std::vector<double> values = popAnyNumbers(after, false);
+    if (values.size() != count)
+        failAt(number, "expected " + numbersWord(count) + " after \"" + std::string(after) + "\", found " +
+                           std::to_string(values.size()));
+    return values;
+}
+
+std::size_t KRDLLines::popSize_t(std::string_view after) {
+    const std::string afterText = "after \"" + std::string(after) + "\"";
+    const KRDLLine& line = front("a value line " + afterText);
+    const std::string text = krdlTrim(line.text);
+    std::size_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
+        fail("expected a non-negative whole number " + afterText + ", found " + quoted(line.text));
+    advance();
+    return value;
+}
+
+int KRDLLines::popInt(std::string_view after) {
+    const std::string afterText = "after \"" + std::string(after) + "\"";
+    const KRDLLine& line = front("a value line " + afterText);
+    std::string text = krdlTrim(line.text);
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size())
+        fail("expected a whole number " + afterText + ", found " + quoted(line.text));
+    advance();
+    return value;
+}
+
+bool KRDLLines::popBool(std::string_view after) {
+    const KRDLLine& line = front("a value line after \"" + std::string(after) + "\"");
+    if (line.text.find("true") != std::string::npos) {
+        advance();
+        return true;
+    }
+    if (line.text.find("false") != std::string::npos) {
+        advance();
+        return false;
+    }
+    stopToBeImplemented("expected \"true\" or \"false\" after \"" + std::string(after) + "\", found " +
+                        quoted(line.text));
+}
+
+std::vector<double> KRDLLines::popSeriesRow(std::string_view label, std::size_t count,
+                                            std::string_view whose) {
+    const std::string what =
+        "the row \"" + std::string(label) + "\" of the series of \"" + std::string(whose) + "\"";
+    const KRDLLine& line = front(what);
+    const auto tokens = krdlTokens(line.text);
+    if (tokens.empty() || tokens.front() != label)
+        fail("expected " + what + ", found " + quoted(line.text));
+    std::vector<double> values;
+    values.reserve(tokens.size() - 1);
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        double x = 0.0;
+        if (!krdlParseDouble(tokens[i], x))
+            fail("expected a number in " + what + ", found " + quoted(tokens[i]));
+        values.push_back(x);
+    }
+    if (!values.empty() && values.size() != count)
+        fail("expected " + numbersWord(count) + " in " + what + " (one per time), found " +
+             std::to_string(values.size()));
+    advance();
+    return values;
+}
+
+void KRDLLines::stopToBeImplemented(std::string_view what) const {
+    std::cout << where() << what << std::endl;
+    throw SimulationStoppingError("To be implemented.");
+}
+
+} // namespace Qor

@@ -1,0 +1,199 @@
+#include "textmodel/KRDLMotion.h"
+
+#include <map>
+#include <sstream>
+#include <stack>
+
+#include "joints/PrescribedMotion.h"
+#include "model/System.h"
+#include "model/Units.h"
+#include "numerics/CREATE.h"
+#include "numerics/EulerAngles.h"
+#include "numerics/Exceptions.h"
+#include "numerics/FullColumn.h"
+#include "symbolic/Symbolic.h"
+#include "symbolic/SymbolicParser.h"
+#include "symbolic/UserFunction.h"
+#include "textmodel/KRDLAssembly.h"
+#include "textmodel/KRDLSettings.h"
+
+namespace Qor {
+
+namespace {
+
+template <typename T> std::shared_ptr<T> solverMotion(KRDLItem& item) {
+    auto motion = std::dynamic_pointer_cast<T>(item.qorItem);
+    if (!motion) {
+        throw std::logic_error(item.fullName("") + ": solver motion of an unexpected kind");
+    }
+    return motion;
+}
+
+} // namespace
+
+// ---- KRDLMotion ----
+
+void KRDLMotion::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    KRDLItemIJ::createQor(system, units);
+    system->addJoint(solverMotion<Joint>(*this));
+}
+
+void KRDLMotion::initMarkers() {}
+
+void KRDLMotion::initMarkersFromJoint(const std::string& jointName) {
+    if (jointName.empty()) {
+        return;
+    }
+    KRDLAssembly* assembly = root();
+    auto joint = assembly != nullptr ? assembly->jointAt(jointName) : nullptr;
+    if (!joint) {
+        return;
+    }
+    markerI = joint->markerI;
+    markerJ = joint->markerJ;
+}
+
+std::shared_ptr<SymbolicParser> KRDLMotion::newParser() {
+    auto parser = std::make_shared<SymbolicParser>();
+    parser->owner = qorItem.get();
+    parser->variables = std::make_shared<std::map<std::string, std::shared_ptr<Symbolic>>>();
+    KRDLAssembly* assembly = root();
+    if (assembly != nullptr && assembly->geoTime()) {
+        (*parser->variables)["time"] = assembly->geoTime();
+    }
+    return parser;
+}
+
+std::shared_ptr<Symbolic> KRDLMotion::parseExpression(SymbolicParser& parser, const std::string& text,
+                                                      double unit, std::shared_ptr<System> system,
+                                                      std::shared_ptr<Units> units) {
+    parser.parseUserFunction(std::make_shared<BasicUserFunction>(text, 1.0));
+    auto result = parser.stack->top();
+    parser.stack->pop();
+    result = Symbolic::times(result, sptrConstant(1.0 / unit));
+    result->createQor(system, units);
+    return result->simplified(result);
+}
+
+// ---- KRDLRotationalMotion ----
+
+std::shared_ptr<KRDLRotationalMotion> KRDLRotationalMotion::With() {
+    return CREATE<KRDLRotationalMotion>::With();
+}
+
+std::string KRDLRotationalMotion::classname() {
+    return "KRDLRotationalMotion";
+}
+
+std::shared_ptr<ItemIJ> KRDLRotationalMotion::qorClassNew() {
+    return CREATE<ZRotation>::With();
+}
+
+void KRDLRotationalMotion::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    KRDLMotion::createQor(system, units);
+    auto parser = newParser();
+    auto expression = parseExpression(*parser, rotationZ, units->angle, system, units);
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    expression->printOn(line);
+    logString(line.str());
+    solverMotion<ZRotation>(*this)->phiBlk = expression;
+}
+
+void KRDLRotationalMotion::initMarkers() {
+    initMarkersFromJoint(motionJoint);
+}
+
+// ---- KRDLTranslationalMotion ----
+
+std::shared_ptr<KRDLTranslationalMotion> KRDLTranslationalMotion::With() {
+    return CREATE<KRDLTranslationalMotion>::With();
+}
+
+std::string KRDLTranslationalMotion::classname() {
+    return "KRDLTranslationalMotion";
+}
+
+std::shared_ptr<ItemIJ> KRDLTranslationalMotion::qorClassNew() {
+    return CREATE<ZTranslation>::With();
+}
+
+void KRDLTranslationalMotion::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    KRDLMotion::createQor(system, units);
+    auto parser = newParser();
+    solverMotion<ZTranslation>(*this)->zBlk =
+        parseExpression(*parser, translationZ, units->length, system, units);
+}
+
+void KRDLTranslationalMotion::initMarkers() {
+    initMarkersFromJoint(motionJoint);
+}
+
+// ---- KRDLGeneralMotion ----
+
+KRDLGeneralMotion::KRDLGeneralMotion() {
+    rIJI = std::make_shared<std::vector<std::string>>(3);
+    angIJJ = std::make_shared<std::vector<std::string>>(3);
+    rotationOrder = std::make_shared<std::vector<size_t>>(std::vector<size_t>{1, 2, 3});
+}
+
+std::shared_ptr<KRDLGeneralMotion> KRDLGeneralMotion::With() {
+    return CREATE<KRDLGeneralMotion>::With();
+}
+
+std::string KRDLGeneralMotion::classname() {
+    return "KRDLGeneralMotion";
+}
+
+std::shared_ptr<ItemIJ> KRDLGeneralMotion::qorClassNew() {
+    return CREATE<FullMotion>::With();
+}
+
+void KRDLGeneralMotion::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    KRDLMotion::createQor(system, units);
+    auto motion = solverMotion<FullMotion>(*this);
+    auto parser = newParser();
+    auto translation = std::make_shared<FullColumn<std::shared_ptr<Symbolic>>>(3);
+    for (size_t i = 0; i < 3; i++) {
+        (*translation)[i] = parseExpression(*parser, rIJI->at(i), units->length, system, units);
+    }
+    motion->rIJI = translation;
+    auto angles = std::make_shared<EulerAngles<std::shared_ptr<Symbolic>>>();
+    for (size_t i = 0; i < 3; i++) {
+        (*angles)[i] = parseExpression(*parser, angIJJ->at(i), units->angle, system, units);
+    }
+    angles->rotOrder = rotationOrder;
+    motion->angIJJ = angles;
+}
+
+void KRDLGeneralMotion::setrIJI(const std::string& x, const std::string& y, const std::string& z) {
+    rIJI = std::make_shared<std::vector<std::string>>(std::vector<std::string>{x, y, z});
+}
+
+void KRDLGeneralMotion::setangIJJ(const std::string& ang0, const std::string& ang1, const std::string& ang2) {
+    angIJJ = std::make_shared<std::vector<std::string>>(std::vector<std::string>{ang0, ang1, ang2});
+}
+
+void KRDLGeneralMotion::setRotationOrder(size_t i, size_t j, size_t k) {
+    rotationOrder = std::make_shared<std::vector<size_t>>(std::vector<size_t>{i, j, k});
+}
+
+// ---- KRDLAllowRotation ----
+
+std::shared_ptr<KRDLAllowRotation> KRDLAllowRotation::With() {
+    return CREATE<KRDLAllowRotation>::With();
+}
+
+std::string KRDLAllowRotation::classname() {
+    return "KRDLAllowRotation";
+}
+
+std::shared_ptr<ItemIJ> KRDLAllowRotation::qorClassNew() {
+    return CREATE<AllowZRotation>::With();
+}
+
+void KRDLAllowRotation::initMarkers() {
+    initMarkersFromJoint(motionJoint);
+}
+
+} // namespace Qor

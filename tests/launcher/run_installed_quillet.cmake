@@ -1,0 +1,15 @@
+# Installs the build into a scratch prefix and runs the installed console program.
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/prefix
+  RESULT_VARIABLE rc OUTPUT_QUIET)
+if(rc)
+  message(FATAL_ERROR "install failed")
+endif()
+set(program ${WORK_DIR}/prefix/${INSTALL_BINDIR}/quillet)
+if(NOT EXISTS ${program})
+  message(FATAL_ERROR "quillet is not installed at ${program}")
+endif()
+execute_process(COMMAND ${program} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "Rendering is not included in this release.\n")
+  message(FATAL_ERROR "installed quillet: status '${rc}', output '${out}', error '${err}'")
+endif()
