@@ -20,6 +20,7 @@ void DispCompIecJecIe::calcPostDynCorrectorIteration() {
 }
 
 void DispCompIecJecIe::calc_value() {
+    requireFrames("calc_value");
     aAjOIe = frmI->aAjOe(axis);
     rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
     riIeJeIe = dot3(aAjOIe, rIeJeO);
@@ -53,11 +54,13 @@ void DispCompIeqcJecIe::initialize() {
 }
 
 void DispCompIeqcJecIe::initializeGlobally() {
+    requireFrames("initializeGlobally");
     // Constant for a frame that moves only with its part.
     ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqc>(frmI)->ppAjOepEpE(axis);
 }
 
 void DispCompIeqcJecIe::calcPostDynCorrectorIteration() {
+    requireInitialisedGlobally(ppAjOIepEIpEI, "calcPostDynCorrectorIteration");
     DispCompIecJecIe::calcPostDynCorrectorIteration();
     calc_pvaluepXI();
     calc_pvaluepEI();
@@ -229,6 +232,7 @@ void DispCompIeqctJeqcIe::initialize() {
 void DispCompIeqctJeqcIe::initializeGlobally() {}
 
 void DispCompIeqctJeqcIe::calcPostDynCorrectorIteration() {
+    requireFrames("calcPostDynCorrectorIteration");
     auto& efrmI = static_cast<EndFrameqct&>(*frmI);
     if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
         ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis);
