@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "numerics/Exceptions.h"
 #include "numerics/FullColumn.h"
 #include "numerics/FullRow.h"
+#include "textmodel/CADSystem.h"
 #include "textmodel/ExternalSystem.h"
 #include "textmodel/KRDLAssembly.h"
 #include "textmodel/KRDLItemIJ.h"
@@ -100,6 +102,19 @@ const Call kCalls[] = {
      [](KRDLItem& i) {
          i.deleteQor();
          i.updateFromQor();
+     }},
+    {"seriesBeforeARun",
+     [](KRDLItem& i) {
+         if (auto* spatial = dynamic_cast<KRDLSpatialItem*>(&i)) {
+             spatial->getPosition3D(size_t(0));
+             spatial->getRotationMatrix(0);
+         }
+     }},
+    {"restorePosRotBeforeARun",
+     [](KRDLItem& i) {
+         if (auto* spatial = dynamic_cast<KRDLSpatialItem*>(&i)) {
+             spatial->restorePosRot();
+         }
      }},
     {"qorUnits", [](KRDLItem& i) { i.qorUnits(); }},
     {"fullName", [](KRDLItem& i) { i.fullName(""); }},
@@ -199,6 +214,38 @@ TEST(ExternalSystemMisuse, CallbacksGiveAResultOrAClearError) {
         linked.krdlAssembly = assembly.get();
         expectResultOrClearError([&] { call(linked); }, "assembly linked, call " + std::to_string(n));
         n++;
+    }
+}
+
+// A host that empties the CAD system's solver handle gets a refusal from every call that needs it,
+// and the CAD system still goes away cleanly.
+TEST(CADSystemMisuse, AnEmptiedSolverHandleIsRefused) {
+    const std::pair<const char*, std::function<void(CADSystem&)>> calls[] = {
+        {"outputFor", [](CADSystem& c) { c.outputFor(AnalysisType::input); }},
+        {"runBrisalSinglePendulum", [](CADSystem& c) { c.runBrisalSinglePendulum(); }},
+        {"runBrisalDoublePendulum", [](CADSystem& c) { c.runBrisalDoublePendulum(); }},
+        {"buildPiston", [](CADSystem& c) { c.runPiston(); }},
+        {"buildPiston", [](CADSystem& c) { c.runBrisalPiston(); }},
+        {"appendJointConstraints",
+         [](CADSystem& c) {
+             std::string text;
+             c.appendJointConstraints(text);
+         }},
+        {"appendJointConstraintSpecs",
+         [](CADSystem& c) {
+             std::string text;
+             c.appendJointConstraintSpecs(text);
+         }},
+    };
+    for (const auto& [operation, call] : calls) {
+        CADSystem cad;
+        cad.qorSystem.reset();
+        try {
+            call(cad);
+            ADD_FAILURE() << operation << ": no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("CADSystem::") + operation + " needs a solver system.");
+        }
     }
 }
 
