@@ -11,6 +11,7 @@
 #include "joints/AtPointJoint.h"
 #include "joints/CompoundJoint.h"
 #include "joints/GearJoint.h"
+#include "joints/InLineJoint.h"
 #include "joints/PrescribedMotion.h"
 #include "model/EndFrameqc.h"
 #include "numerics/CREATE.h"
@@ -268,5 +269,30 @@ TEST_P(SetMisuse, EveryCallInTheWrongOrderGivesAResultOrAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, SetMisuse, ::testing::ValuesIn(kSets),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Frames that do not move with a part (constant frames) cannot carry a joint's or a limit's
+// constraints, which read them as moving frames: the set says so when it makes them.
+TEST(SetMisuse, ConstantEndFramesAreRefusedWhenTheConstraintsAreMade) {
+    const std::pair<std::shared_ptr<ConstraintSet>, std::string> sets[] = {
+        {CREATE<RevoluteJoint>::With("r"), "RevoluteJoint r"},
+        {CREATE<SphSphJoint>::With("s"), "SphSphJoint s"},
+        {CREATE<CylindricalJoint>::With("c"), "CylindricalJoint c"},
+        {CREATE<RotationLimitIJ>::With(), "RotationLimitIJ l"},
+    };
+    sets[3].first->setName("l");
+    for (const auto& [set, label] : sets) {
+        set->connectsItoJ(CREATE<EndFramec>::With(), CREATE<EndFramec>::With());
+        try {
+            set->initializeGlobally();
+            ADD_FAILURE() << label << ": no exception";
+        } catch (const SimulationStoppingError& e) {
+            EXPECT_EQ(std::string(e.what()), label + " needs end frames that move with their parts.");
+        }
+    }
+}
 
 } // namespace
