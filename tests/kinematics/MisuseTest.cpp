@@ -220,6 +220,41 @@ TEST_P(MeasureRefusal, NamesTheClassTheOperationAndTheMissingStep) {
 INSTANTIATE_TEST_SUITE_P(Measures, MeasureRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The calculators of the protocol, each called first on a fresh measure of every level: the steps
+// that need an earlier one say which.
+TEST_P(MeasureMisuse, EveryCalculatorCalledFirstGivesAResultOrARefusal) {
+    const std::function<void(KinematicIeJe&)> calculators[] = {
+        [](KinematicIeJe& m) { m.calc_value(); },          [](KinematicIeJe& m) { m.calc_pvaluepXI(); },
+        [](KinematicIeJe& m) { m.calc_pvaluepEI(); },      [](KinematicIeJe& m) { m.calc_ppvaluepXIpEI(); },
+        [](KinematicIeJe& m) { m.calc_ppvaluepEIpEI(); },  [](KinematicIeJe& m) { m.calc_pvaluepXJ(); },
+        [](KinematicIeJe& m) { m.calc_pvaluepEJ(); },      [](KinematicIeJe& m) { m.calc_ppvaluepEIpXJ(); },
+        [](KinematicIeJe& m) { m.calc_ppvaluepEIpEJ(); },  [](KinematicIeJe& m) { m.calc_ppvaluepEJpEJ(); },
+        [](KinematicIeJe& m) { m.calc_pvaluept(); },       [](KinematicIeJe& m) { m.calc_ppvaluepXIpt(); },
+        [](KinematicIeJe& m) { m.calc_ppvaluepEIpt(); },   [](KinematicIeJe& m) { m.calc_ppvaluepXJpt(); },
+        [](KinematicIeJe& m) { m.calc_ppvaluepEJpt(); },   [](KinematicIeJe& m) { m.calc_ppvalueptpt(); },
+    };
+    const Measure& m = GetParam();
+    size_t n = 0;
+    for (const auto& calculator : calculators) {
+        const std::string where = std::string("calculator ") + std::to_string(n++);
+        expectResultOrRefusal([&] { calculator(*m.bare()); }, where + ", no end frames");
+        expectResultOrRefusal(
+            [&] {
+                Frames f(m.i, m.j, m.k);
+                calculator(*m.framed(f));
+            },
+            where + ", before initializeGlobally");
+        expectResultOrRefusal(
+            [&] {
+                Frames f(m.i, m.j, m.k);
+                auto measure = m.framed(f);
+                measure->initializeGlobally();
+                calculator(*measure);
+            },
+            where + ", before the value");
+    }
+}
+
 // After the refusal the same measure, given the missing step, gives its value.
 TEST(MeasureRefusal, TheMissingStepMendsTheMeasure) {
     Frames f(qc, qc, none);
