@@ -296,3 +296,23 @@ TEST(SetMisuse, ConstantEndFramesAreRefusedWhenTheConstraintsAreMade) {
 }
 
 } // namespace
+
+#include "joints/AllowZRotationConstraintIqctJqc.h"
+
+namespace {
+
+// The wrapper that frees the rotation about z reads frame J's axes when the input is taken.
+TEST(ConstraintMisuse, TheZRotationWrapperWithoutFrameJSaysSo) {
+    Carrier i(Kind::qct, "PartI", 0);
+    i.apply(0.0);
+    auto con = AllowZRotationConstraintIqctJqc::With(i.pose.frame, nullptr, 2, 0);
+    con->setName("w");
+    try {
+        con->postInput();
+        FAIL() << "no exception";
+    } catch (const SimulationStoppingError& e) {
+        EXPECT_STREQ(e.what(), "Qor: AllowZRotationConstraintIqctJqc w needs an end frame J.");
+    }
+}
+
+} // namespace

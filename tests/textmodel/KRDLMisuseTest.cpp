@@ -181,6 +181,21 @@ const std::function<void(KRDLAssembly&)> kAssemblyCalls[] = {
     [](KRDLAssembly& a) { a.initprincipalMassMarker(); },
     [](KRDLAssembly& a) { a.solve(); },
     [](KRDLAssembly& a) { a.runKINEMATIC(); },
+    [](KRDLAssembly& a) { a.updateForFrame(0); },
+    [](KRDLAssembly& a) { a.updateForFrame(7); },
+    [](KRDLAssembly& a) { a.updateFromQor(); },
+    [](KRDLAssembly& a) { a.compareResults(AnalysisType::kinematicStep); },
+    [](KRDLAssembly& a) {
+        std::ostringstream os;
+        a.storeOnTimeSeries(os);
+    },
+    [](KRDLAssembly& a) {
+        // A part added in code and a second run over the first one's results.
+        a.addPart(KRDLPart::With());
+        a.runKINEMATIC();
+        a.updateForFrame(0);
+        a.runKINEMATIC();
+    },
 };
 
 TEST(KRDLAssemblyMisuse, EntryPointsBeforeAnyRunGiveAResultOrAClearError) {
