@@ -20,6 +20,9 @@ AllowZRotationConstraintIqctJqc::With(EndFramePtr frmi, EndFramePtr frmj, size_t
 }
 
 void AllowZRotationConstraintIqctJqc::postInput() {
+    if (!frmJ) {
+        throw SimulationStoppingError("Qor: " + classname() + " " + name + " needs an end frame J.");
+    }
     auto* efrmIqct = dynamic_cast<EndFrameqct*>(frmI.get());
     if (efrmIqct == nullptr || efrmIqct->phiThePsiBlks == nullptr || frmI->getMarkerFrame() == nullptr) {
         throw SimulationStoppingError("Qor: " + classname() + " " + name +

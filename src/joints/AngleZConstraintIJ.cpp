@@ -34,6 +34,7 @@ void AngleZConstraintIJ::postInput() {
 }
 
 void AngleZConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     aG = thezIeJe->value() - aConstant;
 }
 

@@ -24,6 +24,7 @@ ConstraintIJ::Measures AtPointConstraintIJ::measures() {
 }
 
 void AtPointConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     aG = riIeJeO->value() - aConstant;
 }
 
@@ -41,6 +42,7 @@ void AtPointConstraintIqcJc::initriIeJeO() {
 }
 
 void AtPointConstraintIqcJc::initializeGlobally() {
+    requireMeasures("initializeGlobally");
     AtPointConstraintIJ::initializeGlobally();
     ppGpEIpEI = riIeJeO->ppvaluepEIpEI();
 }
@@ -176,11 +178,13 @@ void AtPointConstraintIqctJqc::initriIeJeO() {
 }
 
 void AtPointConstraintIqctJqc::initializeGlobally() {
+    requireMeasures("initializeGlobally");
     riIeJeO->initializeGlobally();
     ppGpEJpEJ = riIeJeO->ppvaluepEJpEJ();
 }
 
 void AtPointConstraintIqctJqc::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     ppGpEIpEI = riIeJeO->ppvaluepEIpEI();
     AtPointConstraintIqcJqc::calcPostDynCorrectorIteration();
 }

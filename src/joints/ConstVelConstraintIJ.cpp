@@ -50,6 +50,7 @@ ConstraintIJ::Measures ConstVelConstraintIJ::measures() {
 }
 
 void ConstVelConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     aG = aA10IeJe->value() + aA01IeJe->value() - aConstant;
 }
 

@@ -1,5 +1,7 @@
 #include "joints/ConstraintIJ.h"
 
+#include <stdexcept>
+
 #include "numerics/Exceptions.h"
 
 namespace Qor {
@@ -56,6 +58,10 @@ void ConstraintIJ::preAccIC() {
 void ConstraintIJ::simUpdateAll() {
     forEachMeasure(&Item::simUpdateAll);
     Constraint::simUpdateAll();
+}
+
+void ConstraintIJ::notInitialised(const char* operation) {
+    throw std::invalid_argument(classname() + "::" + operation + " needs the constraint initialised.");
 }
 
 EndFrameqc* ConstraintIJ::qcFrame(const EndFramePtr& frm) {

@@ -110,6 +110,15 @@ protected:
     EndFrameqc* qcFrame(const EndFramePtr& frm);
     // Calls the phase hook on each measure, in order.
     void forEachMeasure(void (Item::*hook)());
+    // The measures are made by initialize(): a constraint made outside its factory has none, and
+    // an operation that reads them raises std::invalid_argument "<class>::<operation> needs the
+    // constraint initialised." (one test, at the top of the operation).
+    void requireMeasures(const char* operation) {
+        if (measures()[0] == nullptr) [[unlikely]] {
+            notInitialised(operation);
+        }
+    }
+    [[noreturn]] void notInitialised(const char* operation);
 
     // The fills below treat a null row or matrix (a block a family does not keep) as zero.
     // err[i + k] += f·row[k]

@@ -27,6 +27,7 @@ ConstraintIJ::Measures DirectionCosineConstraintIJ::measures() {
 }
 
 void DirectionCosineConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     aG = aAijIeJe->value() - aConstant;
 }
 

@@ -31,6 +31,7 @@ ConstraintIJ::Measures DistanceConstraintIJ::measures() {
 }
 
 void DistanceConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     aG = distIeJe->value() - aConstant;
 }
 

@@ -30,6 +30,7 @@ ConstraintIJ::Measures DistancexyConstraintIJ::measures() {
 }
 
 void DistancexyConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     double x = xIeJeIe->value();
     double y = yIeJeIe->value();
     aG = x * x + y * y - aConstant * aConstant;

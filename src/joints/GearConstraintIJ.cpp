@@ -40,6 +40,7 @@ void GearConstraintIJ::postInput() {
 }
 
 void GearConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     aG = orbitJeIe->value() + ratio() * orbitIeJe->value() - aConstant;
 }
 

@@ -55,6 +55,11 @@ void Joint::initializeGloballyWith(const std::function<void()>& create) {
         return;
     }
     requireFrames();
+    // Every constraint a joint makes reads its frames as frames that move with their parts.
+    if (!dynamic_cast<EndFrameqc*>(frmI.get()) || !dynamic_cast<EndFrameqc*>(frmJ.get())) {
+        throw SimulationStoppingError(plainClassName(typeid(*this)) + " " + name +
+                                      " needs end frames that move with their parts.");
+    }
     create();
     // The new constraints initialise on the system's next pass, not on this one.
     if (!constraints->empty()) {

@@ -7,6 +7,7 @@
 
 #include "joints/AngleZConstraintIJ.h"
 #include "joints/TranslationConstraintIJ.h"
+#include "model/EndFrameqc.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
@@ -23,6 +24,9 @@ void LimitIJ::initializeGloballyWith(const std::function<std::shared_ptr<Constra
     }
     if (!frmI || !frmJ) {
         throw SimulationStoppingError(classname() + " " + name + " is not connected to two end frames.");
+    }
+    if (!dynamic_cast<EndFrameqc*>(frmI.get()) || !dynamic_cast<EndFrameqc*>(frmJ.get())) {
+        throw SimulationStoppingError(classname() + " " + name + " needs end frames that move with their parts.");
     }
     for (auto [quantity, value] : {std::pair{"limit", limit}, std::pair{"tol", tol}}) {
         if (!std::isfinite(value)) {

@@ -55,6 +55,7 @@ double RackPinConstraintIJ::measured() {
 }
 
 void RackPinConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     aG = measured() - aConstant;
 }
 

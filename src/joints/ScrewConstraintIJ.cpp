@@ -55,6 +55,7 @@ double ScrewConstraintIJ::measured() {
 }
 
 void ScrewConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     aG = measured() - aConstant;
 }
 

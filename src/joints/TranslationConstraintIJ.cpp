@@ -31,6 +31,7 @@ ConstraintIJ::Measures TranslationConstraintIJ::measures() {
 }
 
 void TranslationConstraintIJ::calcPostDynCorrectorIteration() {
+    requireMeasures("calcPostDynCorrectorIteration");
     aG = riIeJeIe->value() - aConstant;
 }
 

@@ -34,6 +34,7 @@ std::shared_ptr<FullMatrix<double>>& ownMatrix(std::shared_ptr<FullMatrix<double
 } // namespace
 
 void DirectionCosineIecJec::calcPostDynCorrectorIteration() {
+    requireFrames("calcPostDynCorrectorIteration");
     frmI->aAjOeInto(axisI, *ownColumn(aAjOIe));
     frmJ->aAjOeInto(axisJ, *ownColumn(aAjOJe));
     aAijIeJe = dot3(aAjOIe, aAjOJe);
@@ -58,10 +59,13 @@ void DirectionCosineIeqcJec::initialize() {
 
 // Constant for a frame that moves only with its part: its axes are quadratic in E.
 void DirectionCosineIeqcJec::initializeGlobally() {
+    requireFrames("initializeGlobally");
     ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqc>(frmI)->ppAjOepEpE(axisI);
 }
 
 void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
+    requireInitialised(pAijIeJepEI, "calcPostDynCorrectorIteration");
+    requireInitialisedGlobally(ppAjOIepEIpEI, "calcPostDynCorrectorIteration");
     DirectionCosineIecJec::calcPostDynCorrectorIteration();
     static_cast<EndFrameqc&>(*frmI).pAjOepETInto(axisI, *ownMatrix(pAjOIepEIT));
     for (size_t k = 0; k < 4; k++) {
@@ -102,6 +106,8 @@ void DirectionCosineIeqcJeqc::initializeGlobally() {
 }
 
 void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
+    requireInitialised(pAijIeJepEJ, "calcPostDynCorrectorIteration");
+    requireInitialisedGlobally(ppAjOJepEJpEJ, "calcPostDynCorrectorIteration");
     DirectionCosineIeqcJec::calcPostDynCorrectorIteration();
     static_cast<EndFrameqc&>(*frmJ).pAjOepETInto(axisJ, *ownMatrix(pAjOJepEJT));
     for (size_t k = 0; k < 4; k++) {
@@ -145,10 +151,12 @@ void DirectionCosineIeqctJeqc::initialize() {
 // Only J's axis second partials are constant. Those of the time-driven frame I vary with time and
 // do not exist before its first pose update: the recomputation takes them.
 void DirectionCosineIeqctJeqc::initializeGlobally() {
+    requireFrames("initializeGlobally");
     ppAjOJepEJpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->ppAjOepEpE(axisJ);
 }
 
 void DirectionCosineIeqctJeqc::calcPostDynCorrectorIteration() {
+    requireFrames("calcPostDynCorrectorIteration");
     auto& efrmI = static_cast<EndFrameqct&>(*frmI);
     if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
         ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI);
@@ -165,6 +173,7 @@ void DirectionCosineIeqctJeqc::preVelIC() {
 
 // pvaluept keeps the value of the last preVelIC.
 void DirectionCosineIeqctJeqc::preAccIC() {
+    requireInitialised(ppAijIeJepEIpt, "preAccIC");
     Item::preAccIC();
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
     auto pAjOIept = efrmI->pAjOept(axisI);

@@ -20,6 +20,7 @@ void DispCompIecJecIe::calcPostDynCorrectorIteration() {
 }
 
 void DispCompIecJecIe::calc_value() {
+    requireFrames("calc_value");
     aAjOIe = frmI->aAjOe(axis);
     rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
     riIeJeIe = dot3(aAjOIe, rIeJeO);
@@ -53,11 +54,13 @@ void DispCompIeqcJecIe::initialize() {
 }
 
 void DispCompIeqcJecIe::initializeGlobally() {
+    requireFrames("initializeGlobally");
     // Constant for a frame that moves only with its part.
     ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqc>(frmI)->ppAjOepEpE(axis);
 }
 
 void DispCompIeqcJecIe::calcPostDynCorrectorIteration() {
+    requireInitialisedGlobally(ppAjOIepEIpEI, "calcPostDynCorrectorIteration");
     DispCompIecJecIe::calcPostDynCorrectorIteration();
     calc_pvaluepXI();
     calc_pvaluepEI();
@@ -66,12 +69,18 @@ void DispCompIeqcJecIe::calcPostDynCorrectorIteration() {
 }
 
 void DispCompIeqcJecIe::calc_pvaluepXI() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_pvaluepXI", "the value computed first");
+    }
     for (size_t i = 0; i < 3; i++) {
         priIeJeIepXI->at(i) = -aAjOIe->at(i);
     }
 }
 
 void DispCompIeqcJecIe::calc_pvaluepEI() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_pvaluepEI", "the value computed first");
+    }
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
     pAjOIepEIT = efrmI->pAjOepET(axis);
     auto& prIeOpEI = efrmI->prOeOpE;
@@ -81,6 +90,9 @@ void DispCompIeqcJecIe::calc_pvaluepEI() {
 }
 
 void DispCompIeqcJecIe::calc_ppvaluepXIpEI() {
+    if (!pAjOIepEIT) [[unlikely]] {
+        outOfOrder("calc_ppvaluepXIpEI", "the partials by EI computed first");
+    }
     for (size_t i = 0; i < 3; i++) {
         auto& row = ppriIeJeIepXIpEI->at(i);
         for (size_t k = 0; k < 4; k++) {
@@ -90,6 +102,10 @@ void DispCompIeqcJecIe::calc_ppvaluepXIpEI() {
 }
 
 void DispCompIeqcJecIe::calc_ppvaluepEIpEI() {
+    if (!pAjOIepEIT) [[unlikely]] {
+        outOfOrder("calc_ppvaluepEIpEI", "the partials by EI computed first");
+    }
+    requireInitialisedGlobally(ppAjOIepEIpEI, "calc_ppvaluepEIpEI");
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
     auto& prIeOpEI = efrmI->prOeOpE;
     auto& pprIeOpEIpEI = efrmI->pprOeOpEpE;
@@ -152,12 +168,18 @@ void DispCompIeqcJeqcIe::calcPostDynCorrectorIteration() {
 }
 
 void DispCompIeqcJeqcIe::calc_pvaluepXJ() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_pvaluepXJ", "the value computed first");
+    }
     for (size_t i = 0; i < 3; i++) {
         priIeJeIepXJ->at(i) = aAjOIe->at(i);
     }
 }
 
 void DispCompIeqcJeqcIe::calc_pvaluepEJ() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_pvaluepEJ", "the value computed first");
+    }
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
     for (size_t k = 0; k < 4; k++) {
         priIeJeIepEJ->at(k) = dotColumn(aAjOIe, prJeOpEJ, k);
@@ -170,11 +192,17 @@ void DispCompIeqcJeqcIe::calc_ppvaluepEIpXJ() {
 }
 
 void DispCompIeqcJeqcIe::calc_ppvaluepEIpEJ() {
+    if (!pAjOIepEIT) [[unlikely]] {
+        outOfOrder("calc_ppvaluepEIpEJ", "the partials by EI computed first");
+    }
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
     ppriIeJeIepEIpEJ = pAjOIepEIT->timesFullMatrix(prJeOpEJ);
 }
 
 void DispCompIeqcJeqcIe::calc_ppvaluepEJpEJ() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_ppvaluepEJpEJ", "the value computed first");
+    }
     auto& pprJeOpEJpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->pprOeOpEpE;
     for (size_t k = 0; k < 4; k++) {
         for (size_t l = k; l < 4; l++) {
@@ -229,6 +257,7 @@ void DispCompIeqctJeqcIe::initialize() {
 void DispCompIeqctJeqcIe::initializeGlobally() {}
 
 void DispCompIeqctJeqcIe::calcPostDynCorrectorIteration() {
+    requireFrames("calcPostDynCorrectorIteration");
     auto& efrmI = static_cast<EndFrameqct&>(*frmI);
     if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
         ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis);
@@ -253,12 +282,18 @@ void DispCompIeqctJeqcIe::preAccIC() {
 
 // d/dt = u_t · r - u · p_t
 void DispCompIeqctJeqcIe::calc_pvaluept() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_pvaluept", "the value computed first");
+    }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
     auto pAjOIept = efrmI->pAjOept(axis);
     priIeJeIept = dot3(pAjOIept, rIeJeO) - dot3(aAjOIe, efrmI->prOeOpt);
 }
 
 void DispCompIeqctJeqcIe::calc_ppvaluepXIpt() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_ppvaluepXIpt", "the value computed first");
+    }
     auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
     for (size_t i = 0; i < 3; i++) {
         ppriIeJeIepXIpt->at(i) = -pAjOIept->at(i);
@@ -267,6 +302,9 @@ void DispCompIeqctJeqcIe::calc_ppvaluepXIpt() {
 
 // d2/dEI[k]dt = UU_t(k)·r - U(k)·p_t - u_t·P_I(k) - u·PP_t(k)
 void DispCompIeqctJeqcIe::calc_ppvaluepEIpt() {
+    if (!pAjOIepEIT) [[unlikely]] {
+        outOfOrder("calc_ppvaluepEIpt", "the partials by EI computed first");
+    }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
     auto pAjOIept = efrmI->pAjOept(axis);
     auto ppAjOIepEITpt = efrmI->ppAjOepETpt(axis);
@@ -280,6 +318,9 @@ void DispCompIeqctJeqcIe::calc_ppvaluepEIpt() {
 }
 
 void DispCompIeqctJeqcIe::calc_ppvaluepXJpt() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_ppvaluepXJpt", "the value computed first");
+    }
     auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
     for (size_t i = 0; i < 3; i++) {
         ppriIeJeIepXJpt->at(i) = pAjOIept->at(i);
@@ -287,6 +328,9 @@ void DispCompIeqctJeqcIe::calc_ppvaluepXJpt() {
 }
 
 void DispCompIeqctJeqcIe::calc_ppvaluepEJpt() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_ppvaluepEJpt", "the value computed first");
+    }
     auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
     for (size_t k = 0; k < 4; k++) {
@@ -296,6 +340,9 @@ void DispCompIeqctJeqcIe::calc_ppvaluepEJpt() {
 
 // d2/dt2 = u_tt · r - 2 u_t · p_t - u · pp_tt
 void DispCompIeqctJeqcIe::calc_ppvalueptpt() {
+    if (!aAjOIe) [[unlikely]] {
+        outOfOrder("calc_ppvalueptpt", "the value computed first");
+    }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
     auto pAjOIept = efrmI->pAjOept(axis);
     auto ppAjOIeptpt = efrmI->ppAjOeptpt(axis);

@@ -16,6 +16,9 @@ DispCompIecJecKec::DispCompIecJecKec(EndFramePtr frmi, EndFramePtr frmj, EndFram
     : KinematicIeJe(frmi, frmj), frmK(frmk), axisK(axisk) {}
 
 void DispCompIecJecKec::calcPostDynCorrectorIteration() {
+    if (!frmI || !frmJ || !frmK) [[unlikely]] {
+        outOfOrder("calcPostDynCorrectorIteration", "end frames I, J and K");
+    }
     aAjOKe = frmK->aAjOe(axisK);
     rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
     riIeJeKe = dot3(aAjOKe, rIeJeO);
@@ -41,6 +44,7 @@ void DispCompIecJecKeqc::initialize() {
 // UK and UUK are taken afresh at every recomputation, so a time-driven K needs no further care
 // (its axis second partials vary with time).
 void DispCompIecJecKeqc::calcPostDynCorrectorIteration() {
+    requireInitialised(priIeJeKepEK, "calcPostDynCorrectorIteration");
     DispCompIecJecKec::calcPostDynCorrectorIteration();
     auto efrmK = std::static_pointer_cast<EndFrameqc>(frmK);
     pAjOKepEKT = efrmK->pAjOepET(axisK);
@@ -79,6 +83,7 @@ void DispCompIeqcJecKeqc::initialize() {
 }
 
 void DispCompIeqcJecKeqc::calcPostDynCorrectorIteration() {
+    requireInitialised(priIeJeKepXI, "calcPostDynCorrectorIteration");
     DispCompIecJecKeqc::calcPostDynCorrectorIteration();
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
     auto& prIeOpEI = efrmI->prOeOpE;
@@ -137,6 +142,7 @@ void DispCompIeqcJeqcKeqc::initialize() {
 }
 
 void DispCompIeqcJeqcKeqc::calcPostDynCorrectorIteration() {
+    requireInitialised(priIeJeKepXJ, "calcPostDynCorrectorIteration");
     DispCompIeqcJecKeqc::calcPostDynCorrectorIteration();
     auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
     auto& prJeOpEJ = efrmJ->prOeOpE;
@@ -203,6 +209,7 @@ void DispCompIeqcJeqcKeqct::preVelIC() {
 }
 
 void DispCompIeqcJeqcKeqct::preAccIC() {
+    requireInitialised(ppriIeJeKepXIpt, "preAccIC");
     Item::preAccIC();
     auto efrmK = std::static_pointer_cast<EndFrameqct>(frmK);
     auto pAjOKept = efrmK->pAjOept(axisK);

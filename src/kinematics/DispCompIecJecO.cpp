@@ -22,6 +22,7 @@ DispCompIecJecO::DispCompIecJecO(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : KinematicIeJe(frmi, frmj), axis(axs) {}
 
 void DispCompIecJecO::calcPostDynCorrectorIteration() {
+    requireFrames("calcPostDynCorrectorIteration");
     riIeJeO = frmJ->riOeO(axis) - frmI->riOeO(axis);
 }
 
@@ -35,6 +36,7 @@ DispCompIeqcJecO::DispCompIeqcJecO(EndFramePtr frmi, EndFramePtr frmj, size_t ax
     : DispCompIecJecO(frmi, frmj, axs) {}
 
 void DispCompIeqcJecO::initializeGlobally() {
+    requireFrames("initializeGlobally");
     priIeJeOpXI = unitRow(axis, -1.0);
     // Constant for a frame that moves only with its part: A is quadratic in E.
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
@@ -91,6 +93,7 @@ DispCompIeqctJeqcO::DispCompIeqctJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_
     : DispCompIeqcJeqcO(frmi, frmj, axs) {}
 
 void DispCompIeqctJeqcO::initializeGlobally() {
+    requireFrames("initializeGlobally");
     // The second partials of a time-driven frame I vary with time and do not exist
     // before its first pose update: they are taken at every recomputation instead.
     priIeJeOpXI = unitRow(axis, -1.0);

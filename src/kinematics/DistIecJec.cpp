@@ -23,6 +23,7 @@ DistIecJec::DistIecJec() = default;
 DistIecJec::DistIecJec(EndFramePtr frmi, EndFramePtr frmj) : KinematicIeJe(frmi, frmj) {}
 
 void DistIecJec::calcPostDynCorrectorIteration() {
+    requireFrames("calcPostDynCorrectorIteration");
     rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
     distIeJe = std::sqrt(dot3(rIeJeO, rIeJeO));
     calcPrivate();
@@ -66,6 +67,7 @@ void DistIeqcJec::initialize() {
 //   ppXIpEI(i, l) = (P_I(i, l) - pEI_l pXI_i) / d
 //   ppEIpEI(k, l) = (p_I,k · p_I,l - PP_I(k, l) · r - pEI_k pEI_l) / d
 void DistIeqcJec::calcPrivate() {
+    requireInitialised(pdistpXI, "calcPostDynCorrectorIteration");
     DistIecJec::calcPrivate();
     if (coincident()) {
         return;
@@ -143,6 +145,7 @@ void DistIeqcJeqc::initialize() {
 //   ppXJpEJ(i, l) = (P_J(i, l) - pEJ_l pXJ_i) / d
 //   ppEJpEJ(k, l) = (PP_J(k, l) · r + p_J,k · p_J,l - pEJ_l pEJ_k) / d
 void DistIeqcJeqc::calcPrivate() {
+    requireInitialised(pdistpXJ, "calcPostDynCorrectorIteration");
     DistIeqcJec::calcPrivate();
     if (coincident()) {
         return;

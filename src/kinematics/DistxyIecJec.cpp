@@ -71,6 +71,7 @@ KinematicIeJe* DistxyIecJec::yMeasure() {
 
 // The components are fresh: every hook runs them first.
 void DistxyIecJec::calcPostDynCorrectorIteration() {
+    subMeasures("calcPostDynCorrectorIteration");
     double x = xIeJeIe->value();
     double y = yIeJeIe->value();
     distxy = std::sqrt(x * x + y * y);

@@ -1,6 +1,7 @@
 #include "kinematics/KinematicIeJe.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "numerics/Exceptions.h"
 #include "numerics/Numeric.h"
@@ -17,6 +18,10 @@ bool KinematicIeJe::isKineIJ() {
 
 void KinematicIeJe::toBeImplemented() {
     throw SimulationStoppingError("To be implemented.");
+}
+
+void KinematicIeJe::outOfOrder(const char* operation, const char* what) {
+    throw std::invalid_argument(classname() + "::" + operation + " needs " + what + ".");
 }
 
 // The protocol's defaults: a level provides what is not identically zero for it,
@@ -206,49 +211,67 @@ double KinematicIeJe::value() {
 
 // ---- KinematicXYIecJec -----------------------------------------------------
 
+std::pair<KinematicIeJe*, KinematicIeJe*> KinematicXYIecJec::subMeasures(const char* operation) {
+    requireFrames(operation);
+    KinematicIeJe* x = xMeasure();
+    KinematicIeJe* y = yMeasure();
+    if (x == nullptr || y == nullptr) [[unlikely]] {
+        outOfOrder(operation, "the measure initialised");
+    }
+    return {x, y};
+}
+
 void KinematicXYIecJec::initializeLocally() {
-    xMeasure()->initializeLocally();
-    yMeasure()->initializeLocally();
+    auto [x, y] = subMeasures("initializeLocally");
+    x->initializeLocally();
+    y->initializeLocally();
 }
 
 void KinematicXYIecJec::initializeGlobally() {
-    xMeasure()->initializeGlobally();
-    yMeasure()->initializeGlobally();
+    auto [x, y] = subMeasures("initializeGlobally");
+    x->initializeGlobally();
+    y->initializeGlobally();
 }
 
 void KinematicXYIecJec::postInput() {
-    xMeasure()->postInput();
-    yMeasure()->postInput();
+    auto [x, y] = subMeasures("postInput");
+    x->postInput();
+    y->postInput();
     calcPostDynCorrectorIteration();
 }
 
 void KinematicXYIecJec::prePosIC() {
-    xMeasure()->prePosIC();
-    yMeasure()->prePosIC();
+    auto [x, y] = subMeasures("prePosIC");
+    x->prePosIC();
+    y->prePosIC();
     calcPostDynCorrectorIteration();
 }
 
 void KinematicXYIecJec::postPosICIteration() {
-    xMeasure()->postPosICIteration();
-    yMeasure()->postPosICIteration();
+    auto [x, y] = subMeasures("postPosICIteration");
+    x->postPosICIteration();
+    y->postPosICIteration();
     calcPostDynCorrectorIteration();
 }
 
 void KinematicXYIecJec::preVelIC() {
-    xMeasure()->preVelIC();
-    yMeasure()->preVelIC();
+    auto [x, y] = subMeasures("preVelIC");
+    x->preVelIC();
+    y->preVelIC();
     calcPostDynCorrectorIteration();
 }
 
 void KinematicXYIecJec::preAccIC() {
-    xMeasure()->preAccIC();
-    yMeasure()->preAccIC();
+    auto [x, y] = subMeasures("preAccIC");
+    x->preAccIC();
+    y->preAccIC();
     calcPostDynCorrectorIteration();
 }
 
 void KinematicXYIecJec::simUpdateAll() {
-    xMeasure()->simUpdateAll();
-    yMeasure()->simUpdateAll();
+    auto [x, y] = subMeasures("simUpdateAll");
+    x->simUpdateAll();
+    y->simUpdateAll();
     KinematicIeJe::simUpdateAll();
 }
 
@@ -259,8 +282,7 @@ bool ArcTanXYIecJec::isNotSet() const {
 }
 
 void ArcTanXYIecJec::postInput() {
-    auto* x = xMeasure();
-    auto* y = yMeasure();
+    auto [x, y] = subMeasures("postInput");
     x->postInput();
     y->postInput();
     if (isNotSet()) {
@@ -272,8 +294,9 @@ void ArcTanXYIecJec::postInput() {
 }
 
 void ArcTanXYIecJec::calcPostDynCorrectorIteration() {
-    double x = xMeasure()->value();
-    double y = yMeasure()->value();
+    auto [xm, ym] = subMeasures("calcPostDynCorrectorIteration");
+    double x = xm->value();
+    double y = ym->value();
     double d = x * x + y * y;
     double f1 = x / d;
     double f2 = y / d;

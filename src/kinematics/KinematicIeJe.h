@@ -37,6 +37,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "model/EndFramec.h"
 #include "model/Item.h"
@@ -127,6 +128,25 @@ public:
 
 protected:
     [[noreturn]] static void toBeImplemented();
+    // Raises std::invalid_argument "<class>::<operation> needs <what>.": the call came before the
+    // protocol step that makes what it reads.
+    [[noreturn]] void outOfOrder(const char* operation, const char* what);
+    // One pointer test each, at the top of an operation, before anything is read.
+    void requireFrames(const char* operation) {
+        if (!frmI || !frmJ) [[unlikely]] {
+            outOfOrder(operation, "end frames I and J");
+        }
+    }
+    template <typename P> void requireInitialised(const P& member, const char* operation) {
+        if (!member) [[unlikely]] {
+            outOfOrder(operation, "the measure initialised");
+        }
+    }
+    template <typename P> void requireInitialisedGlobally(const P& member, const char* operation) {
+        if (!member) [[unlikely]] {
+            outOfOrder(operation, "the measure initialised globally");
+        }
+    }
 };
 
 // A measure formed from two sub-measures x and y (made by the family): every phase reaches x and
@@ -149,6 +169,8 @@ protected:
     // The sub-measures x and y.
     virtual KinematicIeJe* xMeasure() = 0;
     virtual KinematicIeJe* yMeasure() = 0;
+    // Both, after one test of the end frames and of the sub-measures that initialize() makes.
+    std::pair<KinematicIeJe*, KinematicIeJe*> subMeasures(const char* operation);
 };
 
 // The angle θ = atan2(y, x) of the two sub-measures, continuous over turns: the common level of

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iostream>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 #include "joints/AtPointJoint.h"
 #include "joints/InLineJoint.h"
@@ -98,10 +100,19 @@ CADSystem::CADSystem() : qorSystem(std::make_shared<System>()) {
 }
 
 CADSystem::~CADSystem() {
-    qorSystem->externalSystem->cadSystem = nullptr;
+    if (qorSystem && qorSystem->externalSystem && qorSystem->externalSystem->cadSystem == this) {
+        qorSystem->externalSystem->cadSystem = nullptr;
+    }
+}
+
+void CADSystem::requireSystem(const char* operation) const {
+    if (!qorSystem) {
+        throw std::invalid_argument(std::string("CADSystem::") + operation + " needs a solver system.");
+    }
 }
 
 void CADSystem::outputFor(AnalysisType /*type*/) {
+    requireSystem("outputFor");
     char buffer[64];
     std::snprintf(buffer, sizeof(buffer), "%f", qorSystem->qorTimeValue());
     std::cout << buffer << std::endl;
@@ -124,6 +135,7 @@ void CADSystem::logString(const std::string& str) {
 // holds the bar at the constant angle φ = π/6 from global x, so the assembled bar has its centre at
 // (0.4 cos φ, 0.4 sin φ, -0.05) and its axes turned by φ about z, at rest.
 void CADSystem::runBrisalSinglePendulum() {
+    requireSystem("runBrisalSinglePendulum");
     std::cout << "runBrisalSinglePendulum" << std::endl;
     auto& system = qorSystem;
     system->clear();
@@ -182,6 +194,7 @@ void CADSystem::runBrisalSinglePendulum() {
 // the two angles are free: the run keeps the chain where it was placed, each bar's end on its
 // joint, at rest. Part2's orientation is given by its Euler parameters.
 void CADSystem::runBrisalDoublePendulum() {
+    requireSystem("runBrisalDoublePendulum");
     std::cout << "runBrisalDoublePendulum" << std::endl;
     auto& system = qorSystem;
     system->clear();
@@ -259,6 +272,7 @@ void CADSystem::runBrisalDoublePendulum() {
 // pose for θ0 and at rest; the three revolutes and the cylinder hold two more constraints than
 // the planar loop needs, which the assembly removes and reports.
 void CADSystem::buildPiston(const PistonLayout& layout) {
+    requireSystem("buildPiston");
     auto& system = qorSystem;
     system->clear();
     system->setName("Piston");
@@ -362,6 +376,7 @@ void CADSystem::runPiston() {
 }
 
 void CADSystem::appendJointConstraints(std::string& text) {
+    requireSystem("appendJointConstraints");
     qorSystem->jointsMotionsDo([&](std::shared_ptr<Joint> joint) {
         text += joint->getName() + " constraints\n";
         joint->constraintsDo(
@@ -370,6 +385,7 @@ void CADSystem::appendJointConstraints(std::string& text) {
 }
 
 void CADSystem::appendJointConstraintSpecs(std::string& text) {
+    requireSystem("appendJointConstraintSpecs");
     qorSystem->jointsMotionsDo([&](std::shared_ptr<Joint> joint) { text += joint->constraintSpecs(); });
 }
 

@@ -55,6 +55,8 @@ public:
     std::shared_ptr<System> qorSystem;
 
 private:
+    // Raises std::invalid_argument naming the operation when the host has emptied qorSystem.
+    void requireSystem(const char* operation) const;
     // The dimensions and drive of a slider-crank.
     struct PistonLayout {
         double crank;       // crank radius: bearing to crank pin

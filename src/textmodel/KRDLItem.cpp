@@ -1,6 +1,7 @@
 #include "textmodel/KRDLItem.h"
 
 #include <iostream>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "model/Item.h"
@@ -39,6 +40,12 @@ std::string KRDLItem::fullName(const std::string& partialName) {
 
 void KRDLItem::deleteQor() {
     qorItem.reset();
+}
+
+void KRDLItem::requireSolverObjects(const std::shared_ptr<System>& system, const std::shared_ptr<Units>& units) {
+    if (!system || !units) {
+        throw std::invalid_argument(fullName("") + ": createQor needs a solver system and units");
+    }
 }
 
 void KRDLItem::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {

@@ -107,6 +107,9 @@ public:
     std::shared_ptr<Item> getQorItem() const { return qorItem; }
     // A new solver Constant of that value.
     static std::shared_ptr<Symbolic> sptrConstant(double value);
+    // Raises std::invalid_argument naming this item when createQor is given an empty system or
+    // empty units.
+    void requireSolverObjects(const std::shared_ptr<System>& system, const std::shared_ptr<Units>& units);
 
     // ---- Reading and writing the .krdl text form ----
     // Line helpers shared by every block reader (the lines are consumed from the front).

@@ -66,7 +66,8 @@ std::shared_ptr<KRDLMarker> KRDLItemIJ::markerJAt() {
     return markerNamed(markerJ);
 }
 
-void KRDLItemIJ::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> /*units*/) {
+void KRDLItemIJ::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    requireSolverObjects(system, units);
     // Both markers are looked up before the solver object is made, so a missing one leaves
     // nothing half-connected.
     auto frameI = std::dynamic_pointer_cast<EndFramec>(markerIAt()->qorItem);
@@ -91,7 +92,8 @@ void KRDLConstraintSet::updateFromQor() {
     if (!joint) {
         throw SimulationStoppingError(fullName("") + " has no solver joint.");
     }
-    const Units& u = *qorUnits();
+    const auto units = qorUnits(); // held: a lone item gets units of its own
+    const Units& u = *units;
     auto force = joint->aFX()->times(u.force);
     auto torque = joint->aTX()->times(u.torque);
     // The solver's torque acts about the origin of end frame I; about the global origin it is

@@ -66,6 +66,7 @@ std::string KRDLConstantGravity::classname() {
 }
 
 void KRDLConstantGravity::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    requireSolverObjects(system, units);
     for (size_t i = 0; i < g->size(); i++) {
         if (!std::isfinite((*g)[i])) {
             throw std::invalid_argument((owner != nullptr ? owner->fullName("") : std::string()) +
@@ -97,6 +98,9 @@ std::shared_ptr<KRDLTime> KRDLTime::With() {
 }
 
 void KRDLTime::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    if (!system || !units) {
+        throw std::invalid_argument("KRDLTime: createQor needs a solver system and units");
+    }
     std::shared_ptr<Symbolic> systemTime = system->time;
     if (x == systemTime && expression) {
         return;

@@ -262,6 +262,7 @@ std::shared_ptr<Part> KRDLSpatialContainer::qorPart() const {
 }
 
 void KRDLSpatialContainer::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    requireSolverObjects(system, units);
     // A run never starts from values that are not numbers or from a matrix that is no rotation.
     checkPose(*this);
     checkFinite(*this, "velocity3D", velocity3D);
@@ -312,7 +313,8 @@ void KRDLSpatialContainer::updateFromQor() {
     if (!part) {
         throw SimulationStoppingError(fullName("") + " has no solver part.");
     }
-    const Units& u = *qorUnits();
+    const auto units = qorUnits(); // held: a lone item gets units of its own
+    const Units& u = *units;
     auto& massMarker = *principalMassMarker;
     auto rOcmO = part->qX()->times(u.length);
     auto aAOp = part->aAOp();
@@ -359,7 +361,8 @@ void KRDLSpatialContainer::compareResults(AnalysisType /*analysisType*/) {
     if (!inxs || inxs->empty()) {
         return;
     }
-    const Units& u = *qorUnits();
+    const auto units = qorUnits(); // held: a lone item gets units of its own
+    const Units& u = *units;
     const size_t i = inxs->size() - 1;
     struct Pair {
         const char* label;
@@ -606,6 +609,7 @@ void KRDLRefItem::deleteQor() {
 }
 
 void KRDLRefItem::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    requireSolverObjects(system, units);
     // A reference point adds no level to names: its quantities are named as its own.
     checkFinite(*this, "reference point position3D", position3D);
     checkRotation(*this, "reference point rotationMatrix", rotationMatrix);
@@ -671,7 +675,8 @@ MatPtr KRDLMarker::aApm() {
         refItem.rotationMatrix->timesFullMatrix(rotationMatrix));
 }
 
-void KRDLMarker::createQor(std::shared_ptr<System> /*system*/, std::shared_ptr<Units> units) {
+void KRDLMarker::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
+    requireSolverObjects(system, units);
     checkPose(*this);
     auto* container = partOrAssembly();
     auto part = container != nullptr ? container->qorPart() : nullptr;
