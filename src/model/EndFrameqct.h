@@ -9,6 +9,9 @@
 namespace Qor {
 
 class Symbolic;
+template <typename T> class EulerAngleszxz;
+template <typename T> class EulerAngleszxzDot;
+template <typename T> class EulerAngleszxzDDot;
 
 // An end frame driven by functions of time relative to its marker m: offset rmem(t) in marker axes
 // and rotation aAme(t) from three z-x-z angle expressions. In global components:
@@ -98,6 +101,25 @@ private:
     // the iterations of a solve: they are made again only when those values change.
     ColPtr rpepOfSecondPartials;
     MatPtr aApmAmeOfSecondPartials;
+    bool secondPartialsOfrpepMade = false;
+    bool secondPartialsOfaApmAmeMade = false;
+    // Work storage of the updates, made on first use and refilled by every call: the origin in
+    // part axes, aApm·aAme, and the angle, rate and second-rate objects of the z-x-z expressions.
+    ColPtr rpepWork;
+    MatPtr aApmAmeWork;
+    std::shared_ptr<EulerAngleszxz<double>> angles;
+    std::shared_ptr<EulerAngleszxzDot<double>> angleRates;
+    std::shared_ptr<EulerAngleszxzDDot<double>> angleSecondRates;
+    // The angle and rate values whose matrices the work objects hold, and the angle calculation
+    // the rates were calculated on: the same values give the same matrices.
+    double anglesCalculated[3] = {};
+    double ratesCalculated[3] = {};
+    unsigned long anglesCount = 0;
+    unsigned long anglesCountOfRates = 0;
+    // Fills the work angles (and rates) from the expressions and calculates them when their values
+    // differ from those of the last calculation.
+    void calcAngles();
+    void calcAngleRates();
 };
 
 } // namespace Qor
