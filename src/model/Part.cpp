@@ -1,6 +1,7 @@
 #include "model/Part.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "model/PartFrame.h"
@@ -161,23 +162,77 @@ std::shared_ptr<DiagonalMatrix<double>> principalMoments(const std::shared_ptr<D
 
 } // namespace
 
+bool Part::sameMassOperands(MassOperands& last) {
+    std::array<double, 31> now{};
+    size_t n = 0;
+    bool complete = true;
+    auto takeMatrix = [&](const MatPtr& a) {
+        if (!a) {
+            complete = false;
+            return;
+        }
+        for (size_t i = 0; i < a->size(); i++) {
+            const FullRow<double>& row = a->rowAt(i);
+            for (size_t j = 0; j < row.size(); j++) {
+                if (n == now.size()) {
+                    complete = false;
+                    return;
+                }
+                now[n++] = row[j];
+            }
+        }
+    };
+    takeMatrix(partFrame->aC());
+    takeMatrix(partFrame->aCdot());
+    const auto& qEdot = partFrame->qEdot;
+    if (!qEdot || qEdot->size() != 4) {
+        complete = false;
+    } else {
+        for (size_t i = 0; i < 4 && n < now.size(); i++) {
+            now[n++] = (*qEdot)[i];
+        }
+    }
+    auto moments = principalMoments(aJ);
+    for (size_t i = 0; i < moments->size() && n < now.size(); i++) {
+        now[n++] = moments->at(i);
+    }
+    complete = complete && n == now.size() && moments->size() == 3;
+    bool same = complete && last.valid && std::memcmp(now.data(), last.values.data(), sizeof(now)) == 0;
+    if (!same) {
+        last.values = now;
+        last.valid = false;
+    }
+    return same;
+}
+
 void Part::calcmE() {
     // mE = 4·Cᵀ·J·C.
+    if (mE && sameMassOperands(operandsOfmE)) {
+        return;
+    }
     auto aC = partFrame->aC();
     mE = aC->transposeTimesFullMatrix(principalMoments(aJ)->timesFullMatrix(aC))->times(4.0);
+    operandsOfmE.valid = true;
 }
 
 void Part::calcmEdot() {
     // d(4·Cᵀ·J·C)/dt = M + Mᵀ with M = Cᵀ·(4J)·Cdot.
+    if (mEdot && sameMassOperands(operandsOfmEdot)) {
+        return;
+    }
     auto aC = partFrame->aC();
     auto aCdot = partFrame->aCdot();
     auto a4J = principalMoments(aJ)->times(4.0);
     auto term = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(aCdot));
     mEdot = term->plusFullMatrix(term->transpose());
+    operandsOfmEdot.valid = true;
 }
 
 void Part::calcpTpE() {
     // T_E = ½·Ėᵀ·4·Cᵀ·J·C·Ė = 2·(C·Ė)ᵀ·J·(C·Ė), so dT/dE = 4·Pᵀ·J·(C·Ė) with P = d(C·Ė)/dE.
+    if (pTpE && sameMassOperands(operandsOfpTpE)) {
+        return;
+    }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     auto aC = partFrame->aC();
     auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
@@ -189,17 +244,25 @@ void Part::calcpTpE() {
         answer->at(i) = 4.0 * result->at(i);
     }
     pTpE = answer;
+    operandsOfpTpE.valid = true;
 }
 
 void Part::calcppTpEpE() {
+    if (ppTpEpE && sameMassOperands(operandsOfppTpEpE)) {
+        return;
+    }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
     auto a4J = principalMoments(aJ)->times(4.0);
     ppTpEpE = pCpEtimesqEdot->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
+    operandsOfppTpEpE.valid = true;
 }
 
 void Part::calcppTpEpEdot() {
     // dT/dĖ = Cᵀ·u with u = (4J)·(C·Ė); its partial by E is S = d(Cᵀ·u)/dE|u + Cᵀ·(4J)·P.
+    if (ppTpEpEdot && sameMassOperands(operandsOfppTpEpEdot)) {
+        return;
+    }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     auto aC = partFrame->aC();
     auto a4J = principalMoments(aJ)->times(4.0);
@@ -208,6 +271,7 @@ void Part::calcppTpEpEdot() {
     auto term1 = EulerParameters<double>::pCTpEtimesColumn(u);
     auto term2 = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
     ppTpEpEdot = term1->plusFullMatrix(term2)->transpose();
+    operandsOfppTpEpEdot.valid = true;
 }
 
 void Part::calcp() {
