@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "model/MarkerFrame.h"
 #include "model/System.h"
@@ -66,6 +67,7 @@ void EndFrameqct::initialize() {
     EndFrameqc::initialize();
     secondPartialsOfrpepMade = false;
     secondPartialsOfaApmAmeMade = false;
+    lastPoseInputsValid = false;
     rmem = std::make_shared<FullColumn<double>>(3);
     prmempt = std::make_shared<FullColumn<double>>(3);
     pprmemptpt = std::make_shared<FullColumn<double>>(3);
@@ -267,8 +269,69 @@ bool sameElements(const FullMatrix<double>& a, const FullMatrix<double>& b) {
 
 } // namespace
 
+bool EndFrameqct::sameInputsAsLastUpdate() {
+    auto& mkr = marker();
+    std::array<double, poseInputCount> inputs{};
+    size_t n = 0;
+    bool complete = true;
+    auto take = [&](const FullColumn<double>* c) {
+        if (c == nullptr) {
+            complete = false;
+            return;
+        }
+        for (size_t i = 0; i < c->size(); i++) {
+            if (n == poseInputCount) {
+                complete = false;
+                return;
+            }
+            inputs[n++] = (*c)[i];
+        }
+    };
+    auto takeMatrix = [&](const FullMatrix<double>* a) {
+        if (a == nullptr) {
+            complete = false;
+            return;
+        }
+        for (size_t i = 0; i < a->size(); i++) {
+            const FullRow<double>& row = a->rowAt(i);
+            for (size_t j = 0; j < row.size(); j++) {
+                if (n == poseInputCount) {
+                    complete = false;
+                    return;
+                }
+                inputs[n++] = row[j];
+            }
+        }
+    };
+    take(mkr.rOmO.get());
+    takeMatrix(mkr.aAOm.get());
+    takeMatrix(mkr.prOmOpE.get());
+    if (mkr.pAOmpE == nullptr) {
+        complete = false;
+    } else {
+        for (size_t k = 0; k < mkr.pAOmpE->size(); k++) {
+            takeMatrix(mkr.pAOmpE->at(k).get());
+        }
+    }
+    take(mkr.rpmp.get());
+    takeMatrix(mkr.aApm.get());
+    take(rmem.get());
+    takeMatrix(aAme.get());
+    complete = complete && n == poseInputCount;
+    bool same = complete && lastPoseInputsValid &&
+                std::memcmp(inputs.data(), lastPoseInputs.data(), sizeof(double) * poseInputCount) == 0;
+    lastPoseInputs = inputs;
+    // Valid again once the update on these inputs has completed.
+    lastPoseInputsValid = false;
+    return same && complete;
+}
+
 void EndFrameqct::calcPostDynCorrectorIteration() {
     if (markerFrame == nullptr) {
+        return;
+    }
+    if (sameInputsAsLastUpdate()) {
+        lastPoseInputsValid = true;
         return;
     }
     auto& mkr = marker();
@@ -319,6 +382,7 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
         secondPartialsOfaApmAmeMade = true;
         aApmAmeOfSecondPartials->copyFrom(aApmAmeWork);
     }
+    lastPoseInputsValid = true;
 }
 
 void EndFrameqct::postInput() {

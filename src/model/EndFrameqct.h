@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -120,6 +121,13 @@ private:
     // differ from those of the last calculation.
     void calcAngles();
     void calcAngleRates();
+    // The inputs of the last pose update, bit for bit: the marker's pose and partials, its place
+    // on the part, rmem and aAme. An update on the same inputs would give the same pose and keeps
+    // the one it has.
+    static constexpr size_t poseInputCount = 84;
+    std::array<double, poseInputCount> lastPoseInputs{};
+    bool lastPoseInputsValid = false;
+    bool sameInputsAsLastUpdate();
 };
 
 } // namespace Qor
