@@ -187,6 +187,10 @@ void EndFrameqct::calcAngleRates() {
         angleRates = CREATE<EulerAngleszxzDot<double>>::With();
         angleRates->phiThePsi = angles;
     }
+    // Rates without expressions read as zero, as on a new object.
+    if (pPhiThePsiptBlks == nullptr) {
+        angleRates->zeroSelf();
+    }
     evalInto(pPhiThePsiptBlks, angleRates);
     auto& rates = *angleRates;
     if (anglesCountOfRates == anglesCount && sameBits3(rates, ratesCalculated)) {
@@ -223,6 +227,9 @@ void EndFrameqct::evalppAmeptpt() {
     if (!angleSecondRates) {
         angleSecondRates = CREATE<EulerAngleszxzDDot<double>>::With();
         angleSecondRates->phiThePsiDot = angleRates;
+    }
+    if (ppPhiThePsiptptBlks == nullptr) {
+        angleSecondRates->zeroSelf();
     }
     evalInto(ppPhiThePsiptptBlks, angleSecondRates);
     angleSecondRates->calc();
