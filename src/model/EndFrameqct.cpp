@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "model/MarkerFrame.h"
 #include "model/System.h"
@@ -15,12 +16,58 @@
 
 namespace Qor {
 
+namespace {
+
+// The three values of an angle or rate object equal, bit for bit, those kept.
+bool sameBits3(const FullColumn<double>& values, const double (&kept)[3]) {
+    for (size_t i = 0; i < 3; i++) {
+        if (std::bit_cast<std::uint64_t>(values[i]) != std::bit_cast<std::uint64_t>(kept[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Row i of a times c, summed as FullRow::timesFullColumn sums.
+double rowTimes3(const FullMatrix<double>& a, size_t i, const FullColumn<double>& c) {
+    const FullRow<double>& ai = a.rowAt(i);
+    double sum = ai[0] * c[0];
+    for (size_t k = 1; k < 3; k++) {
+        sum += c[k] * ai[k];
+    }
+    return sum;
+}
+
+// answer := a·b for 3x3 matrices, summed as FullMatrix::timesFullMatrix sums.
+void times3x3Into(const FullMatrix<double>& a, const FullMatrix<double>& b, FullMatrix<double>& answer) {
+    for (size_t i = 0; i < 3; i++) {
+        const FullRow<double>& ai = a.rowAt(i);
+        FullRow<double>& result = answer.rowAt(i);
+        const FullRow<double>& b0 = b.rowAt(0);
+        for (size_t k = 0; k < 3; k++) {
+            result[k] = b0[k] * ai[0];
+        }
+        for (size_t l = 1; l < 3; l++) {
+            const double factor = ai[l];
+            const FullRow<double>& bl = b.rowAt(l);
+            for (size_t k = 0; k < 3; k++) {
+                result[k] = factor * bl[k] + result[k];
+            }
+        }
+    }
+}
+
+} // namespace
+
 EndFrameqct::EndFrameqct() : EndFrameqc() {}
 
 EndFrameqct::EndFrameqct(const std::string& str) : EndFrameqc(str) {}
 
 void EndFrameqct::initialize() {
     EndFrameqc::initialize();
+    secondPartialsOfrpepMade = false;
+    secondPartialsOfaApmAmeMade = false;
+    lastPoseInputsValid = false;
     rmem = std::make_shared<FullColumn<double>>(3);
     prmempt = std::make_shared<FullColumn<double>>(3);
     pprmemptpt = std::make_shared<FullColumn<double>>(3);
@@ -118,46 +165,75 @@ void EndFrameqct::evalpprmemptpt() {
     }
 }
 
+void EndFrameqct::calcAngles() {
+    if (!angles) {
+        angles = CREATE<EulerAngleszxz<double>>::With();
+    }
+    evalInto(phiThePsiBlks, angles);
+    auto& ang = *angles;
+    if (anglesCount != 0 && sameBits3(ang, anglesCalculated)) {
+        return;
+    }
+    ang.calc();
+    for (size_t i = 0; i < 3; i++) {
+        anglesCalculated[i] = ang[i];
+    }
+    anglesCount++;
+}
+
+void EndFrameqct::calcAngleRates() {
+    calcAngles();
+    if (!angleRates) {
+        angleRates = CREATE<EulerAngleszxzDot<double>>::With();
+        angleRates->phiThePsi = angles;
+    }
+    // Rates without expressions read as zero, as on a new object.
+    if (pPhiThePsiptBlks == nullptr) {
+        angleRates->zeroSelf();
+    }
+    evalInto(pPhiThePsiptBlks, angleRates);
+    auto& rates = *angleRates;
+    if (anglesCountOfRates == anglesCount && sameBits3(rates, ratesCalculated)) {
+        return;
+    }
+    rates.calc();
+    for (size_t i = 0; i < 3; i++) {
+        ratesCalculated[i] = rates[i];
+    }
+    anglesCountOfRates = anglesCount;
+}
+
 void EndFrameqct::evalAme() {
     if (phiThePsiBlks == nullptr) {
         return;
     }
-    auto phiThePsi = CREATE<EulerAngleszxz<double>>::With();
-    evalInto(phiThePsiBlks, phiThePsi);
-    phiThePsi->calc();
-    aAme = phiThePsi->aA;
+    calcAngles();
+    aAme = angles->aA;
 }
 
 void EndFrameqct::evalpAmept() {
     if (phiThePsiBlks == nullptr) {
         return;
     }
-    auto phiThePsi = CREATE<EulerAngleszxz<double>>::With();
-    auto phiThePsiDot = CREATE<EulerAngleszxzDot<double>>::With();
-    evalInto(phiThePsiBlks, phiThePsi);
-    evalInto(pPhiThePsiptBlks, phiThePsiDot);
-    phiThePsiDot->phiThePsi = phiThePsi;
-    phiThePsi->calc();
-    phiThePsiDot->calc();
-    pAmept = phiThePsiDot->aAdot;
+    calcAngleRates();
+    pAmept = angleRates->aAdot;
 }
 
 void EndFrameqct::evalppAmeptpt() {
     if (phiThePsiBlks == nullptr) {
         return;
     }
-    auto phiThePsi = CREATE<EulerAngleszxz<double>>::With();
-    auto phiThePsiDot = CREATE<EulerAngleszxzDot<double>>::With();
-    auto phiThePsiDDot = CREATE<EulerAngleszxzDDot<double>>::With();
-    evalInto(phiThePsiBlks, phiThePsi);
-    evalInto(pPhiThePsiptBlks, phiThePsiDot);
-    evalInto(ppPhiThePsiptptBlks, phiThePsiDDot);
-    phiThePsiDot->phiThePsi = phiThePsi;
-    phiThePsiDDot->phiThePsiDot = phiThePsiDot;
-    phiThePsi->calc();
-    phiThePsiDot->calc();
-    phiThePsiDDot->calc();
-    ppAmeptpt = phiThePsiDDot->aAddot;
+    calcAngleRates();
+    if (!angleSecondRates) {
+        angleSecondRates = CREATE<EulerAngleszxzDDot<double>>::With();
+        angleSecondRates->phiThePsiDot = angleRates;
+    }
+    if (ppPhiThePsiptptBlks == nullptr) {
+        angleSecondRates->zeroSelf();
+    }
+    evalInto(ppPhiThePsiptptBlks, angleSecondRates);
+    angleSecondRates->calc();
+    ppAmeptpt = angleSecondRates->aAddot;
 }
 
 namespace {
@@ -200,39 +276,120 @@ bool sameElements(const FullMatrix<double>& a, const FullMatrix<double>& b) {
 
 } // namespace
 
+bool EndFrameqct::sameInputsAsLastUpdate() {
+    auto& mkr = marker();
+    std::array<double, poseInputCount> inputs{};
+    size_t n = 0;
+    bool complete = true;
+    auto take = [&](const FullColumn<double>* c) {
+        if (c == nullptr) {
+            complete = false;
+            return;
+        }
+        for (size_t i = 0; i < c->size(); i++) {
+            if (n == poseInputCount) {
+                complete = false;
+                return;
+            }
+            inputs[n++] = (*c)[i];
+        }
+    };
+    auto takeMatrix = [&](const FullMatrix<double>* a) {
+        if (a == nullptr) {
+            complete = false;
+            return;
+        }
+        for (size_t i = 0; i < a->size(); i++) {
+            const FullRow<double>& row = a->rowAt(i);
+            for (size_t j = 0; j < row.size(); j++) {
+                if (n == poseInputCount) {
+                    complete = false;
+                    return;
+                }
+                inputs[n++] = row[j];
+            }
+        }
+    };
+    take(mkr.rOmO.get());
+    takeMatrix(mkr.aAOm.get());
+    takeMatrix(mkr.prOmOpE.get());
+    if (mkr.pAOmpE == nullptr) {
+        complete = false;
+    } else {
+        for (size_t k = 0; k < mkr.pAOmpE->size(); k++) {
+            takeMatrix(mkr.pAOmpE->at(k).get());
+        }
+    }
+    take(mkr.rpmp.get());
+    takeMatrix(mkr.aApm.get());
+    take(rmem.get());
+    takeMatrix(aAme.get());
+    complete = complete && n == poseInputCount;
+    bool same = complete && lastPoseInputsValid &&
+                std::memcmp(inputs.data(), lastPoseInputs.data(), sizeof(double) * poseInputCount) == 0;
+    lastPoseInputs = inputs;
+    // Valid again once the update on these inputs has completed.
+    lastPoseInputsValid = false;
+    return same && complete;
+}
+
 void EndFrameqct::calcPostDynCorrectorIteration() {
     if (markerFrame == nullptr) {
         return;
     }
+    if (sameInputsAsLastUpdate()) {
+        lastPoseInputsValid = true;
+        return;
+    }
     auto& mkr = marker();
-    auto& rOmO = mkr.rOmO;
-    auto& aAOm = mkr.aAOm;
-    auto& prOmOpE = mkr.prOmOpE;
+    const FullColumn<double>& rOmO = *mkr.rOmO;
+    const FullMatrix<double>& aAOm = *mkr.aAOm;
+    const FullMatrix<double>& prOmOpE = *mkr.prOmOpE;
     auto& pAOmpE = mkr.pAOmpE;
-    // rOeO = rOmO + aAOm·rmem; d rOeO/dE[k] = d rOmO/dE[k] + d aAOm/dE[k]·rmem.
-    rOeO = rOmO->plusFullColumn(aAOm->timesFullColumn(rmem));
+    const FullColumn<double>& r = *rmem;
+    // rOeO = rOmO + aAOm·rmem; d rOeO/dE[k] = d rOmO/dE[k] + d aAOm/dE[k]·rmem. rOeO is a new
+    // column at every update (holders of the old one keep its values).
+    auto newrOeO = std::make_shared<FullColumn<double>>(3);
+    for (size_t i = 0; i < 3; i++) {
+        (*newrOeO)[i] = rOmO[i] + rowTimes3(aAOm, i, r);
+    }
+    rOeO = newrOeO;
     for (size_t k = 0; k < 4; k++) {
-        auto pAOmpEkrmem = pAOmpE->at(k)->timesFullColumn(rmem);
+        const FullMatrix<double>& pAOmpEk = *pAOmpE->at(k);
         for (size_t i = 0; i < 3; i++) {
-            prOeOpE->atijput(i, k, prOmOpE->at(i)->at(k) + pAOmpEkrmem->at(i));
+            prOeOpE->atijput(i, k, prOmOpE.rowAt(i)[k] + rowTimes3(pAOmpEk, i, r));
         }
     }
     // A is quadratic in E: the second partials act on the origin in part axes, rpmp + aApm·rmem.
-    auto rpepNow = rpep();
-    if (!rpepOfSecondPartials || !sameElements(*rpepNow, *rpepOfSecondPartials)) {
-        pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpepNow);
-        rpepOfSecondPartials = rpepNow;
+    if (!rpepWork) {
+        rpepWork = std::make_shared<FullColumn<double>>(3);
+        rpepOfSecondPartials = std::make_shared<FullColumn<double>>(3);
+    }
+    const FullColumn<double>& rpmp = *mkr.rpmp;
+    for (size_t i = 0; i < 3; i++) {
+        (*rpepWork)[i] = rpmp[i] + rowTimes3(*mkr.aApm, i, r);
+    }
+    if (!secondPartialsOfrpepMade || !sameElements(*rpepWork, *rpepOfSecondPartials)) {
+        pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpepWork);
+        secondPartialsOfrpepMade = true;
+        rpepOfSecondPartials->copyFrom(rpepWork);
     }
     // aAOe = aAOm·aAme; d aAOe/dE[k] = d aAOm/dE[k]·aAme.
-    aAOe = aAOm->timesFullMatrix(aAme);
+    aAOe = mkr.aAOm->timesFullMatrix(aAme);
     for (size_t k = 0; k < 4; k++) {
         pAOepE->at(k) = pAOmpE->at(k)->timesFullMatrix(aAme);
     }
-    auto aApmAme = mkr.aApm->timesFullMatrix(aAme);
-    if (!aApmAmeOfSecondPartials || !sameElements(*aApmAme, *aApmAmeOfSecondPartials)) {
-        ppAOepEpE = EulerParameters<double>::ppApEpEtimesMatrix(aApmAme);
-        aApmAmeOfSecondPartials = aApmAme;
+    if (!aApmAmeWork) {
+        aApmAmeWork = std::make_shared<FullMatrix<double>>(3, 3);
+        aApmAmeOfSecondPartials = std::make_shared<FullMatrix<double>>(3, 3);
     }
+    times3x3Into(*mkr.aApm, *aAme, *aApmAmeWork);
+    if (!secondPartialsOfaApmAmeMade || !sameElements(*aApmAmeWork, *aApmAmeOfSecondPartials)) {
+        ppAOepEpE = EulerParameters<double>::ppApEpEtimesMatrix(aApmAmeWork);
+        secondPartialsOfaApmAmeMade = true;
+        aApmAmeOfSecondPartials->copyFrom(aApmAmeWork);
+    }
+    lastPoseInputsValid = true;
 }
 
 void EndFrameqct::postInput() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -9,6 +10,9 @@
 namespace Qor {
 
 class Symbolic;
+template <typename T> class EulerAngleszxz;
+template <typename T> class EulerAngleszxzDot;
+template <typename T> class EulerAngleszxzDDot;
 
 // An end frame driven by functions of time relative to its marker m: offset rmem(t) in marker axes
 // and rotation aAme(t) from three z-x-z angle expressions. In global components:
@@ -98,6 +102,32 @@ private:
     // the iterations of a solve: they are made again only when those values change.
     ColPtr rpepOfSecondPartials;
     MatPtr aApmAmeOfSecondPartials;
+    bool secondPartialsOfrpepMade = false;
+    bool secondPartialsOfaApmAmeMade = false;
+    // Work storage of the updates, made on first use and refilled by every call: the origin in
+    // part axes, aApm·aAme, and the angle, rate and second-rate objects of the z-x-z expressions.
+    ColPtr rpepWork;
+    MatPtr aApmAmeWork;
+    std::shared_ptr<EulerAngleszxz<double>> angles;
+    std::shared_ptr<EulerAngleszxzDot<double>> angleRates;
+    std::shared_ptr<EulerAngleszxzDDot<double>> angleSecondRates;
+    // The angle and rate values whose matrices the work objects hold, and the angle calculation
+    // the rates were calculated on: the same values give the same matrices.
+    double anglesCalculated[3] = {};
+    double ratesCalculated[3] = {};
+    unsigned long anglesCount = 0;
+    unsigned long anglesCountOfRates = 0;
+    // Fills the work angles (and rates) from the expressions and calculates them when their values
+    // differ from those of the last calculation.
+    void calcAngles();
+    void calcAngleRates();
+    // The inputs of the last pose update, bit for bit: the marker's pose and partials, its place
+    // on the part, rmem and aAme. An update on the same inputs would give the same pose and keeps
+    // the one it has.
+    static constexpr size_t poseInputCount = 84;
+    std::array<double, poseInputCount> lastPoseInputs{};
+    bool lastPoseInputsValid = false;
+    bool sameInputsAsLastUpdate();
 };
 
 } // namespace Qor

@@ -1,6 +1,7 @@
 #include "model/Part.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "model/PartFrame.h"
@@ -159,25 +160,204 @@ std::shared_ptr<DiagonalMatrix<double>> principalMoments(const std::shared_ptr<D
     return aJ != nullptr ? aJ : std::make_shared<DiagonalMatrix<double>>(size_t(3), 0.0);
 }
 
+
+// Products of the mass quantities on values: matrices of at most 4x4 held on the stack, each
+// operation summing in the order of the FullMatrix operation it stands for, so that a quantity
+// allocates only its result.
+struct Small {
+    size_t nr = 0, nc = 0;
+    double e[4][4] = {};
+};
+
+// False when m is not a full matrix of at most 4x4.
+bool load(const FullMatrix<double>& m, Small& a) {
+    a.nr = m.size();
+    if (a.nr == 0 || a.nr > 4) {
+        return false;
+    }
+    a.nc = m.rowAt(0).size();
+    if (a.nc == 0 || a.nc > 4) {
+        return false;
+    }
+    for (size_t i = 0; i < a.nr; i++) {
+        const FullRow<double>& row = m.rowAt(i);
+        if (row.size() != a.nc) {
+            return false;
+        }
+        for (size_t k = 0; k < a.nc; k++) {
+            a.e[i][k] = row[k];
+        }
+    }
+    return true;
+}
+
+// DiagonalMatrix::timesFullMatrix: (i, k) = d[i]·m[i][k].
+Small diagonalTimes(const DiagonalMatrix<double>& d, const Small& m) {
+    Small r;
+    r.nr = m.nr;
+    r.nc = m.nc;
+    for (size_t i = 0; i < m.nr; i++) {
+        for (size_t k = 0; k < m.nc; k++) {
+            r.e[i][k] = d[i] * m.e[i][k];
+        }
+    }
+    return r;
+}
+
+Small transposed(const Small& a) {
+    Small r;
+    r.nr = a.nc;
+    r.nc = a.nr;
+    for (size_t i = 0; i < a.nr; i++) {
+        for (size_t k = 0; k < a.nc; k++) {
+            r.e[k][i] = a.e[i][k];
+        }
+    }
+    return r;
+}
+
+// FullMatrix::transposeTimesFullMatrix: row i of aᵀ times b as FullRow::timesFullMatrix sums it.
+Small transposeTimes(const Small& a, const Small& b) {
+    Small r;
+    r.nr = a.nc;
+    r.nc = b.nc;
+    for (size_t i = 0; i < a.nc; i++) {
+        for (size_t k = 0; k < b.nc; k++) {
+            r.e[i][k] = a.e[0][i] * b.e[0][k];
+        }
+        for (size_t l = 1; l < a.nr; l++) {
+            const double factor = a.e[l][i];
+            for (size_t k = 0; k < b.nc; k++) {
+                r.e[i][k] = factor * b.e[l][k] + r.e[i][k];
+            }
+        }
+    }
+    return r;
+}
+
+Small plus(const Small& a, const Small& b) {
+    Small r;
+    r.nr = a.nr;
+    r.nc = a.nc;
+    for (size_t i = 0; i < a.nr; i++) {
+        for (size_t k = 0; k < a.nc; k++) {
+            r.e[i][k] = a.e[i][k] + b.e[i][k];
+        }
+    }
+    return r;
+}
+
+Small scaled(const Small& a, double x) {
+    Small r = a;
+    for (size_t i = 0; i < a.nr; i++) {
+        for (size_t k = 0; k < a.nc; k++) {
+            r.e[i][k] = x * a.e[i][k];
+        }
+    }
+    return r;
+}
+
+std::shared_ptr<FullMatrix<double>> store(const Small& a) {
+    auto answer = std::make_shared<FullMatrix<double>>(a.nr, a.nc);
+    for (size_t i = 0; i < a.nr; i++) {
+        FullRow<double>& row = answer->rowAt(i);
+        for (size_t k = 0; k < a.nc; k++) {
+            row[k] = a.e[i][k];
+        }
+    }
+    return answer;
+}
+
+// The moments as a diagonal of three; false for any other size.
+bool threeMoments(const DiagonalMatrix<double>& d, const Small& m) {
+    return d.size() == 3 && m.nr == 3;
+}
+
 } // namespace
+
+bool Part::sameMassOperands(MassOperands& last) {
+    std::array<double, 31> now{};
+    size_t n = 0;
+    bool complete = true;
+    auto takeMatrix = [&](const MatPtr& a) {
+        if (!a) {
+            complete = false;
+            return;
+        }
+        for (size_t i = 0; i < a->size(); i++) {
+            const FullRow<double>& row = a->rowAt(i);
+            for (size_t j = 0; j < row.size(); j++) {
+                if (n == now.size()) {
+                    complete = false;
+                    return;
+                }
+                now[n++] = row[j];
+            }
+        }
+    };
+    takeMatrix(partFrame->aC());
+    takeMatrix(partFrame->aCdot());
+    const auto& qEdot = partFrame->qEdot;
+    if (!qEdot || qEdot->size() != 4) {
+        complete = false;
+    } else {
+        for (size_t i = 0; i < 4 && n < now.size(); i++) {
+            now[n++] = (*qEdot)[i];
+        }
+    }
+    auto moments = principalMoments(aJ);
+    for (size_t i = 0; i < moments->size() && n < now.size(); i++) {
+        now[n++] = moments->at(i);
+    }
+    complete = complete && n == now.size() && moments->size() == 3;
+    bool same = complete && last.valid && std::memcmp(now.data(), last.values.data(), sizeof(now)) == 0;
+    if (!same) {
+        last.values = now;
+        last.valid = false;
+    }
+    return same;
+}
 
 void Part::calcmE() {
     // mE = 4·Cᵀ·J·C.
+    if (mE && sameMassOperands(operandsOfmE)) {
+        return;
+    }
     auto aC = partFrame->aC();
-    mE = aC->transposeTimesFullMatrix(principalMoments(aJ)->timesFullMatrix(aC))->times(4.0);
+    auto moments = principalMoments(aJ);
+    Small c;
+    if (aC && load(*aC, c) && threeMoments(*moments, c)) {
+        mE = store(scaled(transposeTimes(c, diagonalTimes(*moments, c)), 4.0));
+    } else {
+        mE = aC->transposeTimesFullMatrix(moments->timesFullMatrix(aC))->times(4.0);
+    }
+    operandsOfmE.valid = true;
 }
 
 void Part::calcmEdot() {
     // d(4·Cᵀ·J·C)/dt = M + Mᵀ with M = Cᵀ·(4J)·Cdot.
+    if (mEdot && sameMassOperands(operandsOfmEdot)) {
+        return;
+    }
     auto aC = partFrame->aC();
     auto aCdot = partFrame->aCdot();
     auto a4J = principalMoments(aJ)->times(4.0);
-    auto term = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(aCdot));
-    mEdot = term->plusFullMatrix(term->transpose());
+    Small c, cdot;
+    if (aC && aCdot && load(*aC, c) && load(*aCdot, cdot) && threeMoments(*a4J, cdot)) {
+        const Small term = transposeTimes(c, diagonalTimes(*a4J, cdot));
+        mEdot = store(plus(term, transposed(term)));
+    } else {
+        auto term = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(aCdot));
+        mEdot = term->plusFullMatrix(term->transpose());
+    }
+    operandsOfmEdot.valid = true;
 }
 
 void Part::calcpTpE() {
     // T_E = ½·Ėᵀ·4·Cᵀ·J·C·Ė = 2·(C·Ė)ᵀ·J·(C·Ė), so dT/dE = 4·Pᵀ·J·(C·Ė) with P = d(C·Ė)/dE.
+    if (pTpE && sameMassOperands(operandsOfpTpE)) {
+        return;
+    }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     auto aC = partFrame->aC();
     auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
@@ -189,25 +369,44 @@ void Part::calcpTpE() {
         answer->at(i) = 4.0 * result->at(i);
     }
     pTpE = answer;
+    operandsOfpTpE.valid = true;
 }
 
 void Part::calcppTpEpE() {
+    if (ppTpEpE && sameMassOperands(operandsOfppTpEpE)) {
+        return;
+    }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
     auto a4J = principalMoments(aJ)->times(4.0);
-    ppTpEpE = pCpEtimesqEdot->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
+    Small p;
+    if (load(*pCpEtimesqEdot, p) && threeMoments(*a4J, p)) {
+        ppTpEpE = store(transposeTimes(p, diagonalTimes(*a4J, p)));
+    } else {
+        ppTpEpE = pCpEtimesqEdot->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
+    }
+    operandsOfppTpEpE.valid = true;
 }
 
 void Part::calcppTpEpEdot() {
     // dT/dĖ = Cᵀ·u with u = (4J)·(C·Ė); its partial by E is S = d(Cᵀ·u)/dE|u + Cᵀ·(4J)·P.
+    if (ppTpEpEdot && sameMassOperands(operandsOfppTpEpEdot)) {
+        return;
+    }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     auto aC = partFrame->aC();
     auto a4J = principalMoments(aJ)->times(4.0);
     auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
     auto u = a4J->timesFullColumn(aC->timesFullColumn(qEdot));
     auto term1 = EulerParameters<double>::pCTpEtimesColumn(u);
-    auto term2 = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
-    ppTpEpEdot = term1->plusFullMatrix(term2)->transpose();
+    Small t1, c, p;
+    if (load(*term1, t1) && load(*aC, c) && load(*pCpEtimesqEdot, p) && threeMoments(*a4J, p)) {
+        ppTpEpEdot = store(transposed(plus(t1, transposeTimes(c, diagonalTimes(*a4J, p)))));
+    } else {
+        auto term2 = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
+        ppTpEpEdot = term1->plusFullMatrix(term2)->transpose();
+    }
+    operandsOfppTpEpEdot.valid = true;
 }
 
 void Part::calcp() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -167,6 +168,19 @@ public:
     MatPtr ppTpEpE;
     // ppTpEpEdot(i, j) = d2T / dE[i] dĖ[j] (the transpose of d(dT/dĖ)/dE); 4x4.
     MatPtr ppTpEpEdot;
+
+private:
+    // The operands of a mass quantity's last calculation, bit for bit: C, Cdot, Ė and the
+    // principal moments. The same operands give the same results, so that calculation is skipped
+    // and the quantity keeps its object.
+    struct MassOperands {
+        std::array<double, 31> values{};
+        bool valid = false;
+    };
+    MassOperands operandsOfmE, operandsOfmEdot, operandsOfpTpE, operandsOfppTpEpE, operandsOfppTpEpEdot;
+    // True when the current operands equal those of last (the quantity then stands); otherwise
+    // records them in last, to be marked valid once the calculation has completed.
+    bool sameMassOperands(MassOperands& last);
 };
 
 } // namespace Qor

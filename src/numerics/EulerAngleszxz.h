@@ -58,6 +58,61 @@ inline void putBlock(FullMatrix<double>& m, size_t i, double a, double b) {
     m.atijput(i + 1, i, b);
     m.atijput(i + 1, i + 1, a);
 }
+
+// A 3x3 product held by value, so that a sum of triple products allocates only its result.
+struct Mat3 {
+    double e[3][3];
+};
+
+inline Mat3 load(const FullMatrix<double>& m) {
+    Mat3 a;
+    for (size_t i = 0; i < 3; i++) {
+        const FullRow<double>& row = m.rowAt(i);
+        for (size_t k = 0; k < 3; k++) {
+            a.e[i][k] = row[k];
+        }
+    }
+    return a;
+}
+
+// a·b, row i summed as FullRow::timesFullMatrix sums: b's row 0 times a[i][0], then plus
+// a[i][l]·(b's row l) for l = 1, 2.
+inline Mat3 times(const Mat3& a, const Mat3& b) {
+    Mat3 r;
+    for (size_t i = 0; i < 3; i++) {
+        for (size_t k = 0; k < 3; k++) {
+            r.e[i][k] = a.e[i][0] * b.e[0][k];
+        }
+        for (size_t l = 1; l < 3; l++) {
+            const double factor = a.e[i][l];
+            for (size_t k = 0; k < 3; k++) {
+                r.e[i][k] = factor * b.e[l][k] + r.e[i][k];
+            }
+        }
+    }
+    return r;
+}
+
+// sum := sum + t, element by element.
+inline void add(Mat3& sum, const Mat3& t) {
+    for (size_t i = 0; i < 3; i++) {
+        for (size_t k = 0; k < 3; k++) {
+            sum.e[i][k] = sum.e[i][k] + t.e[i][k];
+        }
+    }
+}
+
+// A new 3x3 FullMatrix holding a.
+inline std::shared_ptr<FullMatrix<double>> store(const Mat3& a) {
+    auto answer = std::make_shared<FullMatrix<double>>(3, 3);
+    for (size_t i = 0; i < 3; i++) {
+        FullRow<double>& row = answer->rowAt(i);
+        for (size_t k = 0; k < 3; k++) {
+            row[k] = a.e[i][k];
+        }
+    }
+    return answer;
+}
 } // namespace zxz_detail
 
 template <typename T> void EulerAngleszxz<T>::initialize() {
@@ -76,7 +131,8 @@ template <typename T> void EulerAngleszxz<T>::calc() {
     zxz_detail::putBlock(*phiA, 0, std::cos(phi), std::sin(phi));
     zxz_detail::putBlock(*theA, 1, std::cos(the), std::sin(the));
     zxz_detail::putBlock(*psiA, 0, std::cos(psi), std::sin(psi));
-    aA = phiA->timesFullMatrix(theA->timesFullMatrix(psiA));
+    using namespace zxz_detail;
+    aA = store(times(load(*phiA), times(load(*theA), load(*psiA))));
 }
 
 template <typename T> void EulerAngleszxzDot<T>::initialize() {
@@ -98,13 +154,14 @@ template <typename T> void EulerAngleszxzDot<T>::calc() {
     zxz_detail::putBlock(*phiAdot, 0, -phidot * std::sin(phi), phidot * std::cos(phi));
     zxz_detail::putBlock(*theAdot, 1, -thedot * std::sin(the), thedot * std::cos(the));
     zxz_detail::putBlock(*psiAdot, 0, -psidot * std::sin(psi), psidot * std::cos(psi));
-    auto& a = phiThePsi->phiA;
-    auto& b = phiThePsi->theA;
-    auto& c = phiThePsi->psiA;
-    auto term1 = phiAdot->timesFullMatrix(b->timesFullMatrix(c));
-    auto term2 = a->timesFullMatrix(theAdot->timesFullMatrix(c));
-    auto term3 = a->timesFullMatrix(b->timesFullMatrix(psiAdot));
-    aAdot = term1->plusFullMatrix(term2)->plusFullMatrix(term3);
+    // The products and sums of the matrix operations, in their order, on values.
+    using namespace zxz_detail;
+    const Mat3 a = load(*phiThePsi->phiA), b = load(*phiThePsi->theA), c = load(*phiThePsi->psiA);
+    const Mat3 ad = load(*phiAdot), bd = load(*theAdot), cd = load(*psiAdot);
+    Mat3 sum = times(ad, times(b, c));
+    add(sum, times(a, times(bd, c)));
+    add(sum, times(a, times(b, cd)));
+    aAdot = store(sum);
 }
 
 template <typename T> void EulerAngleszxzDDot<T>::initialize() {
@@ -135,25 +192,21 @@ template <typename T> void EulerAngleszxzDDot<T>::calc() {
     block(*phiAddot, 0, ang.at(0), dot.at(0), this->at(0));
     block(*theAddot, 1, ang.at(1), dot.at(1), this->at(1));
     block(*psiAddot, 0, ang.at(2), dot.at(2), this->at(2));
-    auto& a = ang.phiA;
-    auto& b = ang.theA;
-    auto& c = ang.psiA;
-    auto& ad = dot.phiAdot;
-    auto& bd = dot.theAdot;
-    auto& cd = dot.psiAdot;
-    auto& add = phiAddot;
-    auto& bdd = theAddot;
-    auto& cdd = psiAddot;
-    auto sum = add->timesFullMatrix(b->timesFullMatrix(c));
-    sum = sum->plusFullMatrix(ad->timesFullMatrix(bd->timesFullMatrix(c)));
-    sum = sum->plusFullMatrix(ad->timesFullMatrix(b->timesFullMatrix(cd)));
-    sum = sum->plusFullMatrix(ad->timesFullMatrix(bd->timesFullMatrix(c)));
-    sum = sum->plusFullMatrix(a->timesFullMatrix(bdd->timesFullMatrix(c)));
-    sum = sum->plusFullMatrix(a->timesFullMatrix(bd->timesFullMatrix(cd)));
-    sum = sum->plusFullMatrix(ad->timesFullMatrix(b->timesFullMatrix(cd)));
-    sum = sum->plusFullMatrix(a->timesFullMatrix(bd->timesFullMatrix(cd)));
-    sum = sum->plusFullMatrix(a->timesFullMatrix(b->timesFullMatrix(cdd)));
-    aAddot = sum;
+    // The products and sums of the matrix operations, in their order, on values.
+    using namespace zxz_detail;
+    const Mat3 a = load(*ang.phiA), b = load(*ang.theA), c = load(*ang.psiA);
+    const Mat3 ad = load(*dot.phiAdot), bd = load(*dot.theAdot), cd = load(*dot.psiAdot);
+    const Mat3 add = load(*phiAddot), bdd = load(*theAddot), cdd = load(*psiAddot);
+    Mat3 sum = times(add, times(b, c));
+    zxz_detail::add(sum, times(ad, times(bd, c)));
+    zxz_detail::add(sum, times(ad, times(b, cd)));
+    zxz_detail::add(sum, times(ad, times(bd, c)));
+    zxz_detail::add(sum, times(a, times(bdd, c)));
+    zxz_detail::add(sum, times(a, times(bd, cd)));
+    zxz_detail::add(sum, times(ad, times(b, cd)));
+    zxz_detail::add(sum, times(a, times(bd, cd)));
+    zxz_detail::add(sum, times(a, times(b, cdd)));
+    aAddot = store(sum);
 }
 
 extern template class EulerAngleszxz<double>;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ModelTestSupport.h"
 #include "model/EndFrameqct.h"
@@ -104,6 +105,55 @@ TEST_F(DrivenEndFrame, MixedPartialsAreTheRateOfTheEulerPartials) {
             EXPECT_NEAR(driven->ppriOeOpEpt(i)->at(k), v * pAOmpEk.at(i)->at(2), 1e-14);
             EXPECT_NEAR(ppAxT->at(k)->at(i), w * (-pAOmpEk.at(i)->at(0) * s + pAOmpEk.at(i)->at(1) * c),
                         1e-14);
+        }
+    }
+}
+
+// The frame keeps its angle objects and skips an update on unchanged inputs: the pose and time
+// partials a caller kept keep their values when the time moves on, a repeated phase changes
+// nothing, and the new pose is that of the new time.
+TEST_F(DrivenEndFrame, KeptPoseObjectsKeepTheirValuesWhileThePoseFollowsTime) {
+    auto values = [](const std::shared_ptr<FullMatrix<double>>& m) {
+        std::vector<double> v;
+        for (size_t i = 0; i < 3; i++) {
+            for (size_t j = 0; j < 3; j++) {
+                v.push_back(m->at(i)->at(j));
+            }
+        }
+        return v;
+    };
+    const std::vector<std::shared_ptr<FullMatrix<double>>> kept{driven->aAOe, driven->aAme, driven->pAmept,
+                                                                driven->ppAmeptpt};
+    std::vector<std::vector<double>> before;
+    for (const auto& m : kept) {
+        before.push_back(values(m));
+    }
+    auto rOeO = driven->rOeO;
+    auto rBefore = *rOeO;
+    const double t2 = 0.9;
+    system->qorTimeValue(t2);
+    pm.part->prePosIC();
+    pm.part->preVelIC();
+    pm.part->preAccIC();
+    auto rAtT2 = driven->rOeO;
+    auto aAOeAtT2 = values(driven->aAOe);
+    pm.part->preAccIC();
+    for (size_t m = 0; m < kept.size(); m++) {
+        EXPECT_EQ(values(kept[m]), before[m]) << "kept matrix " << m;
+    }
+    EXPECT_EQ(*rOeO, rBefore);
+    EXPECT_EQ(*driven->rOeO, *rAtT2);
+    EXPECT_EQ(values(driven->aAOe), aAOeAtT2);
+    // aAme = Rz(w·t2), its rate w·Rz'(w·t2), its second rate -w²·(Rz(w·t2) without the z row).
+    const double c = std::cos(w * t2), s = std::sin(w * t2);
+    const double rz[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};
+    const double rzDot[3][3] = {{-s, -c, 0}, {c, -s, 0}, {0, 0, 0}};
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_NEAR(driven->riOeO(i), pm.marker->rOmO->at(i) + aAOm(i, 2) * v * t2, 1e-14);
+        for (size_t j = 0; j < 3; j++) {
+            EXPECT_NEAR(driven->aAme->at(i)->at(j), rz[i][j], 1e-15);
+            EXPECT_NEAR(driven->pAmept->at(i)->at(j), w * rzDot[i][j], 1e-15);
+            EXPECT_NEAR(driven->ppAmeptpt->at(i)->at(j), i < 2 && j < 2 ? -w * w * rz[i][j] : 0.0, 1e-15);
         }
     }
 }
