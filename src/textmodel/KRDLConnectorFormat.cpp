@@ -82,6 +82,22 @@ void KRDLItemIJ::storeOnTimeSeries(std::ostream& os) {
     krdlStoreSeriesRow(os, "TZonI", tzs.get(), intzs.get(), n);
 }
 
+void KRDLItemIJ::storeOnTimeSeriesWithHeader(std::ostream& os, const char* nameWhat) {
+    krdlCheckText(fullName(""), nameWhat);
+    os << classname().substr(4) << "Series\t" << fullName("") << '\n';
+    KRDLItemIJ::storeOnTimeSeries(os);
+}
+
+void KRDLItemIJ::readReactionSeries(KRDLLines& lines, const char* headerWhat) {
+    lines.popOffTop(headerWhat);
+    readFXonIs(lines);
+    readFYonIs(lines);
+    readFZonIs(lines);
+    readTXonIs(lines);
+    readTYonIs(lines);
+    readTZonIs(lines);
+}
+
 void KRDLItemIJ::readFXonIs(KRDLLines& lines) {
     infxs = popRow(*this, lines, "FXonI");
 }
@@ -109,19 +125,11 @@ void KRDLJoint::storeOnLevel(std::ostream& os, int level) {
 }
 
 void KRDLJoint::storeOnTimeSeries(std::ostream& os) {
-    krdlCheckText(fullName(""), "the joint name");
-    os << classname().substr(4) << "Series\t" << fullName("") << '\n';
-    KRDLItemIJ::storeOnTimeSeries(os);
+    storeOnTimeSeriesWithHeader(os, "the joint name");
 }
 
 void KRDLJoint::readJointSeries(KRDLLines& lines) {
-    lines.popOffTop("a joint series header");
-    readFXonIs(lines);
-    readFYonIs(lines);
-    readFZonIs(lines);
-    readTXonIs(lines);
-    readTYonIs(lines);
-    readTZonIs(lines);
+    readReactionSeries(lines, "a joint series header");
 }
 
 // ---- Joints with parameters ----

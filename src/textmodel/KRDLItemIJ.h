@@ -58,6 +58,10 @@ public:
     void readTXonIs(KRDLLines& lines);
     void readTYonIs(KRDLLines& lines);
     void readTZonIs(KRDLLines& lines);
+    // The series block of a joint or motion: the line "<kind>Series\t<full name>" and the six
+    // reaction rows; its reader pops the header and reads the six rows.
+    void storeOnTimeSeriesWithHeader(std::ostream& os, const char* nameWhat);
+    void readReactionSeries(KRDLLines& lines, const char* headerWhat);
     // ---- end of reading and writing ----
 
     std::string markerI;

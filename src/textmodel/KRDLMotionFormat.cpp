@@ -70,19 +70,11 @@ std::string readJointName(KRDLLines& lines) {
 // ---- KRDLMotion ----
 
 void KRDLMotion::storeOnTimeSeries(std::ostream& os) {
-    krdlCheckText(fullName(""), "the motion name");
-    os << classname().substr(4) << "Series\t" << fullName("") << '\n';
-    KRDLItemIJ::storeOnTimeSeries(os);
+    storeOnTimeSeriesWithHeader(os, "the motion name");
 }
 
 void KRDLMotion::readMotionSeries(KRDLLines& lines) {
-    lines.popOffTop("a motion series header");
-    readFXonIs(lines);
-    readFYonIs(lines);
-    readFZonIs(lines);
-    readTXonIs(lines);
-    readTYonIs(lines);
-    readTZonIs(lines);
+    readReactionSeries(lines, "a motion series header");
 }
 
 // ---- KRDLRotationalMotion ----
