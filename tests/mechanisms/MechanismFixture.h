@@ -13,6 +13,7 @@
 #include "joints/Joint.h"
 #include "joints/LimitIJ.h"
 #include "joints/PrescribedMotion.h"
+#include "mechanisms/CaptureLog.h"
 #include "model/ConstantGravity.h"
 #include "model/EndFramec.h"
 #include "model/MarkerFrame.h"
@@ -152,21 +153,6 @@ inline void setRun(SystemSolver& solver, double tend, double hout) {
     solver.tend = tend;
     solver.hout = hout;
     solver.hmax = hout;
-}
-
-// Lines of captured standard output.
-inline std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 // The rotation about z of a part whose z axis stays along global z.

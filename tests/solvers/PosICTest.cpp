@@ -125,11 +125,8 @@ TEST(PosIC, ASingularMatrixThatNamesNoEquationIsRaised) {
     EXPECT_EQ(countOf(lines, "Qor: Assembling system. "), 1u);
 }
 
-// q² + 1e-4 = 0 has no root. Newton's steps on it halve while |q| is large and then wander at
-// about 0.01 without shrinking, which the step history alone takes for convergence at the
-// numerical limit; the residual shows that nothing was solved.
-TEST(PosKine, AStalledIterationOnAnUnsatisfiableConstraintFails) {
-    Model model;
+// q² + 1e-4 = 0 has no root: a part whose x must satisfy it, its other coordinates held at 0.
+void holdOnAnUnsatisfiableConstraint(Model& model) {
     auto part = model.addPart(1.0, {1.0, 1.0, 1.0}, {0.5, 0.0, 0.0}, {0, 0, 0, 1});
     std::vector<std::shared_ptr<Constraint>> cons{
         std::make_shared<CoordinateConstraint>(part.get(), 0, 1e-4, true)};
@@ -138,6 +135,14 @@ TEST(PosKine, AStalledIterationOnAnUnsatisfiableConstraintFails) {
     }
     model.system->addLimit(CoordinateLimit::holding(cons));
     model.prepare();
+}
+
+// q² + 1e-4 = 0 has no root. Newton's steps on it halve while |q| is large and then wander at
+// about 0.01 without shrinking, which the step history alone takes for convergence at the
+// numerical limit; the residual shows that nothing was solved.
+TEST(PosKine, AStalledIterationOnAnUnsatisfiableConstraintFails) {
+    Model model;
+    holdOnAnUnsatisfiableConstraint(model);
     auto lines = capturedLines([&] {
         EXPECT_THROW_MESSAGE(model.solver->runPosKine(), SimulationStoppingError, "iterNo > iterMax");
     });
@@ -151,14 +156,7 @@ TEST(PosKine, AStalledIterationOnAnUnsatisfiableConstraintFails) {
 // The stalled iteration above stops on its residual, well before its iteration limit, and says so.
 TEST(PosKine, AStalledIterationSaysThatItsResidualsWereNotMet) {
     Model model;
-    auto part = model.addPart(1.0, {1.0, 1.0, 1.0}, {0.5, 0.0, 0.0}, {0, 0, 0, 1});
-    std::vector<std::shared_ptr<Constraint>> cons{
-        std::make_shared<CoordinateConstraint>(part.get(), 0, 1e-4, true)};
-    for (size_t axis = 1; axis < 6; axis++) {
-        cons.push_back(std::make_shared<CoordinateConstraint>(part.get(), axis, 0.0));
-    }
-    model.system->addLimit(CoordinateLimit::holding(cons));
-    model.prepare();
+    holdOnAnUnsatisfiableConstraint(model);
     auto nr = CREATE<PosKineNewtonRaphson>::With();
     nr->setSystem(model.solver.get());
     auto lines = capturedLines([&] { EXPECT_THROW(nr->run(), SimulationStoppingError); });

@@ -28,20 +28,6 @@
 namespace Qor::testing {
 namespace {
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::shared_ptr<Part> partNamed(System& system, const std::string& name) {
     for (const auto& part : *system.parts) {
         if (part->getName() == name) {
@@ -105,7 +91,7 @@ TEST(CADSystemTest, LinksItselfAsTheCadLinkOfItsSystem) {
 // run never prints item states: with the CAD link set the channel's outputFor does nothing.
 TEST(CADSystemTest, SinglePendulumAssemblesAtTheMotionAngleAndOutputPrintsEveryItem) {
     CADSystem cad;
-    auto lines = splitLines(capturedLog([&] { cad.runBrisalSinglePendulum(); }));
+    auto lines = linesOf(capturedLog([&] { cad.runBrisalSinglePendulum(); }));
     std::vector<std::string> heading = {
         "runBrisalSinglePendulum",           "TheSystem->name TheSystem",
         "assembly1->name /Assembly1",        "crankPart1->name /Assembly1/Part1",
@@ -128,7 +114,7 @@ TEST(CADSystemTest, SinglePendulumAssemblesAtTheMotionAngleAndOutputPrintsEveryI
     expectPoint(markerOrigin(bar, "/Assembly1/Part1/Marker1"), 0, 0, 0, 1e-9, "pivot");
     expectPoint(valuesOf(bar->qXdot()), 0, 0, 0, 1e-9, "bar velocity");
 
-    auto out = splitLines(capturedLog([&] { cad.outputFor(AnalysisType::kinematicStep); }));
+    auto out = linesOf(capturedLog([&] { cad.outputFor(AnalysisType::kinematicStep); }));
     char time[32];
     std::snprintf(time, sizeof(time), "%f", system.qorTimeValue());
     ASSERT_FALSE(out.empty());
@@ -248,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, CADSystemPiston,
 // surplus in the planar loop and stand removed.
 TEST(CADSystemTest, BrisalPistonReportsEveryJointsConstraints) {
     CADSystem cad;
-    auto lines = splitLines(capturedLog([&] { cad.runBrisalPiston(); }));
+    auto lines = linesOf(capturedLog([&] { cad.runBrisalPiston(); }));
     struct Block {
         std::string name;
         size_t count;

@@ -38,19 +38,6 @@ Outcome run(const std::vector<std::string>& arguments) {
     return outcome;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
-}
-
 std::vector<std::string> shippedModels() {
     std::vector<std::string> models;
     for (const auto& entry : fs::directory_iterator(BRISAL_MODELS_DIR)) {
