@@ -126,6 +126,16 @@ GESpMatParPv::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> s
     return solutionX;
 }
 
+void GESpMatParPv::useFillReducingOrders(std::shared_ptr<MinimumDegreeOrders>* shared) {
+    fillReducingOrder = true;
+    if (shared != nullptr) {
+        if (!*shared) {
+            *shared = std::make_shared<MinimumDegreeOrders>();
+        }
+        fillReducingOrders = *shared;
+    }
+}
+
 bool GESpMatParPv::keepShapeOf(const SparseMatrix<double>& spMat) {
     if (spMat.empty()) {
         throw std::out_of_range("invalid vector subscript");

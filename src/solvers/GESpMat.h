@@ -114,6 +114,9 @@ public:
     // Where the orders are kept: shared by the eliminations of one system, so that an order outlives
     // the elimination that made it; without it, the elimination keeps the order of its last pattern.
     std::shared_ptr<MinimumDegreeOrders> fillReducingOrders;
+    // Switches fillReducingOrder on; with `shared` given, the orders are those it holds (made on
+    // first use), so that they outlive this elimination and serve every phase of one system.
+    void useFillReducingOrders(std::shared_ptr<MinimumDegreeOrders>* shared);
 
 protected:
     // True when the buffers of the last solve fit a matrix of A's shape. Otherwise m and n are

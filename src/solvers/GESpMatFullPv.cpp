@@ -129,12 +129,10 @@ GESpMatFullPv::WorkingRow::iterator GESpMatFullPv::entryAt(WorkingRow& row, size
     return (entry != row.end() && entry->column == column) ? entry : row.end();
 }
 
-double GESpMatFullPv::getmatrixArowimaxMagnitude(size_t i) {
-    double largest = 0.0;
-    for (const Entry& entry : workingRows.at(rowAtPosition.at(i))) {
-        largest = std::max(largest, std::abs(entry.value));
-    }
-    return largest;
+// Whether an entry of magnitude `magnitude` in column j replaces the row's largest so far: the
+// larger magnitude, of equal nonzero ones the smaller original column; NaN never compares larger.
+static inline bool supersedes(double magnitude, size_t j, double largest, size_t column) {
+    return magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < column);
 }
 
 void GESpMatFullPv::refreshRowMaximum(size_t row) {
@@ -143,7 +141,7 @@ void GESpMatFullPv::refreshRowMaximum(size_t row) {
     size_t column = noColumn;
     for (const auto& [j, value] : workingRows[row]) {
         double magnitude = std::abs(value);
-        if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < column)) {
+        if (supersedes(magnitude, j, largest, column)) {
             largest = magnitude;
             column = j;
         }
@@ -272,7 +270,7 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
         size_t largestColumn = noColumn;
         auto consider = [&](size_t j, double value) {
             double magnitude = std::abs(value);
-            if (magnitude > largest || (magnitude == largest && magnitude > 0.0 && j < largestColumn)) {
+            if (supersedes(magnitude, j, largest, largestColumn)) {
                 largest = magnitude;
                 largestColumn = j;
             }

@@ -60,8 +60,6 @@ public:
     // Columns were exchanged only through the two orders, which the back substitution already
     // applied: the solve returns its answer. matrixA := the reduced rows in position order.
     void postSolve() override;
-    // The largest magnitude of the working row at position i.
-    double getmatrixArowimaxMagnitude(size_t i) override;
 
     // Original column j now stands at position columnPosition[j] (the inverse of colOrder).
     std::shared_ptr<std::vector<size_t>> columnPosition;

@@ -67,8 +67,8 @@ MinimumDegreeOrder* MinimumDegreeOrders::orderFor(const SparseMatrix<double>& a)
     size_t slot = orders.size();
     for (size_t k = 0; k < orders.size(); k++) {
         if (orders[k].fitsPatternOf(a)) {
-            slot = k;
-            break;
+            lastUse[k] = uses;
+            return orders[k].reorders() ? &orders[k] : nullptr;
         }
     }
     if (slot == orders.size()) {

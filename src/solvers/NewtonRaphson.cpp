@@ -274,13 +274,7 @@ void SystemNewtonRaphson::basicSolveEquations() {
     // The system's matrices are large and sparse: eliminated in their own numbering they fill in.
     auto elimination = std::dynamic_pointer_cast<GESpMatParPv>(matrixSolver);
     if (elimination && usesFillReducingOrder()) {
-        elimination->fillReducingOrder = true;
-        if (system != nullptr) {
-            if (!system->fillReducingOrders) {
-                system->fillReducingOrders = std::make_shared<MinimumDegreeOrders>();
-            }
-            elimination->fillReducingOrders = system->fillReducingOrders;
-        }
+        elimination->useFillReducingOrders(system != nullptr ? &system->fillReducingOrders : nullptr);
     }
     dx = matrixSolver->solvewithsaveOriginal(pypx, y->negated(), false);
 }

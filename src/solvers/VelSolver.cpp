@@ -53,13 +53,7 @@ void VelSolver::solveEquations() {
 void VelSolver::basicSolveEquations() {
     // The system's matrices are large and sparse: eliminated in their own numbering they fill in.
     if (auto elimination = std::dynamic_pointer_cast<GESpMatParPv>(matrixSolver)) {
-        elimination->fillReducingOrder = true;
-        if (system != nullptr) {
-            if (!system->fillReducingOrders) {
-                system->fillReducingOrders = std::make_shared<MinimumDegreeOrders>();
-            }
-            elimination->fillReducingOrders = system->fillReducingOrders;
-        }
+        elimination->useFillReducingOrders(system != nullptr ? &system->fillReducingOrders : nullptr);
     }
     x = matrixSolver->solvewithsaveOriginal(jacobian, errorVector, true);
 }
