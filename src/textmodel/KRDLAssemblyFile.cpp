@@ -147,11 +147,6 @@ std::pair<std::string, std::string> headerOf(const std::string& text) {
     return {text.substr(0, i), krdlLeftTrim(std::string_view(text).substr(i))};
 }
 
-bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // The item of a series block: the first item of that full name whose series this file has not
 // given yet, so that items sharing a full name each get back the block written for them.
 template <typename List, typename Read>
@@ -169,27 +164,6 @@ std::string noItemMessage(const char* kind, const std::string& fullName, bool he
         return std::string("a second series of the ") + kind + " " + krdlQuoted(fullName) + ", which has one";
     return std::string("the series names the ") + kind + " " + krdlQuoted(fullName) +
            ", which the assembly does not hold";
-}
-
-void readContainerRows(KRDLSpatialContainer& container, KRDLLines& lines) {
-    container.readXs(lines);
-    container.readYs(lines);
-    container.readZs(lines);
-    container.readBryantxs(lines);
-    container.readBryantys(lines);
-    container.readBryantzs(lines);
-    container.readVXs(lines);
-    container.readVYs(lines);
-    container.readVZs(lines);
-    container.readOmegaXs(lines);
-    container.readOmegaYs(lines);
-    container.readOmegaZs(lines);
-    container.readAXs(lines);
-    container.readAYs(lines);
-    container.readAZs(lines);
-    container.readAlphaXs(lines);
-    container.readAlphaYs(lines);
-    container.readAlphaZs(lines);
 }
 
 } // namespace
@@ -391,7 +365,7 @@ void KRDLAssembly::readAssemblySeries(KRDLLines& lines) {
         lines.fail("expected the line \"AssemblySeries\" of the time series, found " +
                    krdlQuoted(lines.frontText("")));
     lines.popOffTop("");
-    readContainerRows(*this, lines);
+    readSeriesRows(lines);
 }
 
 void KRDLAssembly::readPartSeriesMany(KRDLLines& lines) {
@@ -410,7 +384,7 @@ void KRDLAssembly::readPartSeries(KRDLLines& lines) {
 }
 
 void KRDLAssembly::readJointSeriesMany(KRDLLines& lines) {
-    while (!lines.empty() && endsWith(headerOf(lines.frontText("")).first, "JointSeries"))
+    while (!lines.empty() && headerOf(lines.frontText("")).first.ends_with("JointSeries"))
         readJointSeries(lines);
 }
 
@@ -433,7 +407,7 @@ void KRDLAssembly::readMotionSeriesMany(KRDLLines& lines) {
 
 void KRDLAssembly::readMotionSeries(KRDLLines& lines) {
     const auto [word, fullName] = headerOf(lines.frontText("a motion series line"));
-    if (!endsWith(word, "Series"))
+    if (!word.ends_with("Series"))
         lines.fail("expected the series of a motion, found " + krdlQuoted(lines.frontText("")));
     auto motion =
         unreadWithFullName(*motions, fullName, [](const KRDLMotion& m) { return m.infxs != nullptr; });

@@ -19,15 +19,6 @@ namespace Qor {
 
 namespace {
 
-std::size_t frameCount(KRDLItem& item) {
-    KRDLAssembly* assembly = item.root();
-    return assembly != nullptr && assembly->times ? assembly->times->size() : 0;
-}
-
-std::shared_ptr<FullRow<double>> popRow(KRDLItem& item, KRDLLines& lines, const char* label) {
-    return std::make_shared<FullRow<double>>(lines.popSeriesRow(label, frameCount(item), item.fullName("")));
-}
-
 // An optional parameter: its keyword at the block's level and its value, or 0.0 and nothing read.
 double readOptionalDouble(KRDLLines& lines, const char* keyword) {
     if (!lines.frontIsKeyword(keyword))
@@ -73,7 +64,7 @@ void KRDLItemIJ::storeOnLevel(std::ostream& os, int level) {
 }
 
 void KRDLItemIJ::storeOnTimeSeries(std::ostream& os) {
-    const std::size_t n = frameCount(*this);
+    const std::size_t n = seriesFrameCount();
     krdlStoreSeriesRow(os, "FXonI", fxs.get(), infxs.get(), n);
     krdlStoreSeriesRow(os, "FYonI", fys.get(), infys.get(), n);
     krdlStoreSeriesRow(os, "FZonI", fzs.get(), infzs.get(), n);
@@ -99,22 +90,22 @@ void KRDLItemIJ::readReactionSeries(KRDLLines& lines, const char* headerWhat) {
 }
 
 void KRDLItemIJ::readFXonIs(KRDLLines& lines) {
-    infxs = popRow(*this, lines, "FXonI");
+    infxs = popSeriesRow(lines, "FXonI");
 }
 void KRDLItemIJ::readFYonIs(KRDLLines& lines) {
-    infys = popRow(*this, lines, "FYonI");
+    infys = popSeriesRow(lines, "FYonI");
 }
 void KRDLItemIJ::readFZonIs(KRDLLines& lines) {
-    infzs = popRow(*this, lines, "FZonI");
+    infzs = popSeriesRow(lines, "FZonI");
 }
 void KRDLItemIJ::readTXonIs(KRDLLines& lines) {
-    intxs = popRow(*this, lines, "TXonI");
+    intxs = popSeriesRow(lines, "TXonI");
 }
 void KRDLItemIJ::readTYonIs(KRDLLines& lines) {
-    intys = popRow(*this, lines, "TYonI");
+    intys = popSeriesRow(lines, "TYonI");
 }
 void KRDLItemIJ::readTZonIs(KRDLLines& lines) {
-    intzs = popRow(*this, lines, "TZonI");
+    intzs = popSeriesRow(lines, "TZonI");
 }
 
 // ---- KRDLJoint ----

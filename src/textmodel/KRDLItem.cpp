@@ -82,16 +82,10 @@ void KRDLItem::setName(const std::string& str) {
 }
 
 std::shared_ptr<Units> KRDLItem::qorUnits() {
-    // Walk up to the item without owner; an assembly answers with its units, anything else (an
-    // item not yet added anywhere) with the neutral units.
-    KRDLItem* item = this;
-    while (item->owner != nullptr) {
-        item = item->owner;
-    }
-    if (auto* assembly = dynamic_cast<KRDLAssembly*>(item)) {
-        if (assembly->units) {
-            return assembly->units;
-        }
+    // The assembly at the root answers with its units; an item not yet added anywhere (no root)
+    // with the neutral units.
+    if (KRDLAssembly* assembly = root(); assembly != nullptr && assembly->units) {
+        return assembly->units;
     }
     return std::make_shared<Units>();
 }

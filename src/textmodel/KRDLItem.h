@@ -48,7 +48,7 @@ public:
     KRDLItem(const KRDLItem&) = delete;
     KRDLItem& operator=(const KRDLItem&) = delete;
 
-    // ---- The protocol, in slot order ----
+    // ---- The protocol, in the order of its virtual operations ----
     virtual ~KRDLItem();
     // The assembly at the top of the owner chain; the owner's root(), null without an owner.
     virtual KRDLAssembly* root();
@@ -127,6 +127,10 @@ public:
     std::shared_ptr<FullRow<double>> readRowOfDoublesOffTop(KRDLLines& lines);
     void readDoublesInto(const std::string& line, const std::string& label,
                          std::shared_ptr<FullRow<double>>& row);
+    // The count of output times of the assembly above this item (0 without one), and a series
+    // row of that many values labelled `label`, popped from the front.
+    std::size_t seriesFrameCount();
+    std::shared_ptr<FullRow<double>> popSeriesRow(KRDLLines& lines, const char* label);
     // ---- end of reading and writing ----
 
     std::string name;

@@ -14,6 +14,7 @@
 #include "numerics/Exceptions.h"
 #include "numerics/FullColumn.h"
 #include "numerics/FullRow.h"
+#include "textmodel/KRDLAssembly.h"
 #include "textmodel/KRDLLineReader.h"
 
 namespace Qor {
@@ -176,6 +177,15 @@ void KRDLItem::readDoublesInto(const std::string& line, const std::string& label
                                std::shared_ptr<FullRow<double>>& row) {
     const std::size_t at = line.find(label);
     row = readRowOfDoubles(at == std::string::npos ? line : line.substr(at + label.size()));
+}
+
+std::size_t KRDLItem::seriesFrameCount() {
+    KRDLAssembly* assembly = root();
+    return assembly != nullptr && assembly->times ? assembly->times->size() : 0;
+}
+
+std::shared_ptr<FullRow<double>> KRDLItem::popSeriesRow(KRDLLines& lines, const char* label) {
+    return std::make_shared<FullRow<double>>(lines.popSeriesRow(label, seriesFrameCount(), fullName("")));
 }
 
 } // namespace Qor

@@ -93,8 +93,6 @@ public:
         std::size_t saved_;
     };
     std::size_t keywordLevel() const { return keywordLevel_; }
-    // The level of the line popped last.
-    std::size_t lastPoppedLevel() const { return lastPoppedLevel_; }
 
     // ---- Line-level checks (each pops what it reads) ----
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Motions of the text model: marker I driven relative to marker J by expressions of time.
-//   KRDLMotion               initMarkers (slot 27): the markers of a named joint
+//   KRDLMotion               initMarkers: the markers of a named joint
 //   KRDLRotationalMotion     rotation about the common z axis  (solver ZRotation)
 //   KRDLTranslationalMotion  translation along z               (solver ZTranslation)
 //   KRDLGeneralMotion        three translations, three angles  (solver FullMotion)

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "model/CartesianFrame.h"
 #include "model/EndFramec.h"
 #include "model/MarkerFrame.h"
 #include "model/Part.h"
@@ -57,10 +58,6 @@ void append(const RowPtr& x, const RowPtr& y, const RowPtr& z, const ColPtr& v) 
     z->push_back((*v)[2]);
 }
 
-// A rotation tolerance wide enough for a matrix written with six digits, narrow enough to refuse
-// a matrix that is not a rotation at all.
-constexpr double kRotationTolerance = 1.0e-3;
-
 std::string quantityMessage(KRDLItem& item, const std::string& quantity, const std::string& what) {
     return item.fullName("") + ": " + quantity + " " + what;
 }
@@ -80,7 +77,8 @@ void checkFinite(KRDLItem& item, const std::string& quantity, const ColPtr& col)
     }
 }
 
-// max |AᵀA - I| within the tolerance and det A > 0.
+// A matrix that CartesianFrame::rotationFault accepts: 3x3, finite, max |AᵀA - I| within 1e-3
+// (a matrix written with six digits passes) and det A > 0.
 void checkRotation(KRDLItem& item, const std::string& quantity, const MatPtr& mat) {
     bool shaped = mat && mat->size() == 3;
     for (size_t i = 0; shaped && i < 3; i++) {
@@ -89,27 +87,14 @@ void checkRotation(KRDLItem& item, const std::string& quantity, const MatPtr& ma
     if (!shaped) {
         throw std::invalid_argument(quantityMessage(item, quantity, "is not a 3x3 matrix"));
     }
-    const FullMatrix<double>& a = *mat;
     for (size_t i = 0; i < 3; i++) {
         for (size_t j = 0; j < 3; j++) {
-            checkFinite(item, quantity, a.rowAt(i)[j]);
+            checkFinite(item, quantity, mat->rowAt(i)[j]);
         }
     }
-    double deviation = 0.0;
-    for (size_t i = 0; i < 3; i++) {
-        for (size_t j = 0; j < 3; j++) {
-            double ata = 0.0;
-            for (size_t k = 0; k < 3; k++) {
-                ata += a.rowAt(k)[i] * a.rowAt(k)[j];
-            }
-            deviation = std::max(deviation, std::abs(ata - (i == j ? 1.0 : 0.0)));
-        }
-    }
-    double det = a.rowAt(0)[0] * (a.rowAt(1)[1] * a.rowAt(2)[2] - a.rowAt(1)[2] * a.rowAt(2)[1]) -
-                 a.rowAt(0)[1] * (a.rowAt(1)[0] * a.rowAt(2)[2] - a.rowAt(1)[2] * a.rowAt(2)[0]) +
-                 a.rowAt(0)[2] * (a.rowAt(1)[0] * a.rowAt(2)[1] - a.rowAt(1)[1] * a.rowAt(2)[0]);
-    if (!(deviation <= kRotationTolerance) || !(det > 0.0)) {
-        throw std::invalid_argument(quantityMessage(item, quantity, "is not a rotation"));
+    std::string fault = CartesianFrame::rotationFault(*mat);
+    if (!fault.empty()) {
+        throw std::invalid_argument(quantityMessage(item, quantity, fault));
     }
 }
 

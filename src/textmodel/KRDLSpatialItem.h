@@ -166,7 +166,8 @@ public:
     void storeOnLevelRefSurfaces(std::ostream& os, int level);
     void storeOnLevelVelocity(std::ostream& os, int level);
     void storeOnLevelOmega(std::ostream& os, int level);
-    // The 18 rows of the time series, each from the front line.
+    // The 18 rows of the time series, each from the front line; readSeriesRows reads them all.
+    void readSeriesRows(KRDLLines& lines);
     void readXs(KRDLLines& lines);
     void readYs(KRDLLines& lines);
     void readZs(KRDLLines& lines);

@@ -66,16 +66,6 @@ void storeMatrix(KRDLItem& item, std::ostream& os, int level,
         item.storeOnLevelArray(os, level + 1, *(*matrix)[i]);
 }
 
-// The count of output times of the assembly above the item (0 without one).
-std::size_t frameCount(KRDLItem& item) {
-    KRDLAssembly* assembly = item.root();
-    return assembly != nullptr && assembly->times ? assembly->times->size() : 0;
-}
-
-std::shared_ptr<FullRow<double>> popRow(KRDLItem& item, KRDLLines& lines, const char* label) {
-    return std::make_shared<FullRow<double>>(lines.popSeriesRow(label, frameCount(item), item.fullName("")));
-}
-
 } // namespace
 
 // ---- KRDLSpatialItem ----
@@ -199,7 +189,7 @@ void KRDLSpatialContainer::storeOnLevelRefSurfaces(std::ostream& os, int level) 
 }
 
 void KRDLSpatialContainer::storeOnTimeSeries(std::ostream& os) {
-    const std::size_t n = frameCount(*this);
+    const std::size_t n = seriesFrameCount();
     const struct {
         const char* label;
         const RowPtr& result;
@@ -228,59 +218,80 @@ void KRDLSpatialContainer::storeOnTimeSeries(std::ostream& os) {
         krdlStoreSeriesRow(os, row.label, row.result.get(), row.input.get(), n);
 }
 
+void KRDLSpatialContainer::readSeriesRows(KRDLLines& lines) {
+    readXs(lines);
+    readYs(lines);
+    readZs(lines);
+    readBryantxs(lines);
+    readBryantys(lines);
+    readBryantzs(lines);
+    readVXs(lines);
+    readVYs(lines);
+    readVZs(lines);
+    readOmegaXs(lines);
+    readOmegaYs(lines);
+    readOmegaZs(lines);
+    readAXs(lines);
+    readAYs(lines);
+    readAZs(lines);
+    readAlphaXs(lines);
+    readAlphaYs(lines);
+    readAlphaZs(lines);
+}
+
 void KRDLSpatialContainer::readXs(KRDLLines& lines) {
-    inxs = popRow(*this, lines, "X");
+    inxs = popSeriesRow(lines, "X");
 }
 void KRDLSpatialContainer::readYs(KRDLLines& lines) {
-    inys = popRow(*this, lines, "Y");
+    inys = popSeriesRow(lines, "Y");
 }
 void KRDLSpatialContainer::readZs(KRDLLines& lines) {
-    inzs = popRow(*this, lines, "Z");
+    inzs = popSeriesRow(lines, "Z");
 }
 void KRDLSpatialContainer::readBryantxs(KRDLLines& lines) {
-    inbryxs = popRow(*this, lines, "Bryantx");
+    inbryxs = popSeriesRow(lines, "Bryantx");
 }
 void KRDLSpatialContainer::readBryantys(KRDLLines& lines) {
-    inbryys = popRow(*this, lines, "Bryanty");
+    inbryys = popSeriesRow(lines, "Bryanty");
 }
 void KRDLSpatialContainer::readBryantzs(KRDLLines& lines) {
-    inbryzs = popRow(*this, lines, "Bryantz");
+    inbryzs = popSeriesRow(lines, "Bryantz");
 }
 void KRDLSpatialContainer::readVXs(KRDLLines& lines) {
-    invxs = popRow(*this, lines, "VX");
+    invxs = popSeriesRow(lines, "VX");
 }
 void KRDLSpatialContainer::readVYs(KRDLLines& lines) {
-    invys = popRow(*this, lines, "VY");
+    invys = popSeriesRow(lines, "VY");
 }
 void KRDLSpatialContainer::readVZs(KRDLLines& lines) {
-    invzs = popRow(*this, lines, "VZ");
+    invzs = popSeriesRow(lines, "VZ");
 }
 void KRDLSpatialContainer::readOmegaXs(KRDLLines& lines) {
-    inomexs = popRow(*this, lines, "OmegaX");
+    inomexs = popSeriesRow(lines, "OmegaX");
 }
 void KRDLSpatialContainer::readOmegaYs(KRDLLines& lines) {
-    inomeys = popRow(*this, lines, "OmegaY");
+    inomeys = popSeriesRow(lines, "OmegaY");
 }
 void KRDLSpatialContainer::readOmegaZs(KRDLLines& lines) {
-    inomezs = popRow(*this, lines, "OmegaZ");
+    inomezs = popSeriesRow(lines, "OmegaZ");
 }
 void KRDLSpatialContainer::readAXs(KRDLLines& lines) {
-    inaxs = popRow(*this, lines, "AX");
+    inaxs = popSeriesRow(lines, "AX");
 }
 void KRDLSpatialContainer::readAYs(KRDLLines& lines) {
-    inays = popRow(*this, lines, "AY");
+    inays = popSeriesRow(lines, "AY");
 }
 void KRDLSpatialContainer::readAZs(KRDLLines& lines) {
-    inazs = popRow(*this, lines, "AZ");
+    inazs = popSeriesRow(lines, "AZ");
 }
 void KRDLSpatialContainer::readAlphaXs(KRDLLines& lines) {
-    inalpxs = popRow(*this, lines, "AlphaX");
+    inalpxs = popSeriesRow(lines, "AlphaX");
 }
 void KRDLSpatialContainer::readAlphaYs(KRDLLines& lines) {
-    inalpys = popRow(*this, lines, "AlphaY");
+    inalpys = popSeriesRow(lines, "AlphaY");
 }
 void KRDLSpatialContainer::readAlphaZs(KRDLLines& lines) {
-    inalpzs = popRow(*this, lines, "AlphaZ");
+    inalpzs = popSeriesRow(lines, "AlphaZ");
 }
 
 // ---- KRDLPart ----
@@ -368,24 +379,7 @@ void KRDLPart::storeOnTimeSeries(std::ostream& os) {
 
 void KRDLPart::readPartSeries(KRDLLines& lines) {
     lines.popOffTop("a \"PartSeries\" line");
-    readXs(lines);
-    readYs(lines);
-    readZs(lines);
-    readBryantxs(lines);
-    readBryantys(lines);
-    readBryantzs(lines);
-    readVXs(lines);
-    readVYs(lines);
-    readVZs(lines);
-    readOmegaXs(lines);
-    readOmegaYs(lines);
-    readOmegaZs(lines);
-    readAXs(lines);
-    readAYs(lines);
-    readAZs(lines);
-    readAlphaXs(lines);
-    readAlphaYs(lines);
-    readAlphaZs(lines);
+    readSeriesRows(lines);
 }
 
 // ---- KRDLPrincipalMassMarker ----
