@@ -152,6 +152,17 @@ public:
 
     // The set's constraints in creation order; empty until initialize().
     std::shared_ptr<ConstraintList> constraints;
+
+protected:
+    // Checks of joints and limits before they make their constraints (joints/ConstraintSet.cpp).
+    // Raises SimulationStoppingError "<class> <name> is not connected to two end frames." before
+    // connectsItoJ.
+    void requireFrames() const;
+    // Raises SimulationStoppingError "<class> <name> needs end frames that move with their parts."
+    // unless frames I and J are EndFrameqc: every constraint of a set reads its frames so.
+    void requireMovingFrames() const;
+    // Raises std::invalid_argument naming this set and the quantity when value is NaN or infinite.
+    void requireFinite(const char* quantity, double value) const;
 };
 
 } // namespace Qor

@@ -30,22 +30,6 @@ void Joint::initializeLocally() {
     ConstraintSet::initializeLocally();
 }
 
-void Joint::requireFrames() const {
-    if (!frmI || !frmJ) {
-        throw SimulationStoppingError(plainClassName(typeid(*this)) + " " + name +
-                                      " is not connected to two end frames.");
-    }
-}
-
-void Joint::requireFinite(const char* quantity, double value) const {
-    if (!std::isfinite(value)) {
-        std::ostringstream s;
-        s << plainClassName(typeid(*this)) << " " << name << ": " << quantity << " is not finite (" << value
-          << ").";
-        throw std::invalid_argument(s.str());
-    }
-}
-
 void Joint::initializeGloballyWith(const std::function<void()>& create) {
     if (!constraints) {
         ConstraintSet::initialize();
@@ -55,11 +39,7 @@ void Joint::initializeGloballyWith(const std::function<void()>& create) {
         return;
     }
     requireFrames();
-    // Every constraint a joint makes reads its frames as frames that move with their parts.
-    if (!dynamic_cast<EndFrameqc*>(frmI.get()) || !dynamic_cast<EndFrameqc*>(frmJ.get())) {
-        throw SimulationStoppingError(plainClassName(typeid(*this)) + " " + name +
-                                      " needs end frames that move with their parts.");
-    }
+    requireMovingFrames();
     create();
     // The new constraints initialise on the system's next pass, not on this one.
     if (!constraints->empty()) {

@@ -67,11 +67,6 @@ protected:
     // the kind's constraints in order and the structure flag is raised if any were made; with a
     // list already made, the call forwards to the constraints.
     void initializeGloballyWith(const std::function<void()>& create);
-    // Raises SimulationStoppingError "<class> <name> is not connected to two end frames." before
-    // connectsItoJ.
-    void requireFrames() const;
-    // Raises std::invalid_argument naming this joint and the quantity when value is NaN or infinite.
-    void requireFinite(const char* quantity, double value) const;
 
     // Builders of the catalogue, each adding one constraint between frame I and frame J. The
     // point, translation and direction-cosine constraints take the time-driven class when frame I

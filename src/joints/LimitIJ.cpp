@@ -1,13 +1,9 @@
 #include "joints/LimitIJ.h"
 
-#include <cmath>
-#include <sstream>
 #include <stdexcept>
-#include <utility>
 
 #include "joints/AngleZConstraintIJ.h"
 #include "joints/TranslationConstraintIJ.h"
-#include "model/EndFrameqc.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
@@ -22,19 +18,10 @@ void LimitIJ::initializeGloballyWith(const std::function<std::shared_ptr<Constra
         ConstraintSet::initializeGlobally();
         return;
     }
-    if (!frmI || !frmJ) {
-        throw SimulationStoppingError(classname() + " " + name + " is not connected to two end frames.");
-    }
-    if (!dynamic_cast<EndFrameqc*>(frmI.get()) || !dynamic_cast<EndFrameqc*>(frmJ.get())) {
-        throw SimulationStoppingError(classname() + " " + name + " needs end frames that move with their parts.");
-    }
-    for (auto [quantity, value] : {std::pair{"limit", limit}, std::pair{"tol", tol}}) {
-        if (!std::isfinite(value)) {
-            std::ostringstream s;
-            s << classname() << " " << name << ": " << quantity << " is not finite (" << value << ").";
-            throw std::invalid_argument(s.str());
-        }
-    }
+    requireFrames();
+    requireMovingFrames();
+    requireFinite("limit", limit);
+    requireFinite("tol", tol);
     // Made whether or not the limit is active; the constant is the limit at this moment.
     auto con = makeConstraint();
     con->setConstant(limit);
