@@ -28,16 +28,6 @@ bool sameBits3(const FullColumn<double>& values, const double (&kept)[3]) {
     return true;
 }
 
-// Row i of a times c, summed as FullRow::timesFullColumn sums.
-double rowTimes3(const FullMatrix<double>& a, size_t i, const FullColumn<double>& c) {
-    const FullRow<double>& ai = a.rowAt(i);
-    double sum = ai[0] * c[0];
-    for (size_t k = 1; k < 3; k++) {
-        sum += c[k] * ai[k];
-    }
-    return sum;
-}
-
 // answer := a·b for 3x3 matrices, summed as FullMatrix::timesFullMatrix sums.
 void times3x3Into(const FullMatrix<double>& a, const FullMatrix<double>& b, FullMatrix<double>& answer) {
     for (size_t i = 0; i < 3; i++) {
@@ -351,13 +341,13 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
     // column at every update (holders of the old one keep its values).
     auto newrOeO = std::make_shared<FullColumn<double>>(3);
     for (size_t i = 0; i < 3; i++) {
-        (*newrOeO)[i] = rOmO[i] + rowTimes3(aAOm, i, r);
+        (*newrOeO)[i] = rOmO[i] + aAOm.rowAt(i).timesFullColumn(&r);
     }
     rOeO = newrOeO;
     for (size_t k = 0; k < 4; k++) {
         const FullMatrix<double>& pAOmpEk = *pAOmpE->at(k);
         for (size_t i = 0; i < 3; i++) {
-            prOeOpE->atijput(i, k, prOmOpE.rowAt(i)[k] + rowTimes3(pAOmpEk, i, r));
+            prOeOpE->atijput(i, k, prOmOpE.rowAt(i)[k] + pAOmpEk.rowAt(i).timesFullColumn(&r));
         }
     }
     // A is quadratic in E: the second partials act on the origin in part axes, rpmp + aApm·rmem.
@@ -367,7 +357,7 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
     }
     const FullColumn<double>& rpmp = *mkr.rpmp;
     for (size_t i = 0; i < 3; i++) {
-        (*rpepWork)[i] = rpmp[i] + rowTimes3(*mkr.aApm, i, r);
+        (*rpepWork)[i] = rpmp[i] + mkr.aApm->rowAt(i).timesFullColumn(&r);
     }
     if (!secondPartialsOfrpepMade || !sameElements(*rpepWork, *rpepOfSecondPartials)) {
         pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpepWork);

@@ -113,20 +113,6 @@ MarkerFrame::ColOfMatPtr MarkerFrame::pAOppE() {
 
 // ---- Protocol ----
 
-namespace {
-
-// Row i of a times c, summed as FullRow::timesFullColumn sums.
-double rowTimes3(const FullMatrix<double>& a, size_t i, const FullColumn<double>& c) {
-    const FullRow<double>& ai = a.rowAt(i);
-    double sum = ai[0] * c[0];
-    for (size_t k = 1; k < 3; k++) {
-        sum += c[k] * ai[k];
-    }
-    return sum;
-}
-
-} // namespace
-
 bool MarkerFrame::sameInputsAsLastUpdate() {
     size_t n = 0;
     auto take = [&](const FullColumn<double>& c) {
@@ -171,7 +157,7 @@ void MarkerFrame::calcPostDynCorrectorIteration() {
     const FullColumn<double>& r = *rpmp;
     auto newrOmO = std::make_shared<FullColumn<double>>(3);
     for (size_t k = 0; k < 3; k++) {
-        (*newrOmO)[k] = qX[k] + rowTimes3(*aAOp, k, r);
+        (*newrOmO)[k] = qX[k] + aAOp->rowAt(k).timesFullColumn(&r);
     }
     rOmO = newrOmO;
     aAOm = aAOp->timesFullMatrix(aApm);
@@ -179,7 +165,7 @@ void MarkerFrame::calcPostDynCorrectorIteration() {
     for (size_t i = 0; i < 4; i++) {
         auto& pAOppEi = pAOppE->at(i);
         for (size_t k = 0; k < 3; k++) {
-            prOmOpE->atijput(k, i, rowTimes3(*pAOppEi, k, r));
+            prOmOpE->atijput(k, i, pAOppEi->rowAt(k).timesFullColumn(&r));
         }
         pAOmpE->at(i) = pAOppEi->timesFullMatrix(aApm);
     }
