@@ -13,7 +13,7 @@
 #include "joints/Joint.h"
 #include "joints/LimitIJ.h"
 #include "joints/PrescribedMotion.h"
-#include "mechanisms/CaptureLog.h"
+#include "CaptureLog.h"
 #include "model/ConstantGravity.h"
 #include "model/EndFramec.h"
 #include "model/MarkerFrame.h"
