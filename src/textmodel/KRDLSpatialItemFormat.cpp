@@ -318,16 +318,16 @@ void KRDLPart::readFeatureOrder(KRDLLines& lines) {
     featureOrder = std::make_shared<std::vector<std::string>>();
     const std::size_t level = lines.keywordLevel();
     while (true) {
-        const std::string& text = lines.frontText("\"PrincipalMassMarker\" at level " +
+        const std::string_view text = lines.frontText("\"PrincipalMassMarker\" at level " +
                                                   std::to_string(level) + " of the part \"" + name + "\"");
         if (krdlIsKeywordLine(text, level, "PrincipalMassMarker"))
             break;
         if (!krdlTrim(text).empty() && krdlLevelOf(text) <= level)
             lines.fail("expected \"PrincipalMassMarker\" at level " + std::to_string(level) +
                        " of the part \"" + name + "\", found " + krdlQuoted(text));
-        if (text.find('\r') != std::string::npos)
+        if (text.find('\r') != std::string_view::npos)
             lines.fail("the feature order line " + krdlQuoted(text) + " contains a carriage return");
-        featureOrder->push_back(lines.popOffTop("").text);
+        featureOrder->emplace_back(lines.popOffTop("").text);
     }
 }
 
