@@ -359,4 +359,8 @@ size_t KRDLAssembly::numberOfFrames() const {
     return times->size();
 }
 
+size_t KRDLAssembly::seriesValuesPerOutput() const {
+    return 1 + 18 * (1 + parts->size()) + 6 * (joints->size() + motions->size());
+}
+
 } // namespace Qor

@@ -298,6 +298,8 @@ void KRDLAssembly::readConstantGravity(KRDLLines& lines) {
 void KRDLAssembly::readSimulationParameters(KRDLLines& lines) {
     lines.popKeyword(1, "SimulationParameters");
     auto parameters = KRDLSimulationParameters::With();
+    // Owned from the start, so that the settings are checked against the model read so far.
+    parameters->owner = this;
     parameters->parseKRDL(lines);
     simulationParameters = parameters;
     parameters->owner = this;
