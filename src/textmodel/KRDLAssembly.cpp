@@ -187,6 +187,8 @@ void KRDLAssembly::alignTimesWithSeries() {
 }
 
 void KRDLAssembly::runKINEMATIC() {
+    if (!simulationParameters)
+        throw std::invalid_argument("KRDLAssembly::runKINEMATIC needs simulation parameters.");
     runStopped = false;
     runMessage.clear();
     alignTimesWithSeries();

@@ -231,6 +231,10 @@ TEST_P(KRDLFormatMalformed, GivesItsErrorAtItsLine) {
             const std::string log = ::testing::internal::GetCapturedStdout();
             EXPECT_STREQ(e.what(), "To be implemented.");
             EXPECT_EQ(log, expected + "\n");
+            // The place travels with the exception too, for a host that drops the log.
+            const auto* stop = dynamic_cast<const KRDLFormatStop*>(&e);
+            ASSERT_NE(stop, nullptr);
+            EXPECT_EQ(stop->detail(), expected);
         }
     } else {
         try {
