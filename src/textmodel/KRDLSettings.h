@@ -47,8 +47,9 @@ public:
     // as far too large, and a tolerance above it ends the iteration on the predictor's guess.
     // Zero and negative tolerances are kept (the iteration then runs to its own stopping rule).
     static constexpr double maxErrorTol = 0.01;
-    // The most series values one run may record: outputs times the values of each output
-    // (KRDLAssembly::seriesValuesPerOutput), 8 * 10^8 bytes of doubles.
+    // The most series values one run may record: its outputs, the input state and the initial
+    // conditions, times the values of each (KRDLAssembly::seriesValuesPerOutput); 8 * 10^8 bytes
+    // of doubles, and at most 2.5 * 10^9 bytes of text in the file a run writes.
     static constexpr double maxSeriesValues = 1.0e8;
     // ---- end of reading and writing ----
 

@@ -34,6 +34,7 @@ std::pair<std::string, std::string> KRDLSimulationParameters::invalidSetting() c
     if (errorTol > maxErrorTol)
         return {"errorTol", "the setting \"errorTol\" = " + krdlFormatDouble(errorTol) + " must not exceed " +
                                 krdlFormatDouble(maxErrorTol)};
+    double outputs = 0.0;
     if (tend != tstart) {
         if (hout <= 0.0)
             return {
@@ -41,7 +42,7 @@ std::pair<std::string, std::string> KRDLSimulationParameters::invalidSetting() c
                 "the setting \"hout\" must be greater than 0 when \"tend\" differs from \"tstart\", found " +
                     krdlFormatDouble(hout)};
         const double span = std::abs(tend - tstart);
-        const double outputs = span / hout;
+        outputs = span / hout;
         if (!(outputs <= maxOutputs))
             return {"hout", "the setting \"hout\" = " + krdlFormatDouble(hout) + " gives " +
                                 krdlFormatDouble(outputs) +
@@ -53,17 +54,18 @@ std::pair<std::string, std::string> KRDLSimulationParameters::invalidSetting() c
             return {"hmax", "the setting \"hmax\" = " + krdlFormatDouble(hmax) + " gives " +
                                 krdlFormatDouble(steps) + " steps from \"tstart\" to \"tend\", more than " +
                                 krdlFormatDouble(maxOutputs)};
-        const KRDLAssembly* assembly = owner != nullptr ? owner->root() : nullptr;
-        if (assembly != nullptr) {
-            const double perOutput = static_cast<double>(assembly->seriesValuesPerOutput());
-            const double values = outputs * perOutput;
-            if (!(values <= maxSeriesValues))
-                return {"hout", "the setting \"hout\" = " + krdlFormatDouble(hout) + " gives " +
-                                    krdlFormatDouble(outputs) + " outputs from \"tstart\" to \"tend\" of " +
-                                    krdlFormatDouble(perOutput) + " series values each, " +
-                                    krdlFormatDouble(values) + " values, more than " +
-                                    krdlFormatDouble(maxSeriesValues)};
-        }
+    }
+    // The series hold the input state and the initial conditions besides the outputs.
+    const KRDLAssembly* assembly = owner != nullptr ? owner->root() : nullptr;
+    if (assembly != nullptr) {
+        const double perOutput = static_cast<double>(assembly->seriesValuesPerOutput());
+        const double values = (std::ceil(outputs) + 2.0) * perOutput;
+        if (!(values <= maxSeriesValues))
+            return {"hout", "the setting \"hout\" = " + krdlFormatDouble(hout) + " gives " +
+                                krdlFormatDouble(outputs) + " outputs from \"tstart\" to \"tend\", which with " +
+                                "the input and initial states record " + krdlFormatDouble(values) +
+                                " series values (" + krdlFormatDouble(perOutput) + " each), more than " +
+                                krdlFormatDouble(maxSeriesValues)};
     }
     return {};
 }

@@ -120,8 +120,8 @@ const Malformed kCases[] = {
      "the setting \"hmax\" = 1.1920928955078125e-07 gives 16777216 steps from \"tstart\" to \"tend\", more "
      "than 10000000"},
     {"TooManySeriesValues", "\t\thout", 0, 1, Edit::Replace, "\t\t\t9.5367431640625e-07", 0,
-     "the setting \"hout\" = 9.5367431640625e-07 gives 2097152 outputs from \"tstart\" to \"tend\" of 211 "
-     "series values each, 442499072 values, more than 100000000"},
+     "the setting \"hout\" = 9.5367431640625e-07 gives 2097152 outputs from \"tstart\" to \"tend\", which with "
+     "the input and initial states record 442499494 series values (211 each), more than 100000000"},
     {"ZeroHout", "\t\thout", 0, 1, Edit::Replace, "\t\t\t0", 0,
      "the setting \"hout\" must be greater than 0 when \"tend\" differs from \"tstart\", found 0"},
     {"TooManyOutputs", "\t\thout", 0, 1, Edit::Replace, "\t\t\t1e-8", 0,

@@ -154,6 +154,10 @@ TEST(RunKrdl, RefusedModelsNameTheFileAndTheCause) {
         {"steps.krdl", edited("hmin\n\t\t\t1e-09\n\t\thmax\n\t\t\t0.1", "hmin\n\t\t\t1e-12\n\t\thmax\n\t\t\t1e-12"),
          "brisal_run: steps.krdl:122: the setting \"hmax\" = 9.9999999999999998e-13 gives 1000000000000 steps "
          "from \"tstart\" to \"tend\", more than 10000000"},
+        {"values.krdl", edited("hout\n\t\t\t0.1", "hout\n\t\t\t4.76837158203125e-07"),
+         "brisal_run: values.krdl:124: the setting \"hout\" = 4.76837158203125e-07 gives 2097152 outputs from "
+         "\"tstart\" to \"tend\", which with the input and initial states record 102760546 series values (49 "
+         "each), more than 100000000"},
         {"mass.krdl", edited("Mass\n\t\t\t\t\t1\n", "Mass\n\t\t\t\t\t1e308\n"),
          "brisal_run: mass.krdl:62: expected a number of magnitude at most 1e150 after \"Mass\", found \"1e308\""},
         {"rotation.krdl", edited("\tRotationMatrix\n\t\t1\t", "\tRotationMatrix\n\t\t1e308\t"),
