@@ -88,8 +88,8 @@ public:
     KRDLLine popOffTop(std::string_view what);
     // Removes the first n lines (n <= size()).
     void dropFront(std::size_t n);
-    // A copy of the first n lines, keeping their numbers; its end number is that of the line
-    // that follows them here.
+    // The first n lines as a list of their own (sharing the bytes, nothing copied), keeping their
+    // numbers; its end number is that of the line that follows them here.
     KRDLLines copyFront(std::size_t n) const;
     // The offset of the first remaining line for which pred holds, or size() if none does.
     std::size_t findFirst(const std::function<bool(std::string_view)>& pred) const;
