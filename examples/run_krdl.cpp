@@ -21,6 +21,7 @@
 #include "numerics/FullRow.h"
 #include "textmodel/KRDLAssembly.h"
 #include "textmodel/KRDLItemIJ.h"
+#include "textmodel/KRDLLineReader.h"
 #include "textmodel/KRDLMotion.h"
 
 namespace {
@@ -211,7 +212,9 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& e) {
         std::cout.flush();
-        std::cerr << verdict(options.model, e.what()) << std::endl;
+        // A stop of the reader carries its place and cause, which the log (perhaps dropped) shows.
+        const auto* stop = dynamic_cast<const Qor::KRDLFormatStop*>(&e);
+        std::cerr << verdict(options.model, stop != nullptr ? stop->detail() : std::string(e.what())) << std::endl;
         return 1;
     } catch (...) {
         std::cout.flush();

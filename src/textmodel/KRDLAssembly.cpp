@@ -187,6 +187,8 @@ void KRDLAssembly::alignTimesWithSeries() {
 }
 
 void KRDLAssembly::runKINEMATIC() {
+    if (!simulationParameters)
+        throw std::invalid_argument("KRDLAssembly::runKINEMATIC needs simulation parameters.");
     runStopped = false;
     runMessage.clear();
     alignTimesWithSeries();
@@ -357,6 +359,10 @@ std::shared_ptr<KRDLSpatialContainer> KRDLAssembly::spatialContainerAt(std::shar
 
 size_t KRDLAssembly::numberOfFrames() const {
     return times->size();
+}
+
+size_t KRDLAssembly::seriesValuesPerOutput() const {
+    return 1 + 18 * (1 + parts->size()) + 6 * (joints->size() + motions->size());
 }
 
 } // namespace Qor

@@ -147,6 +147,10 @@ public:
                                                                     const std::string& fullName);
     std::shared_ptr<KRDLTime> geoTime() const { return time; }
     size_t numberOfFrames() const;
+    // The values one output adds to the series: the time, 18 for the assembly and for each part
+    // (position, Bryant angles, velocity, angular velocity and their derivatives), 6 for each
+    // joint and motion (force and torque).
+    size_t seriesValuesPerOutput() const;
     std::shared_ptr<Units> getUnits() const { return units; }
     std::shared_ptr<System> getSystem() const { return system; }
 

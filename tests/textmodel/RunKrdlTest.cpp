@@ -130,6 +130,64 @@ TEST(RunKrdl, FailuresEndWithOneLineAndAnErrorStatus) {
     }
 }
 
+// Models refused on reading, each a one-line edit of the shipped pendulum: one line on standard
+// error naming the file (and the line) and the cause, and exit 1, with or without the log.
+TEST(RunKrdl, RefusedModelsNameTheFileAndTheCause) {
+    ScratchFolder scratch;
+    const std::string pendulum = fileText(std::string(BRISAL_MODELS_DIR) + "/pendulum.krdl");
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = pendulum;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"kind.krdl", edited("\t\t\tRevoluteJoint\n", "\t\t\tRevolutJoint\n"),
+         "brisal_run: kind.krdl:90: expected a joint kind line or \"Motions\", found \"\t\t\tRevolutJoint\""},
+        {"tolerance.krdl", edited("errorTol\n\t\t\t1e-09", "errorTol\n\t\t\t1e308"),
+         "brisal_run: tolerance.krdl:126: the setting \"errorTol\" = 1e+308 must not exceed 0.01"},
+        {"steps.krdl", edited("hmin\n\t\t\t1e-09\n\t\thmax\n\t\t\t0.1", "hmin\n\t\t\t1e-12\n\t\thmax\n\t\t\t1e-12"),
+         "brisal_run: steps.krdl:122: the setting \"hmax\" = 9.9999999999999998e-13 gives 1000000000000 steps "
+         "from \"tstart\" to \"tend\", more than 10000000"},
+        {"values.krdl", edited("hout\n\t\t\t0.1", "hout\n\t\t\t4.76837158203125e-07"),
+         "brisal_run: values.krdl:124: the setting \"hout\" = 4.76837158203125e-07 gives 2097152 outputs from "
+         "\"tstart\" to \"tend\", which with the input and initial states record 102760546 series values (49 "
+         "each), more than 100000000"},
+        {"mass.krdl", edited("Mass\n\t\t\t\t\t1\n", "Mass\n\t\t\t\t\t1e308\n"),
+         "brisal_run: mass.krdl:62: expected a number of magnitude at most 1e150 after \"Mass\", found \"1e308\""},
+        {"rotation.krdl", edited("\tRotationMatrix\n\t\t1\t", "\tRotationMatrix\n\t\t1e308\t"),
+         "brisal_run: rotation.krdl:10: the matrix after \"RotationMatrix\" is not a rotation"},
+        {"name.krdl", edited("\t\t\t\t\t/Assembly1/Part1/Marker1\n", std::string("\t\t\t\t\t/Assembly1/Part1/M") + '\0' + "\n"),
+         "brisal_run: name.krdl: /Assembly1/Joint1: no marker \"/Assembly1/Part1/M?\""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(c.file, std::ios::binary) << c.text;
+        for (const auto& options : {std::vector<std::string>{"--quiet"}, std::vector<std::string>{"--log", "run.log"}}) {
+            SCOPED_TRACE(std::string(c.file) + " " + options[0]);
+            std::vector<std::string> arguments{c.file};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            Outcome o = run(arguments);
+            EXPECT_EQ(o.status, 1);
+            auto errors = linesOf(o.err);
+            ASSERT_EQ(errors.size(), 1u) << o.err;
+            EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0];
+        }
+    }
+    // What is not a file of bytes is refused by name.
+    for (const auto& [argument, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"/dev/zero", "brisal_run: /dev/zero: is a device, not a model file"},
+             {".", "brisal_run: .: is a directory, not a model file"}}) {
+        Outcome o = run({argument, "--quiet"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, expected + "\n");
+    }
+}
+
 } // namespace
 } // namespace Qor::testing
 
