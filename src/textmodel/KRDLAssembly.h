@@ -20,20 +20,15 @@
 #include <string>
 #include <vector>
 
+// The items an assembly holds, complete, so that a host reads their series with this header alone.
+#include "numerics/FullRow.h"
+#include "textmodel/KRDLItemIJ.h"
+#include "textmodel/KRDLLimit.h"
+#include "textmodel/KRDLMotion.h"
+#include "textmodel/KRDLSettings.h"
 #include "textmodel/KRDLSpatialItem.h"
 
 namespace Qor {
-
-class KRDLItemIJ;
-class KRDLConstraintSet;
-class KRDLJoint;
-class KRDLMotion;
-class KRDLLimit;
-class KRDLForceTorque;
-class KRDLConstantGravity;
-class KRDLSimulationParameters;
-class KRDLAnimationParameters;
-class KRDLTime;
 
 class KRDLAssembly : public KRDLSpatialContainer {
 public:
