@@ -203,14 +203,7 @@ void KRDLAssembly::runKINEMATIC() {
 }
 
 void KRDLAssembly::solve() {
-    auto parameters = KRDLSimulationParameters::With();
-    parameters->settstart(0.0);
-    parameters->settend(0.0);
-    parameters->sethmin(1.0e-9);
-    parameters->sethmax(1.0);
-    parameters->sethout(0.04);
-    parameters->seterrorTol(1.0e-6);
-    setSimulationParameters(parameters);
+    setSimulationParameters(KRDLSimulationParameters::initialConditionsOnly());
     runKINEMATIC();
 }
 
