@@ -122,10 +122,10 @@ Options parse(int argc, char** argv) {
             arg.erase(arg.find('='));
         }
         auto value = [&](const char* what) {
-            if (attached) {
+            if (attached && !attached->empty()) {
                 return *attached;
             }
-            if (i + 1 >= argc) {
+            if (attached || i + 1 >= argc || argv[i + 1][0] == '\0') {
                 throw std::invalid_argument(arg + " needs " + what + "; " + kUsage);
             }
             return std::string(argv[++i]);

@@ -209,6 +209,7 @@ TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
         {"unknown option", withPendulum({"--frobnicate"}), 1, "", "brisal_run: unknown option --frobnicate; usage"},
         {"missing file name", withPendulum({"--write"}), 1, "", "brisal_run: --write needs a file name; usage"},
         {"missing output name", withPendulum({"-o"}), 1, "", "brisal_run: -o needs a file name; usage"},
+        {"empty file name", withPendulum({"--write="}), 1, "", "brisal_run: --write needs a file name; usage"},
         {"missing number", withPendulum({"--tend"}), 1, "", "brisal_run: --tend needs a number; usage"},
         {"flag with a value", withPendulum({"--quiet=yes"}), 1, "", "brisal_run: --quiet takes no value"},
         {"no model", {"--quiet"}, 1, "", "brisal_run: usage: brisal_run MODEL.krdl"},
@@ -377,6 +378,9 @@ TEST(RunKrdl, OutputFilesFollowLinksWriteDevicesInPlaceAndNeverCoincide) {
         EXPECT_FALSE(fileText("from-fifo").empty());
         fs::remove("fifo");
     }
+    Outcome fullOutput = runLine("model.krdl --quiet > /dev/full");
+    EXPECT_EQ(fullOutput.status, 1);
+    EXPECT_EQ(fullOutput.err, "brisal_run: model.krdl: standard output cannot be written\n");
     EXPECT_NE(fileText("from-fifo").find("Time = "), std::string::npos);
 
     struct Case {
