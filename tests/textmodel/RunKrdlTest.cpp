@@ -407,9 +407,12 @@ TEST(RunKrdl, OutputFilesFollowLinksWriteDevicesInPlaceAndNeverCoincide) {
         EXPECT_FALSE(fs::exists("F"));
     }
 
-    // The model read may be the model written.
+    // The model read may be the model written; the file replaced keeps its permission bits.
+    fs::permissions("model.krdl", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     Outcome over = run({"model.krdl", "--quiet", "--write", "model.krdl"});
     EXPECT_EQ(over.status, 0) << over.err;
+    EXPECT_EQ(fs::status("model.krdl").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::shared_ptr<KRDLAssembly> rewritten;
     capturedLog([&] { rewritten = KRDLAssembly::assemblyFromFile("model.krdl"); });
     EXPECT_EQ(rewritten->times->size() + 1, linesOf(over.out).size());
