@@ -14,13 +14,22 @@ namespace {
 // Linux's own limit on links followed in one path lookup.
 constexpr int kMaxLinks = 40;
 
+// The kernel's links to open files (/proc/self/fd/1, which /dev/stdout and /dev/fd/1 reach) name
+// what is not a path (a pipe, a socket) or a file that the descriptor's other holders write too:
+// such a link is written through, not followed.
+bool isOpenFileLink(const fs::path& link) {
+    std::error_code ec;
+    const fs::path folder = fs::canonical(link.parent_path().empty() ? fs::path(".") : link.parent_path(), ec);
+    return !ec && folder.string().rfind("/proc/", 0) == 0;
+}
+
 } // namespace
 
 fs::path OutputFile::resolvedTarget(const std::string& path) {
     fs::path p(path);
     for (int links = 0;; links++) {
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+        if (!fs::is_symlink(fs::symlink_status(p, ec)) || isOpenFileLink(p)) {
             return p;
         }
         if (links == kMaxLinks) {
@@ -38,7 +47,7 @@ OutputFile::OutputFile(const std::string& pathToWrite) : path(pathToWrite), targ
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
     const bool exists = fs::exists(status);
-    if (exists && !fs::is_regular_file(status)) {
+    if ((exists && !fs::is_regular_file(status)) || fs::is_symlink(fs::symlink_status(target, ec))) {
         // Not a file that a rename may replace: written where it is.
         os.open(target, std::ios::out | std::ios::trunc | std::ios::binary);
     } else {

@@ -3,7 +3,8 @@
 // OutputFile: a text file written so that no reader ever finds it half-written and nothing but a
 // regular file is ever replaced.
 //   - A symbolic link is followed, link by link, to the file it names; that file is written and
-//     the link stays.
+//     the link stays. The kernel's links to open files (/dev/stdout, /dev/fd/N, /proc/self/fd/N)
+//     are written through in place, as the descriptor's own file.
 //   - A target that exists and is not a regular file (a device, a FIFO, a terminal) is opened in
 //     place and truncated, so that a failing write to it (a full device) is reported.
 //   - Any other target is written as a temporary file beside it, in the same folder and so on
@@ -34,7 +35,8 @@ public:
     void commit();
 
     // The file that writing to path reaches: path with each symbolic link followed (a relative
-    // link from the folder that holds it), whether or not the file at the end exists.
+    // link from the folder that holds it), whether or not the file at the end exists; a link to
+    // an open file, in /proc, is not followed.
     // std::runtime_error when more than 40 links follow one another.
     static std::filesystem::path resolvedTarget(const std::string& path);
 
