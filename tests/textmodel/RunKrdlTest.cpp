@@ -442,9 +442,10 @@ TEST(RunKrdl, ProgressLineOnATerminalOnly) {
         GTEST_SKIP() << "script(1) is needed to give the program a terminal";
     }
     const std::string command = std::string("'") + BRISAL_RUN_PATH + "' '" + pendulum() +
-                                "' --quiet --hout 0.0002 -o run.csv";
+                                "' --quiet --hout 0.0005 -o run.csv";
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(std::system(("script -qec \"" + command + "\" /dev/null > terminal.txt").c_str()), 0);
+    // script(1) reads its own standard input, which a test runner may have closed.
+    ASSERT_EQ(std::system(("script -qec \"" + command + "\" /dev/null < /dev/null > terminal.txt").c_str()), 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string screen = fileText("terminal.txt");
     const std::string line = "\rbrisal_run: time ";
@@ -455,11 +456,12 @@ TEST(RunKrdl, ProgressLineOnATerminalOnly) {
     EXPECT_GE(updates, 1u) << screen;
     EXPECT_LE(static_cast<double>(updates), 10.0 * seconds + 1.0);
     EXPECT_NE(screen.find(" of 1\x1b[K"), std::string::npos);
+    ASSERT_GE(screen.size(), 4u);
     EXPECT_EQ(screen.substr(screen.size() - 4), "\r\x1b[K");
     EXPECT_EQ(fileText("run.csv").find("brisal_run"), std::string::npos);
 
     // Not a terminal: nothing but the CSV.
-    Outcome piped = run(withPendulum({"--quiet", "--hout", "0.0002"}));
+    Outcome piped = run(withPendulum({"--quiet"}));
     EXPECT_EQ(piped.err, "");
 }
 
