@@ -434,6 +434,29 @@ TEST(RunKrdl, OutputFilesFollowLinksWriteDevicesInPlaceAndNeverCoincide) {
     EXPECT_EQ(files, 1u);
 }
 
+// A run that stops leaves what it solved: the rows in the CSV, the series in --write's model.
+TEST(RunKrdl, StoppedRunLeavesItsRowsAndOneLine) {
+    ScratchFolder scratch;
+    // A pendulum whose drive turns the angle through a pole at t = 0.5: the solver cannot go on.
+    std::string model = fileText(pendulum());
+    const size_t drive = model.find("pi*time");
+    ASSERT_NE(drive, std::string::npos) << "the pendulum's drive has changed";
+    model.replace(drive, std::string("pi*time").size(), "1/(time-0.5)");
+    std::ofstream("stops.krdl") << model;
+
+    Outcome o = run({"stops.krdl", "--quiet", "-o", "rows.csv", "--write", "solved.krdl"});
+    EXPECT_EQ(o.status, 1);
+    auto errors = linesOf(o.err);
+    ASSERT_EQ(errors.size(), 1u) << o.err;
+    EXPECT_EQ(errors[0].rfind("brisal_run: stops.krdl: the run stopped: ", 0), 0u) << errors[0];
+    const auto rows = linesOf(fileText("rows.csv"));
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_LT(std::stod(csvFields(rows.back())[0]), 0.5);
+    std::shared_ptr<KRDLAssembly> solved;
+    capturedLog([&] { solved = KRDLAssembly::assemblyFromFile("solved.krdl"); });
+    EXPECT_EQ(solved->times->size(), rows.size() - 1);
+}
+
 // On a terminal, with the log elsewhere, a long run shows one progress line that it rewrites in
 // place, at most ten times a second, and clears at the end; none of it reaches the CSV.
 TEST(RunKrdl, ProgressLineOnATerminalOnly) {
