@@ -19,6 +19,9 @@ namespace Qor {
 class KRDLSimulationParameters : public KRDLItem {
 public:
     static std::shared_ptr<KRDLSimulationParameters> With();
+    // The settings of a run of the initial conditions only: tstart = tend = 0, hmin 1e-9, hmax 1,
+    // hout 0.04, every tolerance 1e-6.
+    static std::shared_ptr<KRDLSimulationParameters> initialConditionsOnly();
 
     std::string classname() override;
     void settstart(double t) { tstart = t; }
