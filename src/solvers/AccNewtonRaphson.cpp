@@ -84,7 +84,7 @@ void AccNewtonRaphson::reportNoConvergence() {
 
 void AccNewtonRaphson::handleSingularMatrix() {
     if (std::dynamic_pointer_cast<GESpMatParPvMarkoFast>(matrixSolver)) {
-        matrixSolver = CREATE<GESpMatParPvPrecise>::With();
+        matrixSolver = eliminations.precise();
         solveEquations();
     } else if (std::dynamic_pointer_cast<GESpMatParPvPrecise>(matrixSolver)) {
         logSingularMatrixMessage();

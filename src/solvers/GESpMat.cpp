@@ -514,4 +514,27 @@ void GESpMatParPvPrecise::runSpMat() {
     spMat->timesFullColumn(x);
 }
 
+// ---------------------------------------------------------------------------- KeptEliminations
+
+namespace {
+
+template <typename E> std::shared_ptr<MatrixSolver> madeOrInitialised(std::shared_ptr<E>& kept) {
+    if (!kept) {
+        kept = CREATE<E>::With();
+    } else {
+        kept->initialize();
+    }
+    return kept;
+}
+
+} // namespace
+
+std::shared_ptr<MatrixSolver> KeptEliminations::markoFast() {
+    return madeOrInitialised(fast);
+}
+
+std::shared_ptr<MatrixSolver> KeptEliminations::precise() {
+    return madeOrInitialised(exact);
+}
+
 } // namespace Qor

@@ -203,4 +203,18 @@ public:
     static void runSpMat();
 };
 
+// The two partial-pivot eliminations a phase solver switches between, each made on first use and
+// kept with its buffers. A solve starts from the caller's matrix and right-hand side alone (the
+// fill-reducing orders live with the system, not here), so a kept elimination answers exactly as a
+// new one would; handing one out re-initialises it as the factory does.
+class KeptEliminations {
+public:
+    std::shared_ptr<MatrixSolver> markoFast();
+    std::shared_ptr<MatrixSolver> precise();
+
+private:
+    std::shared_ptr<GESpMatParPvMarkoFast> fast;
+    std::shared_ptr<GESpMatParPvPrecise> exact;
+};
+
 } // namespace Qor

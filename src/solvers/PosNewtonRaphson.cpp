@@ -87,8 +87,12 @@ void AnyPosICNewtonRaphson::assignEquationNumbers() {
 }
 
 void AnyPosICNewtonRaphson::createVectorsAndMatrices() {
-    savedCoordinates = std::make_shared<FullColumn<double>>(coordinateCount);
-    coordinateWeights = std::make_shared<DiagonalMatrix<double>>(coordinateCount);
+    zeroColumnOf(savedCoordinates, coordinateCount);
+    if (coordinateWeights && coordinateWeights->size() == coordinateCount) {
+        coordinateWeights->zeroSelf();
+    } else {
+        coordinateWeights = std::make_shared<DiagonalMatrix<double>>(coordinateCount);
+    }
     PosNewtonRaphson::createVectorsAndMatrices();
 }
 
@@ -200,15 +204,15 @@ void PosICNewtonRaphson::handleSingularMatrix() {
     size_t countBefore = singularMatrixCount++;
     if (countBefore == 0) {
         lookForRedundantConstraints();
-        matrixSolver = CREATE<GESpMatParPvMarkoFast>::With();
+        matrixSolver = eliminations.markoFast();
         return;
     }
     if (std::dynamic_pointer_cast<GESpMatParPvMarkoFast>(matrixSolver)) {
-        matrixSolver = CREATE<GESpMatParPvPrecise>::With();
+        matrixSolver = eliminations.precise();
         solveEquations();
     } else if (std::dynamic_pointer_cast<GESpMatParPvPrecise>(matrixSolver)) {
         lookForRedundantConstraints();
-        matrixSolver = CREATE<GESpMatParPvMarkoFast>::With();
+        matrixSolver = eliminations.markoFast();
     } else {
         throw SimulationStoppingError("To be implemented.");
     }

@@ -130,6 +130,41 @@ inline Linkage ladder(int n, bool driven) {
     return model;
 }
 
+// The ladder standing upright: bars 0 … n of length 1 pinned to the ground at (i, 0, 0) with their
+// y axes from pin to top, turned by phi0 about z, joined at their tops by couplers; bar 0 driven
+// at -1 rad/s against the ground (the bars turn at +1 rad/s) when driven is set. Its kept
+// equations grow dependent as the bars turn, so its runs re-choose the removed constraints.
+inline Linkage uprightLadder(int loops, double phi0, bool driven) {
+    Linkage model;
+    auto& mech = *model.mech;
+    const double s = std::sin(phi0), c = std::cos(phi0);
+    std::vector<EndFramePtr> tops;
+    for (int i = 0; i <= loops; i++) {
+        auto bar = mech.addPart("Bar" + std::to_string(i), col3(i - 0.5 * s, 0.5 * c, 0),
+                                FullMatrix<double>::rotatez(phi0));
+        auto pin = mech.addMarker(bar, "Pin", col3(0, -0.5, 0));
+        auto ground = mech.addMarker(mech.ground, "Ground" + std::to_string(i), col3(i, 0, 0));
+        mech.addJoint<RevoluteJoint>("Pin" + std::to_string(i), pin, ground);
+        tops.push_back(mech.addMarker(bar, "Top", col3(0, 0.5, 0)));
+        if (i == 0 && driven) {
+            auto drive = mech.addJoint<ZRotation>("Drive", pin, ground);
+            drive->phiBlk = mech.linearInTime(-phi0, -1.0);
+        }
+        model.parts.push_back(bar);
+        model.pivots.push_back(ground);
+    }
+    for (int i = 0; i < loops; i++) {
+        auto coupler = mech.addPart("Coupler" + std::to_string(i), col3(i + 0.5 - s, c, 0),
+                                    FullMatrix<double>::identitysptr(3));
+        mech.addJoint<RevoluteJoint>("Left" + std::to_string(i),
+                                     mech.addMarker(coupler, "Left", col3(-0.5, 0, 0)), tops[i]);
+        mech.addJoint<RevoluteJoint>("Right" + std::to_string(i),
+                                     mech.addMarker(coupler, "Right", col3(0.5, 0, 0)), tops[i + 1]);
+        model.parts.push_back(coupler);
+    }
+    return model;
+}
+
 // A kinematic run from 0 to steps·h, recording the state after every acceleration solve.
 inline std::string runRecord(Linkage& model, int steps, double h, const Preparation& prepare) {
     auto& mech = *model.mech;
@@ -137,8 +172,24 @@ inline std::string runRecord(Linkage& model, int steps, double h, const Preparat
     mech.addProbe([&] { out += stateOf(*mech.system); });
     setRun(mech.solver(), steps * h, h);
     prepare(mech.solver());
-    out += capturedLog([&] { mech.system->runKINEMATIC(mech.system); });
+    try {
+        out += capturedLog([&] { mech.system->runKINEMATIC(mech.system); });
+    } catch (const std::exception& e) {
+        out += std::string("stopped: ") + e.what() + "\n";
+    }
     return out;
+}
+
+// The upright ladder of 30 loops run to 1.5 rad in steps of 0.05 rad: one re-choice of the
+// removed constraints on the way. The single loop driven onto its dead point at π/2 stops after
+// its re-choice, on a singular matrix that neither pivot rule can eliminate.
+inline std::string rechoiceRecord(const Preparation& prepare) {
+    auto model = uprightLadder(30, 0.0, true);
+    std::string out = runRecord(model, 30, 0.05, prepare);
+    auto dead = uprightLadder(1, 0.0, true);
+    auto drive = std::dynamic_pointer_cast<ZRotation>(dead.mech->system->jointsMotions->at(1));
+    drive->phiBlk = dead.mech->linearInTime(0.0, -std::numbers::pi / 2);
+    return out + runRecord(dead, 2, 0.5, prepare);
 }
 
 // Places a rocker of unit length on its pivot at the given angle about z.

@@ -49,6 +49,7 @@ TEST(StateDump, WritesTheRecordsWhenAsked) {
         auto model = dump::ladder(n, true);
         out << "== ladder " << n << "\n" << dump::runRecord(model, 30, 0.02, asItIs);
     }
+    out << "== re-choice\n" << dump::rechoiceRecord(asItIs);
     out << "== drag ladder 5\n" << dump::dragRecord(5, 30, [](int) { return size_t(0); }, asItIs);
     out << "== drag ladder 3, alternating\n"
         << dump::dragRecord(3, 20, [](int k) { return size_t(k % 2 == 0 ? 0 : 5); }, asItIs);
