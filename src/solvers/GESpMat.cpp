@@ -186,26 +186,40 @@ double GESpMatParPv::maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t
     return std::isinf(maxRowMagnitude) ? 0.0 : maxRowMagnitude;
 }
 
-void GESpMatParPv::placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row) {
-    for (const auto& entry : *row) {
+void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, bool scaled, double f,
+                                   double tol) {
+    const SparseRow<double>& row = *spMat[sourceRow(i)];
+    // The slot's row of the last solve is emptied and refilled, its nodes kept (rows exchanged by
+    // the pivoting are still distinct objects, one per slot).
+    auto& slot = (*matrixA)[i];
+    if (!slot) {
+        slot = std::make_shared<SparseRow<double>>(row.n);
+    } else {
+        slot->zeroSelf();
+        slot->n = row.n;
+    }
+    SparseRow<double>& target = *slot;
+    auto append = [&](size_t j, double value) {
         // A column beyond the last unknown has no place in x; the back substitution would fail on
         // it, so it fails here, before any work.
-        if (entry.first >= m) {
+        if (j >= m) {
             throw std::out_of_range("invalid vector subscript");
         }
-        rowsWithColumn[entry.first].push_back(i);
-    }
-    (*matrixA)[i] = std::move(row);
-}
-
-std::shared_ptr<SparseRow<double>> GESpMatParPv::conditionedWorkingRow(const SparseMatrix<double>& spMat,
-                                                                       size_t i, bool scaled, double f,
-                                                                       double tol) {
-    const SparseRow<double>& row = *spMat[sourceRow(i)];
+        rowsWithColumn[j].push_back(i);
+        sparse_detail::NodeReuse::emplaceAt(target, target.end(), j, value);
+    };
+    // The entries of magnitude at least tol (after scaling by f when scaled), NaN included:
+    // !(|v| < tol) keeps |v| >= tol and every NaN, as the conditioned copies of a row do.
     if (!ordered) {
-        return scaled ? row.timesconditionedWithTol(f, tol) : row.conditionedWithTol(tol);
+        for (const auto& [j, value] : row) {
+            const double entry = scaled ? f * value : value;
+            if (!(std::abs(entry) < tol)) {
+                append(j, entry);
+            }
+        }
+        return;
     }
-    // The same entries as the conditioned copies keep, with column j renumbered rank[j].
+    // In the fill-reducing order, column j is renumbered rank[j].
     rowEntries.clear();
     for (const auto& [j, value] : row) {
         const double entry = scaled ? f * value : value;
@@ -215,11 +229,9 @@ std::shared_ptr<SparseRow<double>> GESpMatParPv::conditionedWorkingRow(const Spa
     }
     std::sort(rowEntries.begin(), rowEntries.end(),
               [](const auto& e1, const auto& e2) { return e1.first < e2.first; });
-    auto answer = std::make_shared<SparseRow<double>>(row.n);
     for (const auto& entry : rowEntries) {
-        answer->emplace_hint(answer->end(), entry.first, entry.second);
+        append(entry.first, entry.second);
     }
-    return answer;
 }
 
 bool GESpMatParPv::measureGreater(double h1, size_t k1, double h2, size_t k2) {
@@ -374,7 +386,7 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
             throwMissingEntry();
         }
         const double aip = first->second;
-        auto hint = row.erase(first);
+        auto hint = sparse_detail::NodeReuse::eraseAt(row, first);
         const double f = aip / app;
         // row_i -= f·row_p over the pivot row's entries right of the pivot. Both rows are walked in
         // ascending column; the hint makes every access constant time where the patterns agree.
@@ -385,7 +397,7 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
             if (hint != row.end() && hint->first == j) {
                 hint->second = hint->second - apj * f;
             } else {
-                hint = row.emplace_hint(hint, j, 0.0 - apj * f);
+                hint = sparse_detail::NodeReuse::emplaceAt(row, hint, j, 0.0 - apj * f);
                 rowsWithColumn[j].push_back(rowId);
             }
             ++hint;
@@ -438,7 +450,7 @@ void GESpMatParPvMarko::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<do
             throwSingularMatrixError("");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, conditionedWorkingRow(a, i, false, 1.0, maxRowMagnitude * pivotTolerance));
+        placeWorkingRow(i, a, false, 1.0, maxRowMagnitude * pivotTolerance);
     }
 }
 
@@ -462,7 +474,7 @@ void GESpMatParPvMarkoFast::preSolvewithsaveOriginal(std::shared_ptr<SparseMatri
             throwSingularMatrixError("");
         }
         double scaling = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, conditionedWorkingRow(a, i, true, scaling, pivotTolerance));
+        placeWorkingRow(i, a, true, scaling, pivotTolerance);
         b[i] = scaling * b[i];
     }
 }
@@ -490,7 +502,7 @@ void GESpMatParPvPrecise::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<
             throwSingularMatrixError("preSolvewithsaveOriginal");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, conditionedWorkingRow(a, i, false, 1.0, maxRowMagnitude * pivotTolerance));
+        placeWorkingRow(i, a, false, 1.0, maxRowMagnitude * pivotTolerance);
         (*rowOrder)[i] = sourceRow(i);
     }
 }

@@ -130,14 +130,11 @@ protected:
     // Largest magnitude of row i of the caller's matrix; an empty slot counts as a row without
     // entries, and a row holding an infinite entry as a zero row (both are singular).
     static double maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i);
-    // Puts the conditioned row into slot i of matrixA and lists its columns.
-    void placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row);
     // The caller's row that working row i is made from.
     size_t sourceRow(size_t i) const { return ordered ? activeOrder->order[i] : i; }
-    // Working row i: the entries of A's source row of magnitude at least tol, multiplied by f first
-    // when scaled, in the columns of the current numbering.
-    std::shared_ptr<SparseRow<double>> conditionedWorkingRow(const SparseMatrix<double>& spMat, size_t i,
-                                                             bool scaled, double f, double tol);
+    // Slot i of matrixA := the entries of A's source row of magnitude at least tol, multiplied by
+    // f first when scaled, in the columns of the current numbering; their columns are listed.
+    void placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, bool scaled, double f, double tol);
 
     // The pivot search shared by the three rules. scaled: magnitudes are |a·rowScalings[j]|;
     // markowitz: the measure is magnitude / 2^k; swapRowOrder: rowOrder follows the rows;
