@@ -6,9 +6,12 @@
 
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <typeinfo>
 
 #include "mechanisms/StateDump.h"
+#include "numerics/CREATE.h"
 #include "solvers/PosNewtonRaphson.h"
 #include "solvers/VelSolver.h"
 
@@ -49,23 +52,84 @@ const PipelineCase kCases[] = {
     {"drag into a rotation limit and out", dump::limitDragRecord},
 };
 
+// A joint without constraints that writes down, whenever a Newton-Raphson phase hands it the
+// unknowns at the start of a run (after the solver's set-up), what the solver starts from: its
+// class, counters, settings, histories and matrix solver.
+class StartProbe : public Joint {
+public:
+    explicit StartProbe(std::string* out) : Joint("StartProbe"), out(out) {}
+    void fillqsu(ColPtr col) override {
+        Joint::fillqsu(col);
+        note("fillqsu");
+    }
+    void fillqsulam(ColPtr col) override {
+        Joint::fillqsulam(col);
+        note("fillqsulam");
+    }
+    void fillqsuddotlam(ColPtr col) override {
+        Joint::fillqsuddotlam(col);
+        note("fillqsuddotlam");
+    }
+
+private:
+    void note(const char* hook) {
+        auto solver = root()->systemSolver->icTypeSolver;
+        auto nr = std::dynamic_pointer_cast<VectorNewtonRaphson>(solver);
+        if (!nr) {
+            return;
+        }
+        std::ostringstream line;
+        line << hook << " " << typeid(*solver).name() << " iterNo " << nr->iterNo << " iterMax " << nr->iterMax
+             << " divergences " << nr->divergenceCount << " backtracks " << nr->backtrackCount << " histories "
+             << nr->dxNormHistory->size() << "/" << nr->yNormHistory->size() << " stepTolerance "
+             << std::hexfloat << nr->stepTolerance << " residualTolerance " << nr->residualTolerance
+             << std::defaultfloat << " notMet " << nr->residualsNotMet << " matrixSolver "
+             << typeid(*nr->matrixSolver).name();
+        if (auto posIC = std::dynamic_pointer_cast<AnyPosICNewtonRaphson>(solver)) {
+            line << " singular " << posIC->singularMatrixCount;
+        }
+        *out += line.str() + "\n";
+    }
+    std::string* out;
+};
+
+// The record of a fixture, and what its phase solvers start each run from.
+struct Records {
+    std::string run, starts;
+};
+
+Records recordsOf(const PipelineCase& c, bool keep) {
+    Records records;
+    records.run = c.record([&](SystemSolver& solver) {
+        solver.keepPhaseSolvers = keep;
+        solver.system->addJoint(CREATE<StartProbe>::With(&records.starts));
+    });
+    return records;
+}
+
+// EXPECT_EQ on a whole record would print megabytes; the first differing line says enough.
+void expectSameLines(const std::string& kept, const std::string& fresh, const char* what) {
+    if (kept == fresh) {
+        return;
+    }
+    auto a = linesOf(kept), b = linesOf(fresh);
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) {
+        i++;
+    }
+    ADD_FAILURE() << what << " differ at line " << i << ":\n kept:  " << (i < a.size() ? a[i] : "(end)")
+                  << "\n fresh: " << (i < b.size() ? b[i] : "(end)");
+}
+
 class KeptPipeline : public ::testing::TestWithParam<PipelineCase> {};
 
 TEST_P(KeptPipeline, AnswersAsNewSolversDo) {
-    const auto& c = GetParam();
-    const std::string kept = c.record([](SystemSolver& solver) { solver.keepPhaseSolvers = true; });
-    const std::string fresh = c.record([](SystemSolver& solver) { solver.keepPhaseSolvers = false; });
-    ASSERT_FALSE(kept.empty());
-    // EXPECT_EQ on the whole record would print megabytes; the first differing line says enough.
-    if (kept != fresh) {
-        auto a = linesOf(kept), b = linesOf(fresh);
-        size_t i = 0;
-        while (i < a.size() && i < b.size() && a[i] == b[i]) {
-            i++;
-        }
-        FAIL() << "records differ at line " << i << ":\n kept:  " << (i < a.size() ? a[i] : "(end)")
-               << "\n fresh: " << (i < b.size() ? b[i] : "(end)");
-    }
+    const auto kept = recordsOf(GetParam(), true);
+    const auto fresh = recordsOf(GetParam(), false);
+    ASSERT_FALSE(kept.run.empty());
+    ASSERT_FALSE(kept.starts.empty());
+    expectSameLines(kept.starts, fresh.starts, "the solvers' starting states");
+    expectSameLines(kept.run, fresh.run, "the records");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, KeptPipeline, ::testing::ValuesIn(kCases));

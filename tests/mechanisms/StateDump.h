@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "joints/AtPointJoint.h"
-#include "mechanisms/CaptureLog.h"
-#include "mechanisms/MechanismFixture.h"
+#include "CaptureLog.h"
+#include "MechanismFixture.h"
 #include "model/Constraint.h"
 #include "numerics/EulerParameters.h"
 
