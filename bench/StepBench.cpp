@@ -2,7 +2,8 @@
 //   ChainStep    a chain of n links on driven revolutes: one kinematic step (position, velocity
 //                and acceleration)
 //   LadderStep   a ladder of n parallelogram loops, rocker 0 driven: one kinematic step
-//   LadderDrag   the undriven ladder, rocker 0 turned 0.01 rad about its pivot: one drag step
+//   LadderDrag   the undriven ladder, rocker 0 turned 0.01 rad about its pivot (up and down by
+//                turns): one drag step
 // The counter allocs/step is the number of calls of operator new per step, counted in this binary
 // (the replacement below); a step that allocates nothing per item shows a count that does not
 // grow with n.
@@ -116,12 +117,10 @@ void BM_LadderDrag(benchmark::State& state) {
     auto rocker = model.parts[0];
     auto dragged = std::make_shared<std::vector<std::shared_ptr<Part>>>(1, rocker);
     double turn = 0.01;
-    size_t k = 0;
     measured(state, [&] {
-        // Turned by 0.01 rad from where the last drag left it, up and down in turns of ten.
-        if (k++ % 10 == 0) {
-            turn = -turn;
-        }
+        // Turned by 0.01 rad from where the last drag left it, up and down by turns, so that every
+        // step meets the same poses however long the measurement.
+        turn = -turn;
         dump::placeRocker(rocker, 0.0, angleAboutZ(rocker) + turn);
         mech.system->runDragStep(mech.system, dragged);
     });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <sstream>
@@ -37,7 +38,39 @@ std::string ladderRun(const dump::Preparation& prepare) {
     return dump::runRecord(model, 25, 0.02, prepare);
 }
 
+// A joint without constraints that stores an explicit zero in the position and acceleration
+// Jacobians at some times only (while sin 20t > 0): the matrices' stored entries, and with them
+// the patterns that the fill-reducing orders are kept for, change from step to step while every
+// value stays what it was.
+class IntermittentFill : public Joint {
+public:
+    IntermittentFill() : Joint("IntermittentFill") {}
+    using Joint::fillPosICJacob;
+    void fillPosKineJacob(SpMatPtr mat) override {
+        Joint::fillPosKineJacob(mat);
+        fillNow(mat);
+    }
+    void fillAccICIterJacob(SpMatPtr mat) override {
+        Joint::fillAccICIterJacob(mat);
+        fillNow(mat);
+    }
+
+private:
+    void fillNow(const SpMatPtr& mat) {
+        if (std::sin(20.0 * root()->qorTimeValue()) > 0.0 && mat->size() > 8) {
+            mat->atijplusNumber(0, 8, 0.0);
+        }
+    }
+};
+
+std::string intermittentChainRun(const dump::Preparation& prepare) {
+    auto model = dump::chain(3);
+    model.mech->system->addJoint(CREATE<IntermittentFill>::With());
+    return dump::runRecord(model, 25, 0.02, prepare);
+}
+
 const PipelineCase kCases[] = {
+    {"an entry stored at some poses only", intermittentChainRun},
     {"driven chain", chainRun},
     {"ladder with redundant constraints", ladderRun},
     {"re-choice of the removed constraints, then a dead point", dump::rechoiceRecord},
