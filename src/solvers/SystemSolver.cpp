@@ -36,7 +36,8 @@ constexpr double assemblyResidualTolerance = 1.0e-6;
 template <typename T>
 std::shared_ptr<T> phaseSolver(SystemSolver* driver, std::shared_ptr<Solver>& slot, bool keep) {
     std::shared_ptr<T> solver;
-    if (keep && slot && typeid(*slot) == typeid(T)) {
+    const Solver* held = slot.get();
+    if (keep && held != nullptr && typeid(*held) == typeid(T)) {
         solver = std::static_pointer_cast<T>(slot);
         solver->initialize();
     } else {

@@ -111,13 +111,15 @@ private:
         if (!nr) {
             return;
         }
+        const Solver& phase = *solver;
+        const MatrixSolver& elimination = *nr->matrixSolver;
         std::ostringstream line;
-        line << hook << " " << typeid(*solver).name() << " iterNo " << nr->iterNo << " iterMax " << nr->iterMax
+        line << hook << " " << typeid(phase).name() << " iterNo " << nr->iterNo << " iterMax " << nr->iterMax
              << " divergences " << nr->divergenceCount << " backtracks " << nr->backtrackCount << " histories "
              << nr->dxNormHistory->size() << "/" << nr->yNormHistory->size() << " stepTolerance "
              << std::hexfloat << nr->stepTolerance << " residualTolerance " << nr->residualTolerance
              << std::defaultfloat << " notMet " << nr->residualsNotMet << " matrixSolver "
-             << typeid(*nr->matrixSolver).name();
+             << typeid(elimination).name();
         if (auto posIC = std::dynamic_pointer_cast<AnyPosICNewtonRaphson>(solver)) {
             line << " singular " << posIC->singularMatrixCount;
         }
