@@ -1,7 +1,8 @@
 // One step of the workloads that a host repeats thousands of times, with the allocations it makes:
-//   ChainStep    a chain of n links on driven revolutes: one kinematic step (position, velocity
-//                and acceleration)
-//   LadderStep   a ladder of n parallelogram loops, rocker 0 driven: one kinematic step
+//   ChainStep    a chain of n links on revolutes driven at 0.01 rad/s: one kinematic step
+//                (position, velocity and acceleration) of 0.01 s
+//   LadderStep   a ladder of n parallelogram loops, rocker 0 driven at 0.01 rad/s: one kinematic
+//                step of 0.01 s
 //   LadderDrag   the undriven ladder, rocker 0 turned 0.01 rad about its pivot (up and down by
 //                turns): one drag step
 // The counter allocs/step is the number of calls of operator new per step, counted in this binary
@@ -102,11 +103,11 @@ void kinematicSteps(benchmark::State& state, dump::Linkage model) {
 }
 
 void BM_ChainStep(benchmark::State& state) {
-    kinematicSteps(state, dump::chain(static_cast<int>(state.range(0))));
+    kinematicSteps(state, dump::chain(static_cast<int>(state.range(0)), 0.01));
 }
 
 void BM_LadderStep(benchmark::State& state) {
-    kinematicSteps(state, dump::ladder(static_cast<int>(state.range(0)), true));
+    kinematicSteps(state, dump::ladder(static_cast<int>(state.range(0)), true, 0.01));
 }
 
 void BM_LadderDrag(benchmark::State& state) {

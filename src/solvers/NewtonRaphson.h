@@ -36,7 +36,8 @@ class NewtonRaphson : public Solver {
 public:
     NewtonRaphson();
 
-    // Makes the norm histories and sets the tolerances: stepTolerance 2^-50, iterMax 100.
+    // Makes the norm histories (empties them when called again on a kept solver), resets the
+    // norms and counters and sets the tolerances: stepTolerance 2^-50, iterMax 100.
     void initialize() override;
     // Resets the counters to "not started" (all bits set) and empties the histories.
     void initializeLocally() override;

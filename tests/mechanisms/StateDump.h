@@ -78,8 +78,8 @@ struct Linkage {
     std::vector<EndFramePtr> pivots; // ground pivots, for the drags
 };
 
-// n links of length 1 along x on driven revolutes, each turning at 0.5 rad/s.
-inline Linkage chain(int n) {
+// n links of length 1 along x on driven revolutes, each turning at rate rad/s.
+inline Linkage chain(int n, double rate = 0.5) {
     Linkage model;
     auto& mech = *model.mech;
     auto previous = mech.addMarker(mech.ground, "Base", col3(0, 0, 0));
@@ -90,7 +90,7 @@ inline Linkage chain(int n) {
         auto right = mech.addMarker(link, "R", col3(0.5, 0, 0));
         mech.addJoint<RevoluteJoint>("Rev" + std::to_string(k), left, previous);
         auto drive = mech.addJoint<ZRotation>("Drive" + std::to_string(k), previous, left);
-        drive->phiBlk = mech.linearInTime(0.0, 0.5);
+        drive->phiBlk = mech.linearInTime(0.0, rate);
         previous = right;
         model.parts.push_back(link);
     }
@@ -98,8 +98,8 @@ inline Linkage chain(int n) {
 }
 
 // n parallelogram loops: n + 1 rockers of length 1 at ground pivots x = k, standing at 60 degrees,
-// joined at their tips by n couplers; rocker 0 driven at 0.5 rad/s when driven is set.
-inline Linkage ladder(int n, bool driven) {
+// joined at their tips by n couplers; rocker 0 driven at rate rad/s when driven is set.
+inline Linkage ladder(int n, bool driven, double rate = 0.5) {
     const double angle = std::numbers::pi / 3, c = std::cos(angle), s = std::sin(angle);
     Linkage model;
     auto& mech = *model.mech;
@@ -113,7 +113,7 @@ inline Linkage ladder(int n, bool driven) {
         mech.addJoint<RevoluteJoint>("Pivot" + std::to_string(k), foot, pivot);
         if (k == 0 && driven) {
             auto drive = mech.addJoint<ZRotation>("Drive", pivot, foot);
-            drive->phiBlk = mech.linearInTime(angle, 0.5);
+            drive->phiBlk = mech.linearInTime(angle, rate);
         }
         model.parts.push_back(rocker);
         model.pivots.push_back(pivot);
