@@ -6,6 +6,7 @@
 #include <iterator>
 #include <numeric>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
@@ -16,6 +17,37 @@ namespace {
 
 [[noreturn]] void throwMissingEntry() {
     throw std::out_of_range("invalid map<K, T> key");
+}
+
+// x[n-1] = b[m-1] / a(m-1, n-1); x[i] = (b[i] - Σ_{j>i} a_ij·x[j]) / a_ii for i = n-2 .. 0, over the
+// reduced rows rowAt(position), whose entries (column, value) stand in ascending column.
+template <typename RowAt>
+void substituteBack(FullColumn<double>& x, const FullColumn<double>& b, size_t m, size_t n, RowAt rowAt) {
+    bool found = false;
+    double lastDiagonal = 0.0;
+    for (const auto& [j, a] : rowAt(m - 1)) {
+        if (j == n - 1) {
+            lastDiagonal = a;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        throwMissingEntry();
+    }
+    x[n - 1] = b[m - 1] / lastDiagonal;
+    for (size_t i = n - 1; i-- > 0;) {
+        double sum = 0.0;
+        double divisor = 0.0;
+        for (const auto& [j, a] : rowAt(i)) {
+            if (j > i) {
+                sum += a * x[j];
+            } else {
+                divisor = a;
+            }
+        }
+        x[i] = (b[i] - sum) / divisor;
+    }
 }
 
 } // namespace
@@ -72,6 +104,27 @@ double GESpMat::getmatrixArowimaxMagnitude(size_t i) {
 std::shared_ptr<FullColumn<double>>
 GESpMatParPv::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                          std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+    // The library's own rules eliminate on flat rows; a class that overrides a step of the solve
+    // works on matrixA as the protocol describes it.
+    flat = typeid(*this) == typeid(GESpMatParPvMarkoFast) || typeid(*this) == typeid(GESpMatParPvMarko) ||
+           typeid(*this) == typeid(GESpMatParPvPrecise);
+    try {
+        auto answer = solveInFillReducingOrder(std::move(spMat), std::move(fullCol), saveOriginal);
+        if (publishReducedMatrix) {
+            publishFlatRows();
+        }
+        return answer;
+    } catch (...) {
+        if (publishReducedMatrix) {
+            publishFlatRows();
+        }
+        throw;
+    }
+}
+
+std::shared_ptr<FullColumn<double>>
+GESpMatParPv::solveInFillReducingOrder(std::shared_ptr<SparseMatrix<double>> spMat,
+                                       std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     ordered = false;
     activeOrder = nullptr;
     if (fillReducingOrder && spMat && !spMat->empty() && fullCol && fullCol->size() == spMat->size()) {
@@ -176,6 +229,10 @@ void GESpMatParPv::startRowIndex() {
     for (auto& list : rowsWithColumn) {
         list.clear();
     }
+    if (flat) {
+        flatRows.resize(m);
+        flatRowDimensions.resize(m);
+    }
 }
 
 double GESpMatParPv::maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i) {
@@ -189,16 +246,23 @@ double GESpMatParPv::maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t
 void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, bool scaled, double f,
                                    double tol) {
     const SparseRow<double>& row = *spMat[sourceRow(i)];
-    // The slot's row of the last solve is emptied and refilled, its nodes kept (rows exchanged by
-    // the pivoting are still distinct objects, one per slot).
-    auto& slot = (*matrixA)[i];
-    if (!slot) {
-        slot = std::make_shared<SparseRow<double>>(row.n);
+    // Row i (at position i before any exchange) is refilled in the storage of the last solve: its
+    // flat row, or the slot's map row, emptied with its nodes kept (rows exchanged by the pivoting
+    // are still distinct objects, one per slot).
+    SparseRow<double>* target = nullptr;
+    if (flat) {
+        flatRows[i].clear();
+        flatRowDimensions[i] = row.n;
     } else {
-        slot->zeroSelf();
-        slot->n = row.n;
+        auto& slot = (*matrixA)[i];
+        if (!slot) {
+            slot = std::make_shared<SparseRow<double>>(row.n);
+        } else {
+            slot->zeroSelf();
+            slot->n = row.n;
+        }
+        target = slot.get();
     }
-    SparseRow<double>& target = *slot;
     auto append = [&](size_t j, double value) {
         // A column beyond the last unknown has no place in x; the back substitution would fail on
         // it, so it fails here, before any work.
@@ -206,7 +270,11 @@ void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, 
             throw std::out_of_range("invalid vector subscript");
         }
         rowsWithColumn[j].push_back(i);
-        sparse_detail::NodeReuse::emplaceAt(target, target.end(), j, value);
+        if (target == nullptr) {
+            flatRows[i].push_back({j, value});
+        } else {
+            sparse_detail::NodeReuse::emplaceAt(*target, target->end(), j, value);
+        }
     };
     // The entries of magnitude at least tol (after scaling by f when scaled), NaN included:
     // !(|v| < tol) keeps |v| >= tol and every NaN, as the conditioned copies of a row do.
@@ -258,7 +326,10 @@ bool GESpMatParPv::measureGreater(double h1, size_t k1, double h2, size_t k2) {
 }
 
 void GESpMatParPv::swapRows(size_t p, size_t q, bool swapScalings, bool swapRowOrder) {
-    matrixA->swapElems(p, q);
+    // Flat rows are kept by original row number: only the positions change.
+    if (!flat) {
+        matrixA->swapElems(p, q);
+    }
     rightHandSideB->swapElems(p, q);
     if (swapScalings) {
         rowScalings->swapElems(p, q);
@@ -278,17 +349,26 @@ void GESpMatParPv::pivotByRule(size_t p, bool scaled, bool markowitz, bool swapR
     }
     rowsToEliminate->clear();
     candidates.clear();
-    const SparseMatrix<double>& rows = *matrixA;
     for (size_t r : rowsWithColumn[p]) {
         size_t pos = positionOfRow[r];
         if (pos < p) {
             continue; // pivot row of an earlier step
         }
-        const SparseRow<double>& row = *rows[pos];
-        auto first = row.begin();
-        assert(first != row.end() && first->first == p);
-        double h = scaled ? std::abs(first->second * (*rowScalings)[pos]) : std::abs(first->second);
-        candidates.push_back({r, h, row.size()});
+        double first;
+        size_t count;
+        if (flat) {
+            const FlatRow& row = flatRows[r];
+            assert(!row.empty() && row.front().column == p);
+            first = row.front().value;
+            count = row.size();
+        } else {
+            const SparseRow<double>& row = *(*matrixA)[pos];
+            assert(row.begin() != row.end() && row.begin()->first == p);
+            first = row.begin()->second;
+            count = row.size();
+        }
+        double h = scaled ? std::abs(first * (*rowScalings)[pos]) : std::abs(first);
+        candidates.push_back({r, h, count});
     }
     if (candidates.empty()) {
         throwSingularMatrixError(message);
@@ -361,6 +441,10 @@ void GESpMatParPv::pivotByRule(size_t p, bool scaled, bool markowitz, bool swapR
 }
 
 void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
+    if (flat) {
+        forwardEliminateFlat(p);
+        return;
+    }
     SparseMatrix<double>& rows = *matrixA;
     const SparseRow<double>& pivotRow = *rows[p];
     // Rows at positions >= p store no entry left of column p, so the pivot is the first entry.
@@ -406,29 +490,87 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
     }
 }
 
-void GESpMatParPv::backSubstituteIntoDU() {
-    solutionX = std::make_shared<FullColumn<double>>(m);
-    FullColumn<double>& x = *solutionX;
-    const FullColumn<double>& b = *rightHandSideB;
-    const SparseMatrix<double>& rows = *matrixA;
-    const SparseRow<double>& last = *rows[m - 1];
-    auto lastDiagonal = last.find(n - 1);
-    if (lastDiagonal == last.end()) {
+// The same update on flat rows: row_i without its first entry and the pivot row right of the
+// pivot are merged in ascending column, an entry of both becoming a_ij - a_pj·f and one of the
+// pivot row alone 0.0 - a_pj·f, listed for its column; the result takes the row's place.
+void GESpMatParPv::forwardEliminateFlat(size_t p) {
+    const FlatRow& pivotRow = flatRows[rowAtPosition[p]];
+    if (pivotRow.empty() || pivotRow.front().column != p) {
         throwMissingEntry();
     }
-    x[n - 1] = b[m - 1] / lastDiagonal->second;
-    for (size_t i = n - 1; i-- > 0;) {
-        double sum = 0.0;
-        double divisor = 0.0;
-        for (const auto& [j, a] : *rows[i]) {
-            if (j > i) {
-                sum += a * x[j];
+    const double app = pivotRow.front().value;
+    const size_t pivotLength = pivotRow.size();
+    FullColumn<double>& b = *rightHandSideB;
+    const double bp = b[p];
+    eliminationWork += rowsToEliminateCount * pivotLength;
+    if (eliminationWork > workLimit) {
+        throw AbandonedElimination{};
+    }
+    for (size_t k = 0; k < rowsToEliminateCount; k++) {
+        const size_t i = (*rowsToEliminate)[k];
+        const size_t rowId = rowAtPosition[i];
+        FlatRow& row = flatRows[rowId];
+        if (row.empty() || row.front().column != p) {
+            throwMissingEntry();
+        }
+        const double f = row.front().value / app;
+        mergedRow.clear();
+        size_t a = 1;
+        for (size_t q = 1; q < pivotLength; q++) {
+            const size_t j = pivotRow[q].column;
+            const double apj = pivotRow[q].value;
+            while (a < row.size() && row[a].column < j) {
+                mergedRow.push_back(row[a++]);
+            }
+            if (a < row.size() && row[a].column == j) {
+                mergedRow.push_back({j, row[a++].value - apj * f});
             } else {
-                divisor = a;
+                mergedRow.push_back({j, 0.0 - apj * f});
+                rowsWithColumn[j].push_back(rowId);
             }
         }
-        x[i] = (b[i] - sum) / divisor;
+        mergedRow.insert(mergedRow.end(), row.begin() + static_cast<std::ptrdiff_t>(std::min(a, row.size())),
+                         row.end());
+        row.swap(mergedRow);
+        b[i] = b[i] - f * bp;
     }
+}
+
+void GESpMatParPv::publishFlatRows() {
+    if (!flat || !matrixA || flatRows.size() != m) {
+        return;
+    }
+    SparseMatrix<double>& rows = *matrixA;
+    for (size_t pos = 0; pos < m; pos++) {
+        const size_t r = rowAtPosition[pos];
+        auto& slot = rows[pos];
+        if (!slot) {
+            slot = std::make_shared<SparseRow<double>>(flatRowDimensions[r]);
+        } else {
+            slot->zeroSelf();
+            slot->n = flatRowDimensions[r];
+        }
+        for (const auto& entry : flatRows[r]) {
+            sparse_detail::NodeReuse::emplaceAt(*slot, slot->end(), entry.column, entry.value);
+        }
+    }
+}
+
+void GESpMatParPv::backSubstituteIntoDU() {
+    if (flat) {
+        backSubstituteFlat();
+        return;
+    }
+    solutionX = std::make_shared<FullColumn<double>>(m);
+    const SparseMatrix<double>& rows = *matrixA;
+    substituteBack(*solutionX, *rightHandSideB, m, n,
+                   [&](size_t i) -> const SparseRow<double>& { return *rows[i]; });
+}
+
+void GESpMatParPv::backSubstituteFlat() {
+    solutionX = std::make_shared<FullColumn<double>>(m);
+    substituteBack(*solutionX, *rightHandSideB, m, n,
+                   [&](size_t i) -> const FlatRow& { return flatRows[rowAtPosition[i]]; });
 }
 
 void GESpMatParPv::postSolve() {}
@@ -533,6 +675,8 @@ namespace {
 template <typename E> std::shared_ptr<MatrixSolver> madeOrInitialised(std::shared_ptr<E>& kept) {
     if (!kept) {
         kept = CREATE<E>::With();
+        // The phase solvers read the answer only; the reduced rows are built when asked for.
+        kept->publishReducedMatrix = false;
     } else {
         kept->initialize();
     }
