@@ -33,6 +33,7 @@
 namespace Qor {
 
 template <typename T> class SparseRow;
+template <typename T> class SparseMatrix;
 
 namespace sparse_detail {
 struct NodeReuse;
@@ -80,6 +81,7 @@ public:
 
 private:
     friend class SparseRow<T>;
+    template <typename> friend class SparseMatrix;
     friend struct sparse_detail::NodeReuse;
     using Map = std::map<size_t, T>;
 

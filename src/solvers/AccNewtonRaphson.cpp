@@ -54,9 +54,10 @@ void AccNewtonRaphson::fillY() {
 }
 
 void AccNewtonRaphson::fillPyPx() {
-    pypx->zeroSelf();
-    auto mat = pypx;
-    system->partsJointsMotionsLimitsForcesTorquesDo([&](ItemSptr item) { item->fillAccICIterJacob(mat); });
+    tracedFill(*pypx, [&] {
+        auto mat = pypx;
+        system->partsJointsMotionsLimitsForcesTorquesDo([&](ItemSptr item) { item->fillAccICIterJacob(mat); });
+    });
 }
 
 void AccNewtonRaphson::passRootToSystem() {

@@ -43,9 +43,9 @@ void zeroColumnOf(std::shared_ptr<FullColumn<double>>& col, size_t n) {
 void emptyMatrixOf(std::shared_ptr<SparseMatrix<double>>& mat, size_t n) {
     bool fits = mat && mat->size() == n &&
                 std::all_of(mat->begin(), mat->end(), [n](const auto& row) { return row && row->n == n; });
-    if (fits) {
-        mat->zeroSelf();
-    } else {
+    // A kept matrix keeps its entries: every fill of it is a traced fill, which starts by
+    // emptying it (or by zeroing the entries of a pattern it repeats).
+    if (!fits) {
         mat = std::make_shared<SparseMatrix<double>>(n, n);
     }
 }

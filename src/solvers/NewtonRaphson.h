@@ -29,8 +29,22 @@ template <typename T> class SparseMatrix;
 
 // col := a column of n zeros: the same object when its size is n, else a new one.
 void zeroColumnOf(std::shared_ptr<FullColumn<double>>& col, size_t n);
-// mat := an n × n sparse matrix without entries: the same rows when they fit, else new ones.
+// mat := an n × n sparse matrix for a traced fill: the same one when its rows fit (with the
+// entries of its last fill, which the next fill replaces), else a new one without entries.
 void emptyMatrixOf(std::shared_ptr<SparseMatrix<double>>& mat, size_t n);
+
+// Runs fill() on mat, emptied first, as a traced fill (SparseMatrix.h): a fill that repeats the last
+// one's pattern updates its entries in place; one that leaves it runs once more from an empty
+// matrix. The matrix ends as fill() after zeroSelf() leaves it.
+template <typename Fill> void tracedFill(SparseMatrix<double>& mat, Fill&& fill) {
+    sparse_detail::FillTrace::begin(mat);
+    fill();
+    if (!sparse_detail::FillTrace::finish(mat)) {
+        sparse_detail::FillTrace::begin(mat);
+        fill();
+        sparse_detail::FillTrace::finish(mat);
+    }
+}
 
 class NewtonRaphson : public Solver {
 public:
@@ -163,8 +177,8 @@ public:
     // them in the initial-condition forms measure reactions and do not enter the residuals; where
     // the constraint rows begin at row 0, every unknown is a coordinate.
     double residualScale() const;
-    // x and y zero columns of n, pypx an n × n sparse matrix without entries; a kept solver's own
-    // are emptied when their size fits.
+    // x and y zero columns of n, pypx an n × n sparse matrix (emptied by its first fill); a kept
+    // solver's own are reused when their size fits.
     virtual void createVectorsAndMatrices();
 
     // Debugging aid that nothing calls: writes pypx and y as a tab-separated table.

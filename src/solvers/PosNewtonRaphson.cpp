@@ -125,13 +125,14 @@ void AnyPosICNewtonRaphson::fillY() {
 }
 
 void AnyPosICNewtonRaphson::fillPyPx() {
-    pypx->zeroSelf();
-    const auto& w = *coordinateWeights;
-    for (size_t i = 0; i < coordinateCount; i++) {
-        pypx->atijminusNumber(i, i, w[i]);
-    }
-    auto mat = pypx;
-    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosICJacob(mat); });
+    tracedFill(*pypx, [&] {
+        const auto& w = *coordinateWeights;
+        for (size_t i = 0; i < coordinateCount; i++) {
+            pypx->atijminusNumber(i, i, w[i]);
+        }
+        auto mat = pypx;
+        system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosICJacob(mat); });
+    });
 }
 
 void AnyPosICNewtonRaphson::passRootToSystem() {
@@ -370,9 +371,10 @@ void PosKineNewtonRaphson::fillY() {
 }
 
 void PosKineNewtonRaphson::fillPyPx() {
-    pypx->zeroSelf();
-    auto mat = pypx;
-    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineJacob(mat); });
+    tracedFill(*pypx, [&] {
+        auto mat = pypx;
+        system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineJacob(mat); });
+    });
 }
 
 void PosKineNewtonRaphson::passRootToSystem() {

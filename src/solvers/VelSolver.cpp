@@ -118,12 +118,13 @@ void VelICSolver::runBasic() {
     }
     auto error = errorVector;
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillVelICError(error); });
-    jacobian->zeroSelf();
-    for (size_t j = 0; j < nqsu; j++) {
-        jacobian->atijplusNumber(j, j, (*qsudotWeights)[j]);
-    }
-    auto jac = jacobian;
-    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillVelICJacob(jac); });
+    tracedFill(*jacobian, [&] {
+        for (size_t j = 0; j < nqsu; j++) {
+            jacobian->atijplusNumber(j, j, (*qsudotWeights)[j]);
+        }
+        auto jac = jacobian;
+        system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillVelICJacob(jac); });
+    });
     matrixSolver = matrixSolverClassNew();
     // A model without coordinates or constraints has nothing to solve.
     if (n > 0) {
@@ -161,9 +162,10 @@ void VelKineSolver::run() {
     errorVector->zeroSelf();
     auto error = errorVector;
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillVelICError(error); });
-    jacobian->zeroSelf();
-    auto jac = jacobian;
-    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineJacob(jac); });
+    tracedFill(*jacobian, [&] {
+        auto jac = jacobian;
+        system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineJacob(jac); });
+    });
     matrixSolver = matrixSolverClassNew();
     if (n > 0) {
         solveEquations();

@@ -34,7 +34,7 @@ public:
 
     // GESpMatParPvPrecise (kept from run to run): the velocity solves start with the precise rule.
     std::shared_ptr<MatrixSolver> matrixSolverClassNew();
-    // errorVector := n zeros, jacobian := n × n without entries (this solver's own when they fit).
+    // errorVector := n zeros, jacobian := n × n for a traced fill (this solver's own when they fit).
     void createErrorVectorAndJacobian();
     // x := the solution of jacobian·x = errorVector (the right-hand side is kept); a singular
     // matrix is answered by handleSingularMatrix().
