@@ -66,7 +66,8 @@ public:
 };
 
 void chainStep(int n, int steps) {
-    auto model = drivenChain(n);
+    // Started on its assembled pose: the step is measured, not the assembly.
+    auto model = drivenChain(n, true);
     std::size_t count = 0;
     double seconds = 0;
     {

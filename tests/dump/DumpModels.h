@@ -20,20 +20,21 @@ struct BuiltModel {
 };
 
 // Links of length 1 along x, joint k at x = k, each revolute driven at 0.01 rad/s plus a small
-// offset per link; the links start slightly off their assembled pose.
-inline BuiltModel drivenChain(int n) {
+// offset per link; the links start slightly off their assembled pose unless assembled is set.
+inline BuiltModel drivenChain(int n, bool assembled = false) {
+    const double off = assembled ? 0.0 : 1.0;
     BuiltModel model;
     auto& mech = *model.mech;
     auto previous = mech.addMarker(mech.ground, "Base", col3(0, 0, 0));
     for (int k = 0; k < n; k++) {
         auto link = mech.addPart("Link" + std::to_string(k),
-                                 col3(k + 0.5 + 0.01 * std::sin(k), 0.01 * std::cos(k), 0),
-                                 FullMatrix<double>::rotatez(0.005 * std::sin(3.0 * k)));
+                                 col3(k + 0.5 + off * 0.01 * std::sin(k), off * 0.01 * std::cos(k), 0),
+                                 FullMatrix<double>::rotatez(off * 0.005 * std::sin(3.0 * k)));
         auto left = mech.addMarker(link, "L", col3(-0.5, 0, 0));
         auto right = mech.addMarker(link, "R", col3(0.5, 0, 0));
         mech.addJoint<RevoluteJoint>("Rev" + std::to_string(k), left, previous);
         auto drive = mech.addJoint<ZRotation>("Drive" + std::to_string(k), previous, left);
-        drive->phiBlk = mech.linearInTime(0.001 * k, 0.01 * (1 + k % 3));
+        drive->phiBlk = mech.linearInTime(off * 0.001 * k, 0.01 * (1 + k % 3));
         previous = right;
         model.parts.push_back(link);
     }
