@@ -158,10 +158,14 @@ void DirectionCosineIeqctJeqc::initializeGlobally() {
 void DirectionCosineIeqctJeqc::calcPostDynCorrectorIteration() {
     requireFrames("calcPostDynCorrectorIteration");
     auto& efrmI = static_cast<EndFrameqct&>(*frmI);
-    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
+    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE.get() != sourceOfppAjOIepEIpEI) {
         ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI);
-        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE;
+        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE.get();
+    } else if (efrmI.ppAOepEpECount != sourceCountOfppAjOIepEIpEI) {
+        // The frame rewrote its second partials in place: so is the copy.
+        efrmI.ppAjOepEpEInto(axisI, *ppAjOIepEIpEI);
     }
+    sourceCountOfppAjOIepEIpEI = efrmI.ppAOepEpECount;
     DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration();
 }
 

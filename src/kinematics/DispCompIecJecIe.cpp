@@ -259,10 +259,14 @@ void DispCompIeqctJeqcIe::initializeGlobally() {}
 void DispCompIeqctJeqcIe::calcPostDynCorrectorIteration() {
     requireFrames("calcPostDynCorrectorIteration");
     auto& efrmI = static_cast<EndFrameqct&>(*frmI);
-    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
+    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE.get() != sourceOfppAjOIepEIpEI) {
         ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis);
-        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE;
+        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE.get();
+    } else if (efrmI.ppAOepEpECount != sourceCountOfppAjOIepEIpEI) {
+        // The frame rewrote its second partials in place: so is the copy.
+        efrmI.ppAjOepEpEInto(axis, *ppAjOIepEIpEI);
     }
+    sourceCountOfppAjOIepEIpEI = efrmI.ppAOepEpECount;
     DispCompIeqcJeqcIe::calcPostDynCorrectorIteration();
 }
 

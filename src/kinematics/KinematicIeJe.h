@@ -223,6 +223,18 @@ inline std::shared_ptr<FullMatrix<double>> zeroMatrix(size_t m, size_t n) {
     return std::make_shared<FullMatrix<double>>(m, n);
 }
 
+// target := f · source element by element (FullRow::times), written into the measure's own row;
+// the row is made when missing or of another length.
+inline void timesInto(const FullRow<double>& source, double f, std::shared_ptr<FullRow<double>>& target) {
+    if (!target || target->size() != source.size()) {
+        target = std::make_shared<FullRow<double>>(source.size());
+    }
+    FullRow<double>& answer = *target;
+    for (size_t i = 0; i < source.size(); i++) {
+        answer[i] = f * source[i];
+    }
+}
+
 // v · (column k of a 3 x n matrix), without forming the column.
 template <typename V>
 inline double dotColumn(const V& v, const std::shared_ptr<FullMatrix<double>>& m, size_t k) {

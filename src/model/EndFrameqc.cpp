@@ -150,4 +150,17 @@ EndFrameqc::MatOfColPtr EndFrameqc::ppAjOepEpE(size_t j) {
     return answer;
 }
 
+void EndFrameqc::ppAjOepEpEInto(size_t j, FullMatrix<std::shared_ptr<FullColumn<double>>>& answer) const {
+    for (size_t k = 0; k < 4; k++) {
+        const auto& rowk = ppAOepEpE->rowAt(k);
+        for (size_t l = k; l < 4; l++) {
+            const FullMatrix<double>& ppAOepEpEkl = *rowk.at(l);
+            FullColumn<double>& column = *answer.rowAt(k).at(l);
+            for (size_t i = 0; i < ppAOepEpEkl.size(); i++) {
+                column[i] = ppAOepEpEkl.rowAt(i)[j];
+            }
+        }
+    }
+}
+
 } // namespace Qor

@@ -67,6 +67,8 @@ public:
     void pAjOepETInto(size_t j, FullMatrix<double>& answer) const;
     // New 4x4 of new columns: (k, l) = column j of ppAOepEpE(k, l); (l, k) is the same object.
     MatOfColPtr ppAjOepEpE(size_t j);
+    // The same values written into an earlier result of ppAjOepEpE (its ten column objects).
+    void ppAjOepEpEInto(size_t j, FullMatrix<std::shared_ptr<FullColumn<double>>>& answer) const;
 
     MatPtr prOeOpE;
     MatOfColPtr pprOeOpEpE;

@@ -12,6 +12,7 @@
 #include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
 #include "numerics/FullRow.h"
+#include "numerics/KeptStorage.h"
 #include "symbolic/Symbolic.h"
 
 namespace Qor {
@@ -337,13 +338,13 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
     const FullMatrix<double>& prOmOpE = *mkr.prOmOpE;
     auto& pAOmpE = mkr.pAOmpE;
     const FullColumn<double>& r = *rmem;
-    // rOeO = rOmO + aAOm·rmem; d rOeO/dE[k] = d rOmO/dE[k] + d aAOm/dE[k]·rmem. rOeO is a new
-    // column at every update (holders of the old one keep its values).
-    auto newrOeO = std::make_shared<FullColumn<double>>(3);
+    // rOeO = rOmO + aAOm·rmem; d rOeO/dE[k] = d rOmO/dE[k] + d aAOm/dE[k]·rmem. The pose and its
+    // partials are written into the frame's own objects.
+    ownPoseStorage();
+    FullColumn<double>& rOeOvalues = *rOeO;
     for (size_t i = 0; i < 3; i++) {
-        (*newrOeO)[i] = rOmO[i] + aAOm.rowAt(i).timesFullColumn(&r);
+        rOeOvalues[i] = rOmO[i] + aAOm.rowAt(i).timesFullColumn(&r);
     }
-    rOeO = newrOeO;
     for (size_t k = 0; k < 4; k++) {
         const FullMatrix<double>& pAOmpEk = *pAOmpE->at(k);
         for (size_t i = 0; i < 3; i++) {
@@ -360,14 +361,22 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
         (*rpepWork)[i] = rpmp[i] + mkr.aApm->rowAt(i).timesFullColumn(&r);
     }
     if (!secondPartialsOfrpepMade || !sameElements(*rpepWork, *rpepOfSecondPartials)) {
-        pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpepWork);
+        // Rewritten in the objects this frame made, else made anew; the count tells the measures
+        // that copy them.
+        if (!(secondPartialsOfrpepMade && pprOeOpEpE.get() == madepprOeOpEpE &&
+              kept::blocksHeldOnlyBy(pprOeOpEpE, 1) &&
+              EulerParameters<double>::ppApEpEtimesColumnInto(*rpepWork, *pprOeOpEpE))) {
+            pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpepWork);
+            madepprOeOpEpE = pprOeOpEpE.get();
+        }
+        pprOeOpEpECount++;
         secondPartialsOfrpepMade = true;
         rpepOfSecondPartials->copyFrom(rpepWork);
     }
     // aAOe = aAOm·aAme; d aAOe/dE[k] = d aAOm/dE[k]·aAme.
-    aAOe = mkr.aAOm->timesFullMatrix(aAme);
+    aAOm.timesFullMatrixInto(*aAme, *aAOe);
     for (size_t k = 0; k < 4; k++) {
-        pAOepE->at(k) = pAOmpE->at(k)->timesFullMatrix(aAme);
+        pAOmpE->at(k)->timesFullMatrixInto(*aAme, *pAOepE->at(k));
     }
     if (!aApmAmeWork) {
         aApmAmeWork = std::make_shared<FullMatrix<double>>(3, 3);
@@ -375,11 +384,47 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
     }
     times3x3Into(*mkr.aApm, *aAme, *aApmAmeWork);
     if (!secondPartialsOfaApmAmeMade || !sameElements(*aApmAmeWork, *aApmAmeOfSecondPartials)) {
-        ppAOepEpE = EulerParameters<double>::ppApEpEtimesMatrix(aApmAmeWork);
+        if (!(secondPartialsOfaApmAmeMade && ppAOepEpE.get() == madeppAOepEpE &&
+              kept::blocksHeldOnlyBy(ppAOepEpE, 1) &&
+              EulerParameters<double>::ppApEpEtimesMatrixInto(*aApmAmeWork, *ppAOepEpE))) {
+            ppAOepEpE = EulerParameters<double>::ppApEpEtimesMatrix(aApmAmeWork);
+            madeppAOepEpE = ppAOepEpE.get();
+        }
+        ppAOepEpECount++;
         secondPartialsOfaApmAmeMade = true;
         aApmAmeOfSecondPartials->copyFrom(aApmAmeWork);
     }
     lastPoseInputsValid = true;
+}
+
+namespace {
+
+// The frame's own column / matrix to write a result into: the kept one while nobody else holds
+// it, else a new one (a holder of the earlier result keeps its values).
+void ownColumn(std::shared_ptr<FullColumn<double>>& col) {
+    if (!kept::heldOnlyBy(col, 1) || col->size() != 3) {
+        col = std::make_shared<FullColumn<double>>(3);
+    }
+}
+void ownMatrix(std::shared_ptr<FullMatrix<double>>& mat) {
+    if (!kept::matrixHeldOnlyBy(mat, 1)) {
+        mat = std::make_shared<FullMatrix<double>>(3, 3);
+    }
+}
+
+} // namespace
+
+void EndFrameqct::ownPoseStorage() {
+    // Never the marker's objects (which an EndFramec update would bind): those are held by the
+    // marker too, so they are replaced by the frame's own before anything is written.
+    ownColumn(rOeO);
+    ownMatrix(aAOe);
+    if (!pAOepE || pAOepE == marker().pAOmpE) {
+        pAOepE = std::make_shared<FullColumn<std::shared_ptr<FullMatrix<double>>>>(4);
+    }
+    for (size_t k = 0; k < 4; k++) {
+        ownMatrix(pAOepE->at(k));
+    }
 }
 
 void EndFrameqct::postInput() {
@@ -402,9 +447,11 @@ void EndFrameqct::preVelIC() {
     EndFrameqct::prePosIC();
     evalprmempt();
     evalpAmept();
-    auto& aAOm = marker().aAOm;
-    prOeOpt = aAOm->timesFullColumn(prmempt);
-    pAOept = aAOm->timesFullMatrix(pAmept);
+    const FullMatrix<double>& aAOm = *marker().aAOm;
+    ownColumn(prOeOpt);
+    ownMatrix(pAOept);
+    aAOm.timesFullColumnInto(*prmempt, *prOeOpt);
+    aAOm.timesFullMatrixInto(*pAmept, *pAOept);
 }
 
 void EndFrameqct::preAccIC() {
@@ -412,20 +459,24 @@ void EndFrameqct::preAccIC() {
     calcPostDynCorrectorIteration();
     evalpprmemptpt();
     evalppAmeptpt();
-    auto& aAOm = marker().aAOm;
-    pprOeOptpt = aAOm->timesFullColumn(pprmemptpt);
-    ppAOeptpt = aAOm->timesFullMatrix(ppAmeptpt);
+    const FullMatrix<double>& aAOm = *marker().aAOm;
+    ownColumn(pprOeOptpt);
+    ownMatrix(ppAOeptpt);
+    aAOm.timesFullColumnInto(*pprmemptpt, *pprOeOptpt);
+    aAOm.timesFullMatrixInto(*ppAmeptpt, *ppAOeptpt);
 }
 
 void EndFrameqct::postVelIC() {
     auto& pAOmpE = marker().pAOmpE;
     // d2 rOeO/dE[k]dt = d aAOm/dE[k]·d rmem/dt; d2 aAOe/dE[k]dt = d aAOm/dE[k]·d aAme/dt.
+    const FullColumn<double>* v = prmempt.get();
     for (size_t k = 0; k < 4; k++) {
-        auto pAOmpEkprmempt = pAOmpE->at(k)->timesFullColumn(prmempt);
+        const FullMatrix<double>& pAOmpEk = *pAOmpE->at(k);
         for (size_t i = 0; i < 3; i++) {
-            pprOeOpEpt->atijput(i, k, pAOmpEkprmempt->at(i));
+            pprOeOpEpt->atijput(i, k, pAOmpEk.rowAt(i).timesFullColumn(v));
         }
-        ppAOepEpt->at(k) = pAOmpE->at(k)->timesFullMatrix(pAmept);
+        ownMatrix(ppAOepEpt->at(k));
+        pAOmpEk.timesFullMatrixInto(*pAmept, *ppAOepEpt->at(k));
     }
 }
 

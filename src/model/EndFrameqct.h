@@ -92,6 +92,10 @@ public:
     MatPtr ppAOeptpt;
     MatPtr pprOeOpEpt;
     ColOfMatPtr ppAOepEpt;
+    // Counts of the times the second partials pprOeOpEpE / ppAOepEpE took new values; a measure
+    // that keeps a copy of them refreshes it when the count (or the object) changes.
+    unsigned long pprOeOpEpECount = 0;
+    unsigned long ppAOepEpECount = 0;
 
 protected:
     SymColPtr differentiated(const SymColPtr& blks);
@@ -104,6 +108,10 @@ private:
     MatPtr aApmAmeOfSecondPartials;
     bool secondPartialsOfrpepMade = false;
     bool secondPartialsOfaApmAmeMade = false;
+    // The second partials as this frame made them (compared, not held), the only ones it rewrites
+    // in place, and then only while nobody else holds them.
+    const void* madepprOeOpEpE = nullptr;
+    const void* madeppAOepEpE = nullptr;
     // Work storage of the updates, made on first use and refilled by every call: the origin in
     // part axes, aApm·aAme, and the angle, rate and second-rate objects of the z-x-z expressions.
     ColPtr rpepWork;
@@ -128,6 +136,9 @@ private:
     std::array<double, poseInputCount> lastPoseInputs{};
     bool lastPoseInputsValid = false;
     bool sameInputsAsLastUpdate();
+    // Makes rOeO, aAOe and the matrices of pAOepE objects that only this frame holds before an
+    // update writes them.
+    void ownPoseStorage();
 };
 
 } // namespace Qor
