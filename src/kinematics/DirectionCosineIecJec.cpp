@@ -171,7 +171,7 @@ void DirectionCosineIeqctJeqc::calcPostDynCorrectorIteration() {
 
 void DirectionCosineIeqctJeqc::preVelIC() {
     Item::preVelIC();
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axisI);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axisI);
     pAijIeJept = dot3(pAjOIept, aAjOJe);
 }
 
@@ -180,9 +180,9 @@ void DirectionCosineIeqctJeqc::preAccIC() {
     requireInitialised(ppAijIeJepEIpt, "preAccIC");
     Item::preAccIC();
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axisI);
-    auto ppAjOIepEITpt = efrmI->ppAjOepETpt(axisI);
-    auto ppAjOIeptpt = efrmI->ppAjOeptpt(axisI);
+    auto pAjOIept = efrmI->pAjOeptKept(axisI);
+    auto ppAjOIepEITpt = efrmI->ppAjOepETptKept(axisI);
+    auto ppAjOIeptpt = efrmI->ppAjOeptptKept(axisI);
     for (size_t k = 0; k < 4; k++) {
         ppAijIeJepEIpt->at(k) = dot3(ppAjOIepEITpt->at(k), aAjOJe);
         ppAijIeJepEJpt->at(k) = dot3(pAjOIept, pAjOJepEJT->at(k));

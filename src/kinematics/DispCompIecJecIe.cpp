@@ -290,7 +290,7 @@ void DispCompIeqctJeqcIe::calc_pvaluept() {
         outOfOrder("calc_pvaluept", "the value computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axis);
+    auto pAjOIept = efrmI->pAjOeptKept(axis);
     priIeJeIept = dot3(pAjOIept, rIeJeO) - dot3(aAjOIe, efrmI->prOeOpt);
 }
 
@@ -298,7 +298,7 @@ void DispCompIeqctJeqcIe::calc_ppvaluepXIpt() {
     if (!aAjOIe) [[unlikely]] {
         outOfOrder("calc_ppvaluepXIpt", "the value computed first");
     }
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axis);
     for (size_t i = 0; i < 3; i++) {
         ppriIeJeIepXIpt->at(i) = -pAjOIept->at(i);
     }
@@ -310,8 +310,8 @@ void DispCompIeqctJeqcIe::calc_ppvaluepEIpt() {
         outOfOrder("calc_ppvaluepEIpt", "the partials by EI computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axis);
-    auto ppAjOIepEITpt = efrmI->ppAjOepETpt(axis);
+    auto pAjOIept = efrmI->pAjOeptKept(axis);
+    auto ppAjOIepEITpt = efrmI->ppAjOepETptKept(axis);
     auto& prIeOpt = efrmI->prOeOpt;
     auto& prIeOpEI = efrmI->prOeOpE;
     auto& pprIeOpEIpt = efrmI->pprOeOpEpt;
@@ -325,7 +325,7 @@ void DispCompIeqctJeqcIe::calc_ppvaluepXJpt() {
     if (!aAjOIe) [[unlikely]] {
         outOfOrder("calc_ppvaluepXJpt", "the value computed first");
     }
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axis);
     for (size_t i = 0; i < 3; i++) {
         ppriIeJeIepXJpt->at(i) = pAjOIept->at(i);
     }
@@ -335,7 +335,7 @@ void DispCompIeqctJeqcIe::calc_ppvaluepEJpt() {
     if (!aAjOIe) [[unlikely]] {
         outOfOrder("calc_ppvaluepEJpt", "the value computed first");
     }
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axis);
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
     for (size_t k = 0; k < 4; k++) {
         ppriIeJeIepEJpt->at(k) = dotColumn(pAjOIept, prJeOpEJ, k);
@@ -348,8 +348,8 @@ void DispCompIeqctJeqcIe::calc_ppvalueptpt() {
         outOfOrder("calc_ppvalueptpt", "the value computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axis);
-    auto ppAjOIeptpt = efrmI->ppAjOeptpt(axis);
+    auto pAjOIept = efrmI->pAjOeptKept(axis);
+    auto ppAjOIeptpt = efrmI->ppAjOeptptKept(axis);
     ppriIeJeIeptpt =
         dot3(ppAjOIeptpt, rIeJeO) - 2.0 * dot3(pAjOIept, efrmI->prOeOpt) - dot3(aAjOIe, efrmI->pprOeOptpt);
 }

@@ -515,13 +515,51 @@ EndFrameqct::ColPtr EndFrameqct::ppAjOeptpt(size_t j) {
 
 EndFrameqct::MatPtr EndFrameqct::ppAjOepETpt(size_t j) {
     auto answer = std::make_shared<FullMatrix<double>>(4, 3);
+    ppAjOepETptInto(j, *answer);
+    return answer;
+}
+
+void EndFrameqct::ppAjOepETptInto(size_t j, FullMatrix<double>& answer) const {
     for (size_t k = 0; k < 4; k++) {
         auto& ppAOepEptk = ppAOepEpt->at(k);
         for (size_t m = 0; m < 3; m++) {
-            answer->atijput(k, m, ppAOepEptk->at(m)->at(j));
+            answer.atijput(k, m, ppAOepEptk->at(m)->at(j));
         }
     }
-    return answer;
+}
+
+namespace {
+
+// Column j of a 3x3 matrix into the kept column of axis j, made on first use.
+const std::shared_ptr<FullColumn<double>>& keptColumn(std::array<std::shared_ptr<FullColumn<double>>, 3>& columns,
+                                                      const FullMatrix<double>& m, size_t j) {
+    auto& column = columns.at(j);
+    if (!column) {
+        column = std::make_shared<FullColumn<double>>(m.size());
+    }
+    for (size_t i = 0; i < m.size(); i++) {
+        (*column)[i] = m.rowAt(i)[j];
+    }
+    return column;
+}
+
+} // namespace
+
+const EndFrameqct::ColPtr& EndFrameqct::pAjOeptKept(size_t j) {
+    return keptColumn(pAjOeptColumns, *pAOept, j);
+}
+
+const EndFrameqct::ColPtr& EndFrameqct::ppAjOeptptKept(size_t j) {
+    return keptColumn(ppAjOeptptColumns, *ppAOeptpt, j);
+}
+
+const EndFrameqct::MatPtr& EndFrameqct::ppAjOepETptKept(size_t j) {
+    auto& matrix = ppAjOepETptMatrices.at(j);
+    if (!matrix) {
+        matrix = std::make_shared<FullMatrix<double>>(4, 3);
+    }
+    ppAjOepETptInto(j, *matrix);
+    return matrix;
 }
 
 } // namespace Qor
