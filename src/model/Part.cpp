@@ -668,14 +668,15 @@ void Part::fillqsuWeights(DiagPtr diagMat) {
         aJiMax = 1.0;
     }
     auto aJs = principalMoments(aJ);
-    auto wqX = std::make_shared<DiagonalMatrix<double>>(size_t(3), 1.0e6 * m / mMax + 1000.0);
-    auto wqE = std::make_shared<DiagonalMatrix<double>>(size_t(4));
+    DiagonalMatrix<double>& weights = array_detail::operand(diagMat);
+    const double wqX = 1.0e6 * m / mMax + 1000.0;
     for (size_t i = 0; i < 3; i++) {
-        wqE->at(i) = 1.0e6 * aJs->at(i) / aJiMax + 1000.0;
+        weights[partFrame->iqX + i] = wqX;
     }
-    wqE->at(3) = 1000.0;
-    diagMat->atiputDiagonalMatrix(partFrame->iqX, wqX);
-    diagMat->atiputDiagonalMatrix(partFrame->iqE, wqE);
+    for (size_t i = 0; i < 3; i++) {
+        weights[partFrame->iqE + i] = 1.0e6 * aJs->at(i) / aJiMax + 1000.0;
+    }
+    weights[partFrame->iqE + 3] = 1000.0;
     partFrame->fillqsuWeights(diagMat);
 }
 
@@ -691,14 +692,15 @@ void Part::fillqsudotWeights(DiagPtr diagMat) {
     }
     double eps = 1.0e-12 * maxInertia;
     auto aJs = principalMoments(aJ);
-    auto wqXdot = std::make_shared<DiagonalMatrix<double>>(size_t(3), m + eps);
-    auto wqEdot = std::make_shared<DiagonalMatrix<double>>(size_t(4));
+    DiagonalMatrix<double>& weights = array_detail::operand(diagMat);
+    const double wqXdot = m + eps;
     for (size_t i = 0; i < 3; i++) {
-        wqEdot->at(i) = aJs->at(i) + eps;
+        weights[partFrame->iqX + i] = wqXdot;
     }
-    wqEdot->at(3) = eps;
-    diagMat->atiputDiagonalMatrix(partFrame->iqX, wqXdot);
-    diagMat->atiputDiagonalMatrix(partFrame->iqE, wqEdot);
+    for (size_t i = 0; i < 3; i++) {
+        weights[partFrame->iqE + i] = aJs->at(i) + eps;
+    }
+    weights[partFrame->iqE + 3] = eps;
     partFrame->fillqsudotWeights(diagMat);
 }
 

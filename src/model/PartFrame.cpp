@@ -202,14 +202,6 @@ void PartFrame::initializeGlobally() {
     fanOut([](Item& item) { item.initializeGlobally(); });
 }
 
-void PartFrame::postInput() {
-    // Accelerations given before the run are not kept: each analysis finds its own.
-    qXddot = std::make_shared<FullColumn<double>>(3);
-    qEddot = std::make_shared<FullColumn<double>>(4);
-    calcPostDynCorrectorIteration();
-    fanOut([](Item& item) { item.postInput(); });
-}
-
 // The acceleration columns start from zero: cleared in place while only the frame holds them,
 // else made anew (a holder of the earlier accelerations keeps them).
 static void zeroed(std::shared_ptr<FullColumn<double>>& col, size_t n) {
@@ -218,6 +210,14 @@ static void zeroed(std::shared_ptr<FullColumn<double>>& col, size_t n) {
     } else {
         col->zeroSelf();
     }
+}
+
+void PartFrame::postInput() {
+    // Accelerations given before the run are not kept: each analysis finds its own.
+    zeroed(qXddot, 3);
+    zeroed(qEddot, 4);
+    calcPostDynCorrectorIteration();
+    fanOut([](Item& item) { item.postInput(); });
 }
 
 void PartFrame::preAccIC() {
