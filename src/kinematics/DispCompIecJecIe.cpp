@@ -21,8 +21,8 @@ void DispCompIecJecIe::calcPostDynCorrectorIteration() {
 
 void DispCompIecJecIe::calc_value() {
     requireFrames("calc_value");
-    aAjOIe = frmI->aAjOe(axis);
-    rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
+    kine::axisInto(*frmI, axis, aAjOIe);
+    kine::differenceInto(*frmJ->rOeO, *frmI->rOeO, rIeJeO);
     riIeJeIe = dot3(aAjOIe, rIeJeO);
 }
 
@@ -82,7 +82,7 @@ void DispCompIeqcJecIe::calc_pvaluepEI() {
         outOfOrder("calc_pvaluepEI", "the value computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
-    pAjOIepEIT = efrmI->pAjOepET(axis);
+    efrmI->pAjOepETKept(axis, pAjOIepEIT);
     auto& prIeOpEI = efrmI->prOeOpE;
     for (size_t k = 0; k < 4; k++) {
         priIeJeIepEI->at(k) = dot3(pAjOIepEIT->at(k), rIeJeO) - dotColumn(aAjOIe, prIeOpEI, k);

@@ -19,8 +19,8 @@ void DispCompIecJecKec::calcPostDynCorrectorIteration() {
     if (!frmI || !frmJ || !frmK) [[unlikely]] {
         outOfOrder("calcPostDynCorrectorIteration", "end frames I, J and K");
     }
-    aAjOKe = frmK->aAjOe(axisK);
-    rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
+    kine::axisInto(*frmK, axisK, aAjOKe);
+    kine::differenceInto(*frmJ->rOeO, *frmI->rOeO, rIeJeO);
     riIeJeKe = dot3(aAjOKe, rIeJeO);
 }
 
@@ -47,8 +47,8 @@ void DispCompIecJecKeqc::calcPostDynCorrectorIteration() {
     requireInitialised(priIeJeKepEK, "calcPostDynCorrectorIteration");
     DispCompIecJecKec::calcPostDynCorrectorIteration();
     auto efrmK = std::static_pointer_cast<EndFrameqc>(frmK);
-    pAjOKepEKT = efrmK->pAjOepET(axisK);
-    ppAjOKepEKpEK = efrmK->ppAjOepEpE(axisK);
+    efrmK->pAjOepETKept(axisK, pAjOKepEKT);
+    efrmK->ppAjOepEpEKept(axisK, ppAjOKepEKpEK);
     for (size_t k = 0; k < 4; k++) {
         priIeJeKepEK->at(k) = dot3(pAjOKepEKT->at(k), rIeJeO);
         for (size_t l = k; l < 4; l++) {

@@ -4,7 +4,7 @@
 // multiplier, interleaved with the solver's log lines. The shipped models are read and run through
 // the text model and dumped from their result series and the final solver state.
 //
-//   state_dump OUT [MODELS_DIR]
+//   state_dump OUT [MODELS_DIR ...]
 
 #include <cstdio>
 #include <filesystem>
@@ -183,7 +183,7 @@ void shippedModel(std::ostream& out, const std::filesystem::path& file) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: state_dump OUT [MODELS_DIR]\n");
+        std::fprintf(stderr, "usage: state_dump OUT [MODELS_DIR ...]\n");
         return 2;
     }
     std::ostringstream out;
@@ -191,9 +191,9 @@ int main(int argc, char** argv) {
     kinematicRun(out, "ladder 3", ladderOfLoops(3, -1.0, true), 0.4, 0.01);
     kinematicRun(out, "ladder 12", ladderOfLoops(12, 0.2, true), 0.3, 0.01);
     ladderDrag(out, "ladder 6 drag", 6, 20);
-    if (argc >= 3) {
+    for (int d = 2; d < argc; d++) {
         std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(argv[2])) {
+        for (const auto& entry : std::filesystem::directory_iterator(argv[d])) {
             if (entry.path().extension() == ".krdl") {
                 files.push_back(entry.path());
             }
