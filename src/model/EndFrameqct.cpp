@@ -531,8 +531,9 @@ void EndFrameqct::ppAjOepETptInto(size_t j, FullMatrix<double>& answer) const {
 namespace {
 
 // Column j of a 3x3 matrix into the kept column of axis j, made on first use.
-const std::shared_ptr<FullColumn<double>>& keptColumn(std::array<std::shared_ptr<FullColumn<double>>, 3>& columns,
-                                                      const FullMatrix<double>& m, size_t j) {
+const std::shared_ptr<FullColumn<double>>&
+keptColumn(std::array<std::shared_ptr<FullColumn<double>>, 3>& columns, const FullMatrix<double>& m,
+           size_t j) {
     auto& column = columns.at(j);
     if (!column) {
         column = std::make_shared<FullColumn<double>>(m.size());

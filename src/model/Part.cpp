@@ -161,7 +161,6 @@ std::shared_ptr<DiagonalMatrix<double>> principalMoments(const std::shared_ptr<D
     return aJ != nullptr ? aJ : std::make_shared<DiagonalMatrix<double>>(size_t(3), 0.0);
 }
 
-
 // Products of the mass quantities on values: matrices of at most 4x4 held on the stack, each
 // operation summing in the order of the FullMatrix operation it stands for, so that a quantity
 // allocates only its result.
@@ -298,7 +297,8 @@ Small pCpEtimes(const double* x) {
     Small r;
     r.nr = 3;
     r.nc = 4;
-    const double rows[3][4] = {{-x[3], -x[2], x[1], x[0]}, {x[2], -x[3], -x[0], x[1]}, {-x[1], x[0], -x[3], x[2]}};
+    const double rows[3][4] = {
+        {-x[3], -x[2], x[1], x[0]}, {x[2], -x[3], -x[0], x[1]}, {-x[1], x[0], -x[3], x[2]}};
     for (size_t i = 0; i < 3; i++) {
         for (size_t k = 0; k < 4; k++) {
             r.e[i][k] = rows[i][k];
@@ -310,8 +310,10 @@ Small pCTpEtimes(const double* x) {
     Small r;
     r.nr = 4;
     r.nc = 4;
-    const double rows[4][4] = {
-        {0.0, x[2], -x[1], x[0]}, {-x[2], 0.0, x[0], x[1]}, {x[1], -x[0], 0.0, x[2]}, {-x[0], -x[1], -x[2], 0.0}};
+    const double rows[4][4] = {{0.0, x[2], -x[1], x[0]},
+                               {-x[2], 0.0, x[0], x[1]},
+                               {x[1], -x[0], 0.0, x[2]},
+                               {-x[0], -x[1], -x[2], 0.0}};
     for (size_t i = 0; i < 4; i++) {
         for (size_t k = 0; k < 4; k++) {
             r.e[i][k] = rows[i][k];
@@ -350,7 +352,8 @@ bool threeMoments(const DiagonalMatrix<double>& d, const Small& m) {
 }
 
 // col[i + k] := col[i + k] - (A·c)[k], each (A·c)[k] summed as FullMatrix::timesFullColumn sums it.
-void subtractProduct(FullColumn<double>& col, size_t i, const FullMatrix<double>& a, const FullColumn<double>& c) {
+void subtractProduct(FullColumn<double>& col, size_t i, const FullMatrix<double>& a,
+                     const FullColumn<double>& c) {
     for (size_t k = 0; k < a.size(); k++) {
         const double product = a.rowAt(k).timesFullColumn(&c);
         col[i + k] = col[i + k] - product;

@@ -261,7 +261,8 @@ EulerParameters<T>::ppApEpEtimesMatrix(const std::shared_ptr<FullMatrix<T>>& mat
 namespace {
 
 // The upper triangle (i <= j) of the symmetric 4x4 second partials, in the order they are built.
-constexpr size_t upper[10][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 3}};
+constexpr size_t upper[10][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 1},
+                                 {1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 3}};
 
 template <typename S> bool allSlotsSet(const FullMatrix<std::shared_ptr<S>>& answer, size_t n) {
     if (answer.size() != 4) {
@@ -293,7 +294,7 @@ bool EulerParameters<T>::ppApEpEtimesColumnInto(const FullColumn<T>& x,
     }
     // The columns of ppApEpEtimesColumn, entry by entry in the order of upper.
     const T w0 = 2.0 * v[0], w1 = 2.0 * v[1], w2 = 2.0 * v[2];
-    const T values[10][3] = {{w0, -w1, -w2}, {w1, w0, 0.0},  {w2, 0.0, w0},  {0.0, -w2, w1},  {-w0, w1, -w2},
+    const T values[10][3] = {{w0, -w1, -w2}, {w1, w0, 0.0},  {w2, 0.0, w0},  {0.0, -w2, w1}, {-w0, w1, -w2},
                              {0.0, w2, w1},  {w2, 0.0, -w0}, {-w0, -w1, w2}, {-w1, w0, 0.0}, {w0, w1, w2}};
     for (size_t c = 0; c < 10; c++) {
         FullColumn<T>& col = *answer.rowAt(upper[c][0])[upper[c][1]];
@@ -337,7 +338,7 @@ bool EulerParameters<T>::ppApEpEtimesMatrixInto(const FullMatrix<T>& m,
     }
     enum : size_t { P0 = 0, P1 = 1, P2 = 2, Z = 3, N0 = 4, N1 = 5, N2 = 6 };
     // The rows of each block, in the order of upper (see ppApEpEtimesMatrix).
-    const size_t pattern[10][3] = {{P0, N1, N2}, {P1, P0, Z}, {P2, Z, P0}, {Z, N2, P1}, {N0, P1, N2},
+    const size_t pattern[10][3] = {{P0, N1, N2}, {P1, P0, Z}, {P2, Z, P0},  {Z, N2, P1}, {N0, P1, N2},
                                    {Z, P2, P1},  {P2, Z, N0}, {N0, N1, P2}, {N1, P0, Z}, {P0, P1, P2}};
     for (size_t c = 0; c < 10; c++) {
         const FullMatrix<T>& block = *answer.rowAt(upper[c][0])[upper[c][1]];

@@ -94,7 +94,8 @@ void chainStep(int n, int steps) {
             }
         }
     }
-    std::printf("chain %5d  allocations/step %10zu  ms/step %9.3f\n", n, count / steps, 1e3 * seconds / steps);
+    std::printf("chain %5d  allocations/step %10zu  ms/step %9.3f\n", n, count / steps,
+                1e3 * seconds / steps);
     std::fflush(stdout);
 }
 

@@ -59,8 +59,8 @@ void dumpSystem(System& system, const char* when) {
     }
     auto constraints = system.allConstraints();
     for (const auto& con : *constraints) {
-        os << "con " << con->classname() << " iG " << static_cast<long long>(con->iG) << " aG " << hex(con->aG)
-           << " lam " << hex(con->lam) << '\n';
+        os << "con " << con->classname() << " iG " << static_cast<long long>(con->iG) << " aG "
+           << hex(con->aG) << " lam " << hex(con->lam) << '\n';
     }
     auto removed = system.allRedundantConstraints();
     os << "removed " << removed->size() << '\n';
