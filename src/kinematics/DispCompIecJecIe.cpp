@@ -196,7 +196,12 @@ void DispCompIeqcJeqcIe::calc_ppvaluepEIpEJ() {
         outOfOrder("calc_ppvaluepEIpEJ", "the partials by EI computed first");
     }
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
-    ppriIeJeIepEIpEJ = pAjOIepEIT->timesFullMatrix(prJeOpEJ);
+    // U·P_J, written into the measure's own 4x4.
+    auto& answer = ppriIeJeIepEIpEJ;
+    if (!answer || answer->size() != pAjOIepEIT->size() || answer == pAjOIepEIT || answer == prJeOpEJ) {
+        answer = std::make_shared<FullMatrix<double>>(pAjOIepEIT->size(), 4);
+    }
+    pAjOIepEIT->timesFullMatrixInto(*prJeOpEJ, *answer);
 }
 
 void DispCompIeqcJeqcIe::calc_ppvaluepEJpEJ() {
