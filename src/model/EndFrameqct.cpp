@@ -194,11 +194,34 @@ void EndFrameqct::calcAngleRates() {
     anglesCountOfRates = anglesCount;
 }
 
+namespace {
+
+// The frame lets go of the matrix it took from its angle object while that is recalculated, so
+// that the object can write the new values into it when nobody else holds it; the frame takes
+// the result right after, and takes the object's matrix back if the calculation fails.
+template <typename Angles, typename F>
+void released(std::shared_ptr<FullMatrix<double>>& member, const std::shared_ptr<Angles>& source,
+              std::shared_ptr<FullMatrix<double>> Angles::*matrix, F calc) {
+    if (source && member == (*source).*matrix) {
+        member.reset();
+    }
+    try {
+        calc();
+    } catch (...) {
+        if (!member && source) {
+            member = (*source).*matrix;
+        }
+        throw;
+    }
+}
+
+} // namespace
+
 void EndFrameqct::evalAme() {
     if (phiThePsiBlks == nullptr) {
         return;
     }
-    calcAngles();
+    released(aAme, angles, &EulerAngleszxz<double>::aA, [this] { calcAngles(); });
     aAme = angles->aA;
 }
 
@@ -206,7 +229,7 @@ void EndFrameqct::evalpAmept() {
     if (phiThePsiBlks == nullptr) {
         return;
     }
-    calcAngleRates();
+    released(pAmept, angleRates, &EulerAngleszxzDot<double>::aAdot, [this] { calcAngleRates(); });
     pAmept = angleRates->aAdot;
 }
 
@@ -223,7 +246,8 @@ void EndFrameqct::evalppAmeptpt() {
         angleSecondRates->zeroSelf();
     }
     evalInto(ppPhiThePsiptptBlks, angleSecondRates);
-    angleSecondRates->calc();
+    released(ppAmeptpt, angleSecondRates, &EulerAngleszxzDDot<double>::aAddot,
+             [this] { angleSecondRates->calc(); });
     ppAmeptpt = angleSecondRates->aAddot;
 }
 
