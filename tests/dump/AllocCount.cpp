@@ -1,7 +1,8 @@
 // Counts the calls of operator new made by one kinematic step (position, velocity, acceleration)
-// of a chain of driven revolutes, and by one drag step of a ladder, at several sizes.
+// of a chain of driven revolutes and of a ladder of loops, and by one drag step of a ladder, at
+// several sizes.
 //
-//   alloc_count [STEPS [chain|drag N]]     (all sizes when no case is named)
+//   alloc_count [STEPS [chain|ladder|drag N]]     (all sizes when no case is named)
 
 #include <chrono>
 #include <cstdio>
@@ -99,6 +100,40 @@ void chainStep(int n, int steps) {
     std::fflush(stdout);
 }
 
+// A ladder of driven parallelogram loops, assembled (its surplus constraints removed), then
+// stepped kinematically.
+void ladderStep(int loops, int steps) {
+    auto model = ladderOfLoops(loops, 0.3, true);
+    std::size_t count = 0;
+    double seconds = 0;
+    {
+        QuietLog quiet;
+        model.mech->initializeModel();
+        auto& solver = model.mech->solver();
+        solver.runPosIC();
+        solver.runVelIC();
+        solver.runAccIC();
+        double t = 0.0;
+        for (int k = 0; k < steps + 1; k++) {
+            t += 0.01;
+            solver.settime(t);
+            std::size_t before = allocations;
+            auto start = std::chrono::steady_clock::now();
+            solver.runPosKine();
+            solver.runVelKine();
+            solver.runAccKine();
+            auto end = std::chrono::steady_clock::now();
+            if (k > 0) {
+                count += allocations - before;
+                seconds += std::chrono::duration<double>(end - start).count();
+            }
+        }
+    }
+    std::printf("ladder %4d  allocations/step %10zu  ms/step %9.3f\n", loops, count / steps,
+                1e3 * seconds / steps);
+    std::fflush(stdout);
+}
+
 void ladderDragStep(int loops, int steps) {
     const double phi0 = 0.3;
     auto model = ladderOfLoops(loops, phi0, false);
@@ -138,6 +173,8 @@ int main(int argc, char** argv) {
         const int n = std::atoi(argv[3]);
         if (kind == "chain") {
             chainStep(n, steps);
+        } else if (kind == "ladder") {
+            ladderStep(n, steps);
         } else {
             ladderDragStep(n, steps);
         }
@@ -145,6 +182,9 @@ int main(int argc, char** argv) {
     }
     for (int n : {10, 100, 1000}) {
         chainStep(n, steps);
+    }
+    for (int loops : {10, 30, 100}) {
+        ladderStep(loops, steps);
     }
     for (int loops : {10, 30, 100}) {
         ladderDragStep(loops, steps);
