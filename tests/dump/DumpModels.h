@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "joints/AtPointJoint.h"
+#include "joints/GearJoint.h"
+#include "joints/InLineJoint.h"
 #include "mechanisms/MechanismFixture.h"
 
 namespace Qor::testing {
@@ -70,6 +72,37 @@ inline BuiltModel ladderOfLoops(int loops, double phi0, bool driven) {
                                      mech.addMarker(coupler, "Right", col3(0.5, 0, 0)), tops[i + 1]);
         model.parts.push_back(coupler);
     }
+    return model;
+}
+
+// A nut on a cylindrical joint and a screw of pitch 0.2 along the ground z axis, turned by a drive.
+inline BuiltModel drivenScrew() {
+    BuiltModel model;
+    auto& mech = *model.mech;
+    auto nut = mech.addPart("Nut", col3(0.01, -0.02, 0.3), FullMatrix<double>::rotatez(0.02));
+    auto shaft = mech.addMarker(mech.ground, "Shaft", col3(0, 0, 0));
+    auto bore = mech.addMarker(nut, "Bore", col3(0, 0, 0));
+    mech.addJoint<CylindricalJoint>("Barrel", shaft, bore);
+    auto thread = mech.addJoint<ScrewJoint>("Thread", shaft, bore);
+    thread->pitch = 0.2;
+    auto drive = mech.addJoint<ZRotation>("Drive", shaft, bore);
+    drive->phiBlk = mech.linearInTime(0.0, 6.0);
+    model.parts.push_back(nut);
+    return model;
+}
+
+// A bob on a spherical joint whose x axis is driven about the ground z axis: five equations for
+// seven coordinates, so the run is quasi-kinematic.
+inline BuiltModel sphericalBob() {
+    BuiltModel model;
+    auto& mech = *model.mech;
+    auto bob = mech.addPart("Bob", col3(0.8, 0, 0), FullMatrix<double>::identitysptr(3));
+    auto pivot = mech.addMarker(mech.ground, "Pivot", col3(0, 0, 0));
+    auto socket = mech.addMarker(bob, "Socket", col3(-0.8, 0, 0));
+    mech.addJoint<SphericalJoint>("Ball", socket, pivot);
+    auto drive = mech.addJoint<ZRotation>("Spin", pivot, socket);
+    drive->phiBlk = mech.linearInTime(0.0, 1.5);
+    model.parts.push_back(bob);
     return model;
 }
 

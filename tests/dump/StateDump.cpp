@@ -125,6 +125,32 @@ void ladderDrag(std::ostream& out, const char* title, int loops, int steps) {
     }
 }
 
+// A link on a revolute joint with a rotation limit of 30 degrees, dragged to 60 degrees and back
+// inside the bound.
+void limitDrag(std::ostream& out) {
+    out << "#### limit drag\n";
+    Capture capture(out);
+    Mechanism mech;
+    auto link = mech.addPart("Link", col3(std::cos(0.2), std::sin(0.2), 0), FullMatrix<double>::rotatez(0.2));
+    auto pivot = mech.addMarker(mech.ground, "Pivot", col3(0, 0, 0));
+    auto end = mech.addMarker(link, "End", col3(-1, 0, 0));
+    mech.addJoint<RevoluteJoint>("Hinge", end, pivot);
+    mech.addLimit<RotationLimitIJ>("Stop", pivot, end, std::numbers::pi / 6, "=<", 1e-9);
+    try {
+        mech.system->runPreDrag(mech.system);
+        dumpSystem(*mech.system, "predrag");
+        auto dragged = std::make_shared<std::vector<std::shared_ptr<Part>>>(1, link);
+        for (double angle : {std::numbers::pi / 3, 0.3}) {
+            link->setqX(col3(std::cos(angle), std::sin(angle), 0));
+            link->setaAap(FullMatrix<double>::rotatez(angle));
+            mech.system->runDragStep(mech.system, dragged);
+            dumpSystem(*mech.system, "drag");
+        }
+    } catch (const std::exception& e) {
+        std::cout << "exception " << e.what() << '\n';
+    }
+}
+
 void putRow(std::ostream& os, const char* label, const std::shared_ptr<FullRow<double>>& row) {
     if (row) {
         putVector(os, label, *row);
@@ -191,6 +217,9 @@ int main(int argc, char** argv) {
     kinematicRun(out, "ladder 3", ladderOfLoops(3, -1.0, true), 0.4, 0.01);
     kinematicRun(out, "ladder 12", ladderOfLoops(12, 0.2, true), 0.3, 0.01);
     ladderDrag(out, "ladder 6 drag", 6, 20);
+    kinematicRun(out, "screw", drivenScrew(), 0.5, 0.02);
+    kinematicRun(out, "spherical bob", sphericalBob(), 0.5, 0.05);
+    limitDrag(out);
     for (int d = 2; d < argc; d++) {
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::directory_iterator(argv[d])) {
