@@ -158,16 +158,20 @@ void DirectionCosineIeqctJeqc::initializeGlobally() {
 void DirectionCosineIeqctJeqc::calcPostDynCorrectorIteration() {
     requireFrames("calcPostDynCorrectorIteration");
     auto& efrmI = static_cast<EndFrameqct&>(*frmI);
-    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
+    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE.get() != sourceOfppAjOIepEIpEI) {
         ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI);
-        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE;
+        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE.get();
+    } else if (efrmI.ppAOepEpECount != sourceCountOfppAjOIepEIpEI) {
+        // The frame rewrote its second partials in place: so is the copy.
+        efrmI.ppAjOepEpEInto(axisI, *ppAjOIepEIpEI);
     }
+    sourceCountOfppAjOIepEIpEI = efrmI.ppAOepEpECount;
     DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration();
 }
 
 void DirectionCosineIeqctJeqc::preVelIC() {
     Item::preVelIC();
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axisI);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axisI);
     pAijIeJept = dot3(pAjOIept, aAjOJe);
 }
 
@@ -176,9 +180,9 @@ void DirectionCosineIeqctJeqc::preAccIC() {
     requireInitialised(ppAijIeJepEIpt, "preAccIC");
     Item::preAccIC();
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axisI);
-    auto ppAjOIepEITpt = efrmI->ppAjOepETpt(axisI);
-    auto ppAjOIeptpt = efrmI->ppAjOeptpt(axisI);
+    auto pAjOIept = efrmI->pAjOeptKept(axisI);
+    auto ppAjOIepEITpt = efrmI->ppAjOepETptKept(axisI);
+    auto ppAjOIeptpt = efrmI->ppAjOeptptKept(axisI);
     for (size_t k = 0; k < 4; k++) {
         ppAijIeJepEIpt->at(k) = dot3(ppAjOIepEITpt->at(k), aAjOJe);
         ppAijIeJepEJpt->at(k) = dot3(pAjOIept, pAjOJepEJT->at(k));

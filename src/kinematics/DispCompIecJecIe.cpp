@@ -21,8 +21,8 @@ void DispCompIecJecIe::calcPostDynCorrectorIteration() {
 
 void DispCompIecJecIe::calc_value() {
     requireFrames("calc_value");
-    aAjOIe = frmI->aAjOe(axis);
-    rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
+    kine::axisInto(*frmI, axis, aAjOIe);
+    kine::differenceInto(*frmJ->rOeO, *frmI->rOeO, rIeJeO);
     riIeJeIe = dot3(aAjOIe, rIeJeO);
 }
 
@@ -82,7 +82,7 @@ void DispCompIeqcJecIe::calc_pvaluepEI() {
         outOfOrder("calc_pvaluepEI", "the value computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
-    pAjOIepEIT = efrmI->pAjOepET(axis);
+    efrmI->pAjOepETKept(axis, pAjOIepEIT);
     auto& prIeOpEI = efrmI->prOeOpE;
     for (size_t k = 0; k < 4; k++) {
         priIeJeIepEI->at(k) = dot3(pAjOIepEIT->at(k), rIeJeO) - dotColumn(aAjOIe, prIeOpEI, k);
@@ -196,7 +196,12 @@ void DispCompIeqcJeqcIe::calc_ppvaluepEIpEJ() {
         outOfOrder("calc_ppvaluepEIpEJ", "the partials by EI computed first");
     }
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
-    ppriIeJeIepEIpEJ = pAjOIepEIT->timesFullMatrix(prJeOpEJ);
+    // U·P_J, written into the measure's own 4x4.
+    auto& answer = ppriIeJeIepEIpEJ;
+    if (!answer || answer->size() != pAjOIepEIT->size() || answer == pAjOIepEIT || answer == prJeOpEJ) {
+        answer = std::make_shared<FullMatrix<double>>(pAjOIepEIT->size(), 4);
+    }
+    pAjOIepEIT->timesFullMatrixInto(*prJeOpEJ, *answer);
 }
 
 void DispCompIeqcJeqcIe::calc_ppvaluepEJpEJ() {
@@ -259,10 +264,14 @@ void DispCompIeqctJeqcIe::initializeGlobally() {}
 void DispCompIeqctJeqcIe::calcPostDynCorrectorIteration() {
     requireFrames("calcPostDynCorrectorIteration");
     auto& efrmI = static_cast<EndFrameqct&>(*frmI);
-    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE != sourceOfppAjOIepEIpEI) {
+    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE.get() != sourceOfppAjOIepEIpEI) {
         ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis);
-        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE;
+        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE.get();
+    } else if (efrmI.ppAOepEpECount != sourceCountOfppAjOIepEIpEI) {
+        // The frame rewrote its second partials in place: so is the copy.
+        efrmI.ppAjOepEpEInto(axis, *ppAjOIepEIpEI);
     }
+    sourceCountOfppAjOIepEIpEI = efrmI.ppAOepEpECount;
     DispCompIeqcJeqcIe::calcPostDynCorrectorIteration();
 }
 
@@ -286,7 +295,7 @@ void DispCompIeqctJeqcIe::calc_pvaluept() {
         outOfOrder("calc_pvaluept", "the value computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axis);
+    auto pAjOIept = efrmI->pAjOeptKept(axis);
     priIeJeIept = dot3(pAjOIept, rIeJeO) - dot3(aAjOIe, efrmI->prOeOpt);
 }
 
@@ -294,7 +303,7 @@ void DispCompIeqctJeqcIe::calc_ppvaluepXIpt() {
     if (!aAjOIe) [[unlikely]] {
         outOfOrder("calc_ppvaluepXIpt", "the value computed first");
     }
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axis);
     for (size_t i = 0; i < 3; i++) {
         ppriIeJeIepXIpt->at(i) = -pAjOIept->at(i);
     }
@@ -306,8 +315,8 @@ void DispCompIeqctJeqcIe::calc_ppvaluepEIpt() {
         outOfOrder("calc_ppvaluepEIpt", "the partials by EI computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axis);
-    auto ppAjOIepEITpt = efrmI->ppAjOepETpt(axis);
+    auto pAjOIept = efrmI->pAjOeptKept(axis);
+    auto ppAjOIepEITpt = efrmI->ppAjOepETptKept(axis);
     auto& prIeOpt = efrmI->prOeOpt;
     auto& prIeOpEI = efrmI->prOeOpE;
     auto& pprIeOpEIpt = efrmI->pprOeOpEpt;
@@ -321,7 +330,7 @@ void DispCompIeqctJeqcIe::calc_ppvaluepXJpt() {
     if (!aAjOIe) [[unlikely]] {
         outOfOrder("calc_ppvaluepXJpt", "the value computed first");
     }
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axis);
     for (size_t i = 0; i < 3; i++) {
         ppriIeJeIepXJpt->at(i) = pAjOIept->at(i);
     }
@@ -331,7 +340,7 @@ void DispCompIeqctJeqcIe::calc_ppvaluepEJpt() {
     if (!aAjOIe) [[unlikely]] {
         outOfOrder("calc_ppvaluepEJpt", "the value computed first");
     }
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axis);
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
     for (size_t k = 0; k < 4; k++) {
         ppriIeJeIepEJpt->at(k) = dotColumn(pAjOIept, prJeOpEJ, k);
@@ -344,8 +353,8 @@ void DispCompIeqctJeqcIe::calc_ppvalueptpt() {
         outOfOrder("calc_ppvalueptpt", "the value computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axis);
-    auto ppAjOIeptpt = efrmI->ppAjOeptpt(axis);
+    auto pAjOIept = efrmI->pAjOeptKept(axis);
+    auto ppAjOIeptpt = efrmI->ppAjOeptptKept(axis);
     ppriIeJeIeptpt =
         dot3(ppAjOIeptpt, rIeJeO) - 2.0 * dot3(pAjOIept, efrmI->prOeOpt) - dot3(aAjOIe, efrmI->pprOeOptpt);
 }

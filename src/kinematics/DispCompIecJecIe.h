@@ -123,9 +123,11 @@ protected:
     void allocatet();
 
 private:
-    // The frame's second partials that ppAjOIepEIpEI was taken from: while the frame keeps them, so
-    // does it.
-    std::shared_ptr<const void> sourceOfppAjOIepEIpEI;
+    // The frame's second partials that ppAjOIepEIpEI was taken from (compared, not held) and
+    // their count of new values then: while both stand, so does the copy; a new count with the same
+    // object is refilled in place (a new object gives a new count, so a reused address is safe).
+    const void* sourceOfppAjOIepEIpEI = nullptr;
+    unsigned long sourceCountOfppAjOIepEIpEI = 0;
 };
 
 } // namespace Qor

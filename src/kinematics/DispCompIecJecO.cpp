@@ -46,7 +46,7 @@ void DispCompIeqcJecO::initializeGlobally() {
 void DispCompIeqcJecO::calcPostDynCorrectorIteration() {
     DispCompIecJecO::calcPostDynCorrectorIteration();
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
-    priIeJeOpEI = efrmI->priOeOpE(axis)->times(-1.0);
+    kine::timesInto(*efrmI->priOeOpE(axis), -1.0, priIeJeOpEI);
 }
 
 KinematicIeJe::RowPtr DispCompIeqcJecO::pvaluepXI() {
@@ -105,10 +105,20 @@ void DispCompIeqctJeqcO::initializeGlobally() {
 void DispCompIeqctJeqcO::calcPostDynCorrectorIteration() {
     DispCompIeqcJeqcO::calcPostDynCorrectorIteration();
     auto& efrmI = static_cast<EndFrameqct&>(*frmI);
-    if (!ppriIeJeOpEIpEI || efrmI.pprOeOpEpE != sourceOfppriIeJeOpEIpEI) {
+    if (!ppriIeJeOpEIpEI || efrmI.pprOeOpEpE.get() != sourceOfppriIeJeOpEIpEI) {
         ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0);
-        sourceOfppriIeJeOpEIpEI = efrmI.pprOeOpEpE;
+        sourceOfppriIeJeOpEIpEI = efrmI.pprOeOpEpE.get();
+    } else if (efrmI.pprOeOpEpECount != sourceCountOfppriIeJeOpEIpEI) {
+        // The frame rewrote its second partials in place: (k, l) = -1.0·pprOeOpEpE(k, l)[axis].
+        for (size_t k = 0; k < 4; k++) {
+            const auto& rowk = efrmI.pprOeOpEpE->rowAt(k);
+            FullRow<double>& target = ppriIeJeOpEIpEI->rowAt(k);
+            for (size_t l = 0; l < 4; l++) {
+                target[l] = -1.0 * rowk.at(l)->at(axis);
+            }
+        }
     }
+    sourceCountOfppriIeJeOpEIpEI = efrmI.pprOeOpEpECount;
 }
 
 void DispCompIeqctJeqcO::preVelIC() {
@@ -120,7 +130,7 @@ void DispCompIeqctJeqcO::preVelIC() {
 void DispCompIeqctJeqcO::preAccIC() {
     Item::preAccIC();
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    ppriIeJeOpEIpt = efrmI->ppriOeOpEpt(axis)->times(-1.0);
+    kine::timesInto(*efrmI->ppriOeOpEpt(axis), -1.0, ppriIeJeOpEIpt);
     ppriIeJeOptpt = -efrmI->ppriOeOptpt(axis);
 }
 

@@ -78,9 +78,11 @@ public:
     RowPtr ppriIeJeOpEIpt;
 
 private:
-    // The frame's second partials that ppriIeJeOpEIpEI was taken from: while the frame keeps them, so does
-    // it.
-    std::shared_ptr<const void> sourceOfppriIeJeOpEIpEI;
+    // The frame's second partials that ppriIeJeOpEIpEI was taken from (compared, not held) and
+    // their count of new values then: while both stand, so does the copy; a new count with the same
+    // object is refilled in place (a new object gives a new count, so a reused address is safe).
+    const void* sourceOfppriIeJeOpEIpEI = nullptr;
+    unsigned long sourceCountOfppriIeJeOpEIpEI = 0;
 };
 
 } // namespace Qor

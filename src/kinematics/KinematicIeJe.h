@@ -223,6 +223,37 @@ inline std::shared_ptr<FullMatrix<double>> zeroMatrix(size_t m, size_t n) {
     return std::make_shared<FullMatrix<double>>(m, n);
 }
 
+// The recomputations write into the measure's own rows and columns (a cached object's holders
+// fetch it again after each recomputation); the object is made when missing or of another length.
+template <typename V> V& ownVector(std::shared_ptr<V>& target, size_t n) {
+    if (!target || target->size() != n) {
+        target = std::make_shared<V>(n);
+    }
+    return *target;
+}
+
+// target := f · source element by element (FullRow::times, FullColumn::times).
+template <typename V> void timesInto(const V& source, double f, std::shared_ptr<V>& target) {
+    V& answer = ownVector(target, source.size());
+    for (size_t i = 0; i < source.size(); i++) {
+        answer[i] = f * source[i];
+    }
+}
+
+// target := a - b over a's length (FullColumn::minusFullColumn).
+inline void differenceInto(const FullColumn<double>& a, const FullColumn<double>& b,
+                           std::shared_ptr<FullColumn<double>>& target) {
+    FullColumn<double>& answer = ownVector(target, a.size());
+    for (size_t i = 0; i < a.size(); i++) {
+        answer[i] = a[i] - b[i];
+    }
+}
+
+// target := axis j of end frame e in global components (EndFramec::aAjOe).
+inline void axisInto(const EndFramec& e, size_t j, std::shared_ptr<FullColumn<double>>& target) {
+    e.aAjOeInto(j, ownVector(target, 3));
+}
+
 // v · (column k of a 3 x n matrix), without forming the column.
 template <typename V>
 inline double dotColumn(const V& v, const std::shared_ptr<FullMatrix<double>>& m, size_t k) {
