@@ -191,8 +191,9 @@ bool load(const FullMatrix<double>& m, Small& a) {
     return true;
 }
 
-// DiagonalMatrix::timesFullMatrix: (i, k) = d[i]·m[i][k].
-Small diagonalTimes(const DiagonalMatrix<double>& d, const Small& m) {
+// DiagonalMatrix::timesFullMatrix: (i, k) = d[i]·m[i][k], the diagonal given as a DiagonalMatrix or
+// by its values.
+template <typename Diagonal> Small diagonalTimes(const Diagonal& d, const Small& m) {
     Small r;
     r.nr = m.nr;
     r.nc = m.nc;
@@ -317,19 +318,6 @@ Small pCTpEtimes(const double* x) {
     for (size_t i = 0; i < 4; i++) {
         for (size_t k = 0; k < 4; k++) {
             r.e[i][k] = rows[i][k];
-        }
-    }
-    return r;
-}
-
-// DiagonalMatrix::timesFullMatrix of a diagonal of three given by its values.
-Small diagonalTimes(const double* d, const Small& m) {
-    Small r;
-    r.nr = m.nr;
-    r.nc = m.nc;
-    for (size_t i = 0; i < m.nr; i++) {
-        for (size_t k = 0; k < m.nc; k++) {
-            r.e[i][k] = d[i] * m.e[i][k];
         }
     }
     return r;
