@@ -24,10 +24,56 @@ void Joint::initializeLocally() {
     // (EndFrameqct derives from EndFrameqc) holds none of its own and stays.
     if (auto efrmqc = std::dynamic_pointer_cast<EndFrameqc>(frmI)) {
         if (efrmqc->endFrameqct) {
+            frmIAtMarker = frmI;
             frmI = efrmqc->endFrameqct;
         }
     }
     ConstraintSet::initializeLocally();
+}
+
+std::vector<std::shared_ptr<Constraint>> Joint::constraintsNotHoldingAtMarkers(double limit) {
+    std::vector<std::shared_ptr<Constraint>> failing;
+    if (!frmIAtMarker || !constraints || !frmI->rOeO || !frmI->aAOe || !frmIAtMarker->rOeO ||
+        !frmIAtMarker->aAOe) {
+        return failing;
+    }
+    std::vector<std::shared_ptr<Constraint>> all;
+    constraintsDo([&](std::shared_ptr<Constraint> con) {
+        auto wrapper = std::dynamic_pointer_cast<RedundantConstraint>(con);
+        all.push_back(wrapper && wrapper->constraint ? wrapper->constraint : con);
+    });
+    // The measures read the pose through frame I's containers: the twin's values are swapped
+    // with the marker frame's for the evaluation and copied back, then the measures are brought
+    // back to the twin's pose. Only the values G are read; the partials computed meanwhile are
+    // recomputed by the second pass.
+    auto& rOeO = *frmI->rOeO;
+    auto& aAOe = *frmI->aAOe;
+    double savedr[3];
+    double savedA[3][3];
+    for (size_t i = 0; i < 3; i++) {
+        savedr[i] = rOeO[i];
+        rOeO[i] = (*frmIAtMarker->rOeO)[i];
+        for (size_t j = 0; j < 3; j++) {
+            savedA[i][j] = aAOe.at(i)->at(j);
+            aAOe.at(i)->at(j) = frmIAtMarker->aAOe->at(i)->at(j);
+        }
+    }
+    for (const auto& con : all) {
+        con->postPosICIteration();
+        if (!(std::abs(con->aG) <= limit)) {
+            failing.push_back(con);
+        }
+    }
+    for (size_t i = 0; i < 3; i++) {
+        rOeO[i] = savedr[i];
+        for (size_t j = 0; j < 3; j++) {
+            aAOe.at(i)->at(j) = savedA[i][j];
+        }
+    }
+    for (const auto& con : all) {
+        con->postPosICIteration();
+    }
+    return failing;
 }
 
 void Joint::initializeGloballyWith(const std::function<void()>& create) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "joints/Joint.h"
+#include "joints/PrescribedMotion.h"
 #include "model/Constraint.h"
 #include "model/Item.h"
 #include "model/Part.h"
@@ -295,7 +297,20 @@ void SystemSolver::noteRedundancySearchStandIns(const ConstraintList& before) {
     }
 }
 
+double SystemSolver::residualLimit(double tolerance) {
+    double scale = 1.0;
+    for (const auto& part : *parts()) {
+        scale = std::max({scale, part->qX()->maxMagnitude(), part->qE()->maxMagnitude()});
+    }
+    return tolerance * scale;
+}
+
 void SystemSolver::checkRemovedConstraintsHold(double tolerance) {
+    checkStandInsHold(tolerance);
+    checkJointsOnDrivenFramesHold(tolerance);
+}
+
+void SystemSolver::checkStandInsHold(double tolerance) {
     if (redundancySearchStandIns.empty()) {
         return;
     }
@@ -303,11 +318,7 @@ void SystemSolver::checkRemovedConstraintsHold(double tolerance) {
     if (removed->empty()) {
         return;
     }
-    double scale = 1.0;
-    for (const auto& part : *parts()) {
-        scale = std::max({scale, part->qX()->maxMagnitude(), part->qE()->maxMagnitude()});
-    }
-    double limit = tolerance * scale;
+    double limit = residualLimit(tolerance);
     // The owners in the order of their first violated constraint, each with all it had removed.
     std::vector<Item*> owners;
     for (const auto& standIn : *removed) {
@@ -344,6 +355,45 @@ void SystemSolver::checkRemovedConstraintsHold(double tolerance) {
             }
         }
         text << " removed as redundant, but they do not hold";
+    }
+    text << ".";
+    logString(text.str());
+    throw SimulationStoppingError(text.str());
+}
+
+void SystemSolver::checkJointsOnDrivenFramesHold(double tolerance) {
+    const auto& joints = *system->jointsMotions;
+    std::ostringstream text;
+    bool first = true;
+    double limit = 0.0;
+    for (const auto& joint : joints) {
+        auto frameAtMarker = joint->frameIAtMarker();
+        if (!frameAtMarker || std::dynamic_pointer_cast<PrescribedMotion>(joint)) {
+            continue;
+        }
+        if (first) {
+            limit = residualLimit(tolerance);
+        }
+        auto failing = joint->constraintsNotHoldingAtMarkers(limit);
+        if (failing.empty()) {
+            continue;
+        }
+        text << (first ? "Qor: The constraints cannot all be met: " : "; ") << joint->classname() << " "
+             << joint->name << " does not hold between its markers (";
+        for (size_t k = 0; k < failing.size(); k++) {
+            text << (k == 0 ? "" : ", ") << failing[k]->constraintSpec();
+        }
+        text << ")";
+        for (const auto& other : joints) {
+            if (other->frmI == joint->frmI && std::dynamic_pointer_cast<PrescribedMotion>(other)) {
+                text << " where " << other->classname() << " " << other->name << " drives its frame I";
+                break;
+            }
+        }
+        first = false;
+    }
+    if (first) {
+        return;
     }
     text << ".";
     logString(text.str());

@@ -88,8 +88,15 @@ public:
     // search removed has its residual evaluated at the present pose and compared, as a position
     // solve compares its residuals, with tolerance · max(1, largest part coordinate). Where one
     // does not hold, the constraints conflict: the line is logged and SimulationStoppingError
-    // raised, naming each joint (or part) concerned and the constraints it had removed.
+    // raised, naming each joint (or part) concerned and the constraints it had removed. The joints
+    // on a driven end frame are checked next (checkJointsOnDrivenFramesHold).
     void checkRemovedConstraintsHold(double tolerance);
+    // A joint on a marker whose end frame a motion drives works on the motion's time-driven
+    // frame, so a drive that moves that frame against the joint would go unseen. Each such joint
+    // (not a motion) is evaluated with its frame I at the marker, with the limit of the check
+    // above; where it does not hold, the line is logged and SimulationStoppingError raised,
+    // naming the joint, its constraints that fail and the motion.
+    void checkJointsOnDrivenFramesHold(double tolerance);
     // The tolerance of the kinematic position solve, for the check at the outputs of a run.
     double positionResidualTolerance() const;
 
@@ -181,6 +188,10 @@ public:
     double rotationLimitPerStep = 0.0;
 
 private:
+    // tolerance · max(1, largest part coordinate), the bound of a position solve's residuals.
+    double residualLimit(double tolerance);
+    // The removed constraints' part of checkRemovedConstraintsHold.
+    void checkStandInsHold(double tolerance);
     // Positions and Euler parameters of the parts, seven per part in list order.
     void savePose(std::vector<double>& pose);
     void restorePose(const std::vector<double>& pose);

@@ -311,6 +311,59 @@ TEST(KRDLItems, RotationWrittenWithSixDigitsIsAccepted) {
     EXPECT_EQ(p.part->xs->size(), 2u);
 }
 
+// A joint on the markers of the pendulum's drive sees the drive's time-driven frame in place of
+// the part's marker. A weld there conflicts with the drive, whether the revolute is kept or not
+// (then the part starts at the drive's angle, away from the weld's); the run must stop rather than
+// turn the welded part. A second hinge or a ball joint there agrees with the drive and runs.
+TEST(KRDLItems, AJointOnADrivenMarkerHoldsBetweenItsMarkersOrTheRunStops) {
+    struct Case {
+        const char* label;
+        std::function<std::shared_ptr<KRDLJoint>()> make;
+        bool keepRevolute;
+        const char* stop;
+        // Entries of the part's series when it stops: the input state, then the initial
+        // conditions unless the assembly already fails.
+        size_t entries;
+    };
+    const std::string weldStop = "The constraints cannot all be met: FixedJoint /Assembly1/Weld does not hold "
+                                 "between its markers (DirectionCosineConstraintIyJx) where ZRotation "
+                                 "/Assembly1/Motion1 drives its frame I.";
+    const Case cases[] = {
+        {"weld beside the driven revolute", [] { return KRDLFixedJoint::With(); }, true, weldStop.c_str(), 2},
+        {"weld alone, started at the drive's angle", [] { return KRDLFixedJoint::With(); }, false,
+         weldStop.c_str(), 1},
+        {"second hinge", [] { return KRDLRevoluteJoint::With(); }, true, "", 0},
+        {"ball joint", [] { return KRDLSphericalJoint::With(); }, true, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pendulum p(0, 0, 1.0, 0.0, 1.0, 0.3, 0.1);
+        if (!c.keepRevolute) {
+            p.assembly->joints->clear();
+            p.motion->setMotionJoint("");
+            p.motion->setRotationZ("-0.5-time");
+            p.part->setPosition3D(std::cos(0.5), std::sin(0.5), 0.0);
+            p.part->setRotationMatrix(rotationZ(0.5));
+        }
+        auto joint = c.make();
+        joint->setName("Weld");
+        joint->setMarkerI("/Assembly1/Part1/Marker1");
+        joint->setMarkerJ("/Assembly1/Marker1");
+        p.assembly->addJoint(joint);
+        std::string log = capturedLog([&] { p.assembly->runKINEMATIC(); });
+        if (std::string(c.stop).empty()) {
+            EXPECT_FALSE(p.assembly->lastRunStopped()) << p.assembly->lastRunMessage();
+            ASSERT_EQ(p.part->xs->size(), 5u);
+            EXPECT_NEAR(p.part->xs->back(), std::cos(0.3), 1e-9);
+            continue;
+        }
+        EXPECT_TRUE(p.assembly->lastRunStopped());
+        EXPECT_EQ(p.assembly->lastRunMessage().rfind(std::string("Qor: ") + c.stop, 0), 0u)
+            << p.assembly->lastRunMessage();
+        EXPECT_EQ(p.part->xs->size(), c.entries);
+    }
+}
+
 TEST(KRDLItems, ZeroGearAndPinionRadiiStopTheRunWithTheSolversMessage) {
     for (bool gear : {true, false}) {
         Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.1, 0.1);
