@@ -50,6 +50,11 @@ public:
     MatPtr ppAijIeJepEIpEI;    // 4x4, symmetric
     MatPtr pAjOIepEIT;         // 4x3: row k = ∂_k a
     MatOfColPtr ppAjOIepEIpEI; // 4x4 of 3-columns: ∂_kl a
+
+protected:
+    // The frame's second partials that ppAjOIepEIpEI was read from (takeSecondPartials).
+    std::shared_ptr<const void> sourceOfppAjOIepEIpEI;
+    void takeppAjOIepEIpEI(bool atGlobalInit);
 };
 
 class DirectionCosineIeqcJeqc : public DirectionCosineIeqcJec {
@@ -69,6 +74,11 @@ public:
     MatPtr ppAijIeJepEJpEJ;    // 4x4, symmetric
     MatPtr pAjOJepEJT;         // 4x3: row k = ∂_k b
     MatOfColPtr ppAjOJepEJpEJ; // 4x4 of 3-columns: ∂_kl b
+
+protected:
+    // The frame's second partials that ppAjOJepEJpEJ was read from (takeSecondPartials).
+    std::shared_ptr<const void> sourceOfppAjOJepEJpEJ;
+    void takeppAjOJepEJpEJ(bool atGlobalInit);
 };
 
 class DirectionCosineIeqctJeqc : public DirectionCosineIeqcJeqc {
@@ -77,8 +87,6 @@ public:
     DirectionCosineIeqctJeqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void initialize() override;
-    void initializeGlobally() override;
-    void calcPostDynCorrectorIteration() override;
     void preVelIC() override;
     void preAccIC() override;
     double pvaluept() override;
@@ -90,9 +98,6 @@ public:
     double ppAijIeJeptpt = 0.0;
     RowPtr ppAijIeJepEIpt; // 4
     RowPtr ppAijIeJepEJpt; // 4
-private:
-    // The frame's second partials that ppAjOIepEIpEI was taken from: while the frame keeps them, so does it.
-    std::shared_ptr<const void> sourceOfppAjOIepEIpEI;
 };
 
 } // namespace Qor

@@ -58,6 +58,9 @@ public:
     MatOfColPtr ppAjOIepEIpEI; // UU, 4x4 of 3-columns
 
 protected:
+    // The frame's second partials that ppAjOIepEIpEI was read from (takeSecondPartials).
+    std::shared_ptr<const void> sourceOfppAjOIepEIpEI;
+    void takeppAjOIepEIpEI(bool atGlobalInit);
     void allocateI();
 };
 
@@ -95,8 +98,6 @@ public:
     DispCompIeqctJeqcIe(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initialize() override;
-    void initializeGlobally() override;
-    void calcPostDynCorrectorIteration() override;
     void preVelIC() override;
     void preAccIC() override;
     void calc_pvaluept() override;
@@ -121,11 +122,6 @@ public:
 
 protected:
     void allocatet();
-
-private:
-    // The frame's second partials that ppAjOIepEIpEI was taken from: while the frame keeps them, so
-    // does it.
-    std::shared_ptr<const void> sourceOfppAjOIepEIpEI;
 };
 
 } // namespace Qor

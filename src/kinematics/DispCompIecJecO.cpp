@@ -38,13 +38,20 @@ DispCompIeqcJecO::DispCompIeqcJecO(EndFramePtr frmi, EndFramePtr frmj, size_t ax
 void DispCompIeqcJecO::initializeGlobally() {
     requireFrames("initializeGlobally");
     priIeJeOpXI = unitRow(axis, -1.0);
-    // Constant for a frame that moves only with its part: A is quadratic in E.
-    auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
-    ppriIeJeOpEIpEI = efrmI->ppriOeOpEpE(axis)->times(-1.0);
+    // Constant for a frame that moves only with its part: A is quadratic in E. A time-driven
+    // frame I has them from its first pose update on.
+    takeppriIeJeOpEIpEI(true);
+}
+
+void DispCompIeqcJecO::takeppriIeJeOpEIpEI(bool atGlobalInit) {
+    auto& efrmI = static_cast<EndFrameqc&>(*frmI);
+    takeSecondPartials(efrmI, efrmI.pprOeOpEpE, sourceOfppriIeJeOpEIpEI, atGlobalInit,
+                       [&] { ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0); });
 }
 
 void DispCompIeqcJecO::calcPostDynCorrectorIteration() {
     DispCompIecJecO::calcPostDynCorrectorIteration();
+    takeppriIeJeOpEIpEI(false);
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
     priIeJeOpEI = efrmI->priOeOpE(axis)->times(-1.0);
 }
@@ -67,12 +74,18 @@ DispCompIeqcJeqcO::DispCompIeqcJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t 
 void DispCompIeqcJeqcO::initializeGlobally() {
     DispCompIeqcJecO::initializeGlobally();
     priIeJeOpXJ = unitRow(axis, 1.0);
-    auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
-    ppriIeJeOpEJpEJ = efrmJ->ppriOeOpEpE(axis);
+    takeppriIeJeOpEJpEJ(true);
+}
+
+void DispCompIeqcJeqcO::takeppriIeJeOpEJpEJ(bool atGlobalInit) {
+    auto& efrmJ = static_cast<EndFrameqc&>(*frmJ);
+    takeSecondPartials(efrmJ, efrmJ.pprOeOpEpE, sourceOfppriIeJeOpEJpEJ, atGlobalInit,
+                       [&] { ppriIeJeOpEJpEJ = efrmJ.ppriOeOpEpE(axis); });
 }
 
 void DispCompIeqcJeqcO::calcPostDynCorrectorIteration() {
     DispCompIeqcJecO::calcPostDynCorrectorIteration();
+    takeppriIeJeOpEJpEJ(false);
     auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
     priIeJeOpEJ = efrmJ->priOeOpE(axis);
 }
@@ -92,24 +105,8 @@ DispCompIeqctJeqcO::DispCompIeqctJeqcO() = default;
 DispCompIeqctJeqcO::DispCompIeqctJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : DispCompIeqcJeqcO(frmi, frmj, axs) {}
 
-void DispCompIeqctJeqcO::initializeGlobally() {
-    requireFrames("initializeGlobally");
-    // The second partials of a time-driven frame I vary with time and do not exist
-    // before its first pose update: they are taken at every recomputation instead.
-    priIeJeOpXI = unitRow(axis, -1.0);
-    priIeJeOpXJ = unitRow(axis, 1.0);
-    auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
-    ppriIeJeOpEJpEJ = efrmJ->ppriOeOpEpE(axis);
-}
-
-void DispCompIeqctJeqcO::calcPostDynCorrectorIteration() {
-    DispCompIeqcJeqcO::calcPostDynCorrectorIteration();
-    auto& efrmI = static_cast<EndFrameqct&>(*frmI);
-    if (!ppriIeJeOpEIpEI || efrmI.pprOeOpEpE != sourceOfppriIeJeOpEIpEI) {
-        ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0);
-        sourceOfppriIeJeOpEIpEI = efrmI.pprOeOpEpE;
-    }
-}
+// The second partials of a time-driven frame I vary with time and do not exist before its first
+// pose update: the recomputation reads them (DispCompIeqcJecO::takeppriIeJeOpEIpEI).
 
 void DispCompIeqctJeqcO::preVelIC() {
     Item::preVelIC();

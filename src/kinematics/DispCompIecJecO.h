@@ -42,6 +42,11 @@ public:
     // ppriIeJeOpEIpEI(k, l) = -(d2 rOeO(I)[axis] / dEI[k] dEI[l]), 4x4, symmetric.
     RowPtr priIeJeOpXI, priIeJeOpEI;
     MatPtr ppriIeJeOpEIpEI;
+
+protected:
+    // The frame's second partials that ppriIeJeOpEIpEI was read from (takeSecondPartials).
+    std::shared_ptr<const void> sourceOfppriIeJeOpEIpEI;
+    void takeppriIeJeOpEIpEI(bool atGlobalInit);
 };
 
 class DispCompIeqcJeqcO : public DispCompIeqcJecO {
@@ -58,6 +63,11 @@ public:
     // priIeJeOpEJ is J's own row of prOeOpE (shared with the end frame).
     RowPtr priIeJeOpXJ, priIeJeOpEJ;
     MatPtr ppriIeJeOpEJpEJ;
+
+protected:
+    // The frame's second partials that ppriIeJeOpEJpEJ was read from (takeSecondPartials).
+    std::shared_ptr<const void> sourceOfppriIeJeOpEJpEJ;
+    void takeppriIeJeOpEJpEJ(bool atGlobalInit);
 };
 
 class DispCompIeqctJeqcO : public DispCompIeqcJeqcO {
@@ -65,8 +75,6 @@ public:
     DispCompIeqctJeqcO();
     DispCompIeqctJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
-    void initializeGlobally() override;
-    void calcPostDynCorrectorIteration() override;
     void preVelIC() override;
     void preAccIC() override;
     double pvaluept() override;
@@ -76,11 +84,6 @@ public:
     double priIeJeOpt = 0.0;
     double ppriIeJeOptpt = 0.0;
     RowPtr ppriIeJeOpEIpt;
-
-private:
-    // The frame's second partials that ppriIeJeOpEIpEI was taken from: while the frame keeps them, so does
-    // it.
-    std::shared_ptr<const void> sourceOfppriIeJeOpEIpEI;
 };
 
 } // namespace Qor

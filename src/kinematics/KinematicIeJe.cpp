@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "model/EndFrameqct.h"
 #include "numerics/Exceptions.h"
 #include "numerics/Numeric.h"
 
@@ -14,6 +15,10 @@ KinematicIeJe::KinematicIeJe(EndFramePtr frmi, EndFramePtr frmj) : ItemIJ(frmi, 
 
 bool KinematicIeJe::isKineIJ() {
     return true;
+}
+
+bool KinematicIeJe::isTimeDriven(const EndFramec& frame) {
+    return dynamic_cast<const EndFrameqct*>(&frame) != nullptr;
 }
 
 void KinematicIeJe::toBeImplemented() {

@@ -128,6 +128,8 @@ public:
 
 protected:
     [[noreturn]] static void toBeImplemented();
+    // Whether the frame is driven by a motion (an EndFrameqct).
+    static bool isTimeDriven(const EndFramec& frame);
     // Raises std::invalid_argument "<class>::<operation> needs <what>.": the call came before the
     // protocol step that makes what it reads.
     [[noreturn]] void outOfOrder(const char* operation, const char* what);
@@ -146,6 +148,25 @@ protected:
         if (!member) [[unlikely]] {
             outOfOrder(operation, "the measure initialised globally");
         }
+    }
+    // Second partials of an end frame by its Euler parameters (its pprOeOpEpE or ppAOepEpE, a 4x4
+    // of columns or matrices) are read through take(), and read again whenever the frame holds
+    // other ones than those last read (source). A frame that moves only with its part holds its
+    // marker's, constant, from its global initialisation on; a time-driven frame has none before
+    // its first pose update and makes new ones as its drive moves it, whichever measure reads it.
+    // The first read is the measure's global initialisation's, or, for a time-driven frame that
+    // had none then, the recomputation's. While the frame holds none, nothing is read.
+    template <typename Partials, typename Take>
+    static void takeSecondPartials(const EndFramec& frame, const std::shared_ptr<Partials>& partials,
+                                   std::shared_ptr<const void>& source, bool atGlobalInit, Take take) {
+        if (!source && !atGlobalInit && !isTimeDriven(frame)) {
+            return;
+        }
+        if (partials == source || !partials || !partials->at(0)->at(0)) {
+            return;
+        }
+        take();
+        source = partials;
     }
 };
 

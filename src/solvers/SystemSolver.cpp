@@ -12,6 +12,7 @@
 #include "model/Constraint.h"
 #include "model/Item.h"
 #include "model/Part.h"
+#include "model/PartFrame.h"
 #include "model/RedundantConstraint.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
@@ -428,6 +429,24 @@ void SystemSolver::solveOnPrescribedBranches(const std::function<void()>& solve)
         " cannot be brought to the prescribed rotation: the position solve ends at a turn by pi from it.";
     logString(text);
     throw SimulationStoppingError(text);
+}
+
+std::shared_ptr<Constraint> SystemSolver::constraintAtRow(size_t row) {
+    auto list = allConstraints();
+    for (const auto& con : *list) {
+        if (con->iG == row) {
+            return con;
+        }
+    }
+    return nullptr;
+}
+
+std::string SystemSolver::ownerOf(const Constraint& con) {
+    Item* owner = con.owner;
+    if (auto* frame = dynamic_cast<PartFrame*>(owner); frame && frame->getPart() != nullptr) {
+        owner = frame->getPart();
+    }
+    return owner == nullptr ? "" : owner->classname() + " " + owner->name;
 }
 
 double SystemSolver::positionResidualTolerance() const {

@@ -100,6 +100,13 @@ public:
     // The tolerance of the kinematic position solve, for the check at the outputs of a run.
     double positionResidualTolerance() const;
 
+    // For the reports of a failed phase: the constraint in place that the present phase numbered
+    // row, or null (a coordinate row, or a row past the constraints).
+    std::shared_ptr<Constraint> constraintAtRow(size_t row);
+    // "<class> <name>" of the item that owns the constraint: its joint, motion or limit, or the
+    // part for a part's own constraints; "" when it has none.
+    static std::string ownerOf(const Constraint& con);
+
     // Phase runs: each makes a fresh phase solver, initialises it, stores it, gives it this
     // driver and runs it. The position solves of the assembly and of the time runs then make sure
     // that every motion stands at its prescribed rotation, not at a turn by π from it that meets

@@ -364,6 +364,179 @@ TEST(KRDLItems, AJointOnADrivenMarkerHoldsBetweenItsMarkersOrTheRunStops) {
     }
 }
 
+// Every joint kind between the pendulum's two markers, with MarkerI on the ground and MarkerJ on
+// the part and the other way round, while the drive turns the part from the ground marker (whose
+// end frame is thereby time-driven). Each model either runs, following the drive, or stops with a
+// message that names the joint or the items in conflict; none fails on the order in which the
+// frames and the measures are initialised.
+TEST(KRDLItems, EveryJointKindRunsOrStopsWithMarkerIOnTheGroundOrOnThePart) {
+    struct Case {
+        const char* kind;
+        std::function<std::shared_ptr<KRDLJoint>()> make;
+        // Agrees with a turn about the markers' common z axis.
+        bool runs;
+    };
+    // The compound kinds with their two points a unit apart.
+    auto apart = [](auto joint) -> std::shared_ptr<KRDLJoint> {
+        joint->distanceIJ = 1.0;
+        return joint;
+    };
+    const Case cases[] = {
+        {"AngleJoint", [] { return KRDLAngleJoint::With(); }, true},
+        {"GearJoint",
+         [] {
+             auto gear = KRDLGearJoint::With();
+             gear->radiusI = 1.0;
+             gear->radiusJ = 2.0;
+             return gear;
+         },
+         false},
+        {"NoRotationJoint", [] { return KRDLNoRotationJoint::With(); }, false},
+        {"ParallelAxesJoint", [] { return KRDLParallelAxesJoint::With(); }, true},
+        {"PerpendicularJoint", [] { return KRDLPerpendicularJoint::With(); }, false},
+        {"RackPinionJoint",
+         [] {
+             auto rack = KRDLRackPinionJoint::With();
+             rack->pitchRadius = 1.0;
+             return rack;
+         },
+         false},
+        {"ScrewJoint",
+         [] {
+             auto screw = KRDLScrewJoint::With();
+             screw->pitch = 1.0;
+             return screw;
+         },
+         false},
+        {"ConstantVelocityJoint", [] { return KRDLConstantVelocityJoint::With(); }, false},
+        {"FixedJoint", [] { return KRDLFixedJoint::With(); }, false},
+        {"RevoluteJoint", [] { return KRDLRevoluteJoint::With(); }, true},
+        {"SphericalJoint", [] { return KRDLSphericalJoint::With(); }, true},
+        {"UniversalJoint", [] { return KRDLUniversalJoint::With(); }, false},
+        {"SphSphJoint", [&] { return apart(KRDLSphSphJoint::With()); }, false},
+        {"CylSphJoint", [&] { return apart(KRDLCylSphJoint::With()); }, false},
+        {"RevCylJoint", [&] { return apart(KRDLRevCylJoint::With()); }, false},
+        {"RevRevJoint", [&] { return apart(KRDLRevRevJoint::With()); }, false},
+        {"CylindricalJoint", [] { return KRDLCylindricalJoint::With(); }, true},
+        {"PointInLineJoint", [] { return KRDLPointInLineJoint::With(); }, true},
+        {"TranslationalJoint", [] { return KRDLTranslationalJoint::With(); }, false},
+        {"LineInPlaneJoint", [] { return KRDLLineInPlaneJoint::With(); }, false},
+        {"PlanarJoint", [] { return KRDLPlanarJoint::With(); }, true},
+        {"PointInPlaneJoint", [] { return KRDLPointInPlaneJoint::With(); }, true},
+    };
+    for (const auto& c : cases) {
+        for (bool iOnGround : {true, false}) {
+            SCOPED_TRACE(std::string(c.kind) + (iOnGround ? ", MarkerI on the ground" : ", MarkerI on the part"));
+            Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.2, 0.1);
+            p.motion->setMarkerI("/Assembly1/Marker1");
+            p.motion->setMarkerJ("/Assembly1/Part1/Marker1");
+            p.motion->setMotionJoint("");
+            auto joint = c.make();
+            joint->setName("K1");
+            joint->setMarkerI(iOnGround ? "/Assembly1/Marker1" : "/Assembly1/Part1/Marker1");
+            joint->setMarkerJ(iOnGround ? "/Assembly1/Part1/Marker1" : "/Assembly1/Marker1");
+            p.assembly->addJoint(joint);
+            EXPECT_NO_THROW(capturedLog([&] { p.assembly->runKINEMATIC(); }));
+            if (c.runs) {
+                EXPECT_FALSE(p.assembly->lastRunStopped()) << p.assembly->lastRunMessage();
+                ASSERT_EQ(p.part->xs->size(), 4u);
+                EXPECT_NEAR(p.part->xs->back(), std::cos(0.2), 1e-9);
+                continue;
+            }
+            EXPECT_TRUE(p.assembly->lastRunStopped());
+            EXPECT_EQ(p.assembly->lastRunMessage().rfind("Qor: ", 0), 0u) << p.assembly->lastRunMessage();
+            EXPECT_NE(p.assembly->lastRunMessage().find("/Assembly1/"), std::string::npos)
+                << p.assembly->lastRunMessage();
+        }
+    }
+}
+
+// A joint or motion whose equations depend on no coordinate (its markers on one part, or at one
+// point where its measure needs a direction) stops the assembly with a message that names it and
+// says why, instead of a singular matrix without a word.
+TEST(KRDLItems, AJointWhoseEquationsVanishStopsTheRunNamingItAndWhy) {
+    struct Case {
+        const char* label;
+        std::function<void(Pendulum&)> add;
+        const char* message;
+    };
+    auto addJoint = [](Pendulum& p, std::shared_ptr<KRDLJoint> joint, const char* markerI, const char* markerJ) {
+        joint->setName("K1");
+        joint->setMarkerI(markerI);
+        joint->setMarkerJ(markerJ);
+        p.assembly->addJoint(joint);
+    };
+    const Case cases[] = {
+        {"both markers on the ground",
+         [&](Pendulum& p) {
+             p.assembly->addMarker(newMarker("Marker2", 0.0, 1.0, 0.0));
+             addJoint(p, KRDLRevoluteJoint::With(), "/Assembly1/Marker1", "/Assembly1/Marker2");
+         },
+         "Qor: The position equations cannot be solved: the equations of RevoluteJoint /Assembly1/K1 vanish "
+         "(DirectionCosineConstraintIzJx, DirectionCosineConstraintIzJy): both of its markers are on "
+         "/Assembly1, so nothing moves one against the other."},
+        {"a marker joined to itself",
+         [&](Pendulum& p) {
+             addJoint(p, KRDLSphericalJoint::With(), "/Assembly1/Part1/Marker1", "/Assembly1/Part1/Marker1");
+         },
+         "Qor: The position equations cannot be solved: the equations of SphericalJoint /Assembly1/K1 vanish "
+         "(AtPointConstraintIJX, AtPointConstraintIJY, AtPointConstraintIJZ): both of its markers are on "
+         "/Assembly1/Part1, so nothing moves one against the other."},
+        {"a motion with both markers on the ground",
+         [&](Pendulum& p) {
+             auto motion = KRDLRotationalMotion::With();
+             motion->setName("Spin");
+             motion->setMarkerI("/Assembly1/Marker1");
+             motion->setMarkerJ("/Assembly1/Marker1");
+             motion->setRotationZ("time");
+             p.assembly->addMotion(motion);
+         },
+         "Qor: The position equations cannot be solved: the equations of ZRotation /Assembly1/Spin vanish "
+         "(DirectionCosineConstraintIyJx): both of its markers are on /Assembly1, so nothing moves one "
+         "against the other."},
+        {"a gear on coincident markers",
+         [&](Pendulum& p) {
+             auto gear = KRDLGearJoint::With();
+             gear->radiusI = 1.0;
+             gear->radiusJ = 2.0;
+             addJoint(p, gear, "/Assembly1/Part1/Marker1", "/Assembly1/Marker1");
+         },
+         "Qor: The position equations cannot be solved: the equations of GearJoint /Assembly1/K1 vanish "
+         "(GearConstraintIJ): its markers coincide, where its measure has no direction."},
+        {"a constant-velocity joint on coincident markers",
+         [&](Pendulum& p) {
+             addJoint(p, KRDLConstantVelocityJoint::With(), "/Assembly1/Part1/Marker1", "/Assembly1/Marker1");
+         },
+         "Qor: The position equations cannot be solved: the equations of ConstantVelocityJoint /Assembly1/K1 "
+         "vanish (ConstVelConstraintIJ): its markers coincide, where its measure has no direction."},
+        {"a sphere-sphere link on coincident markers",
+         [&](Pendulum& p) {
+             auto link = KRDLSphSphJoint::With();
+             link->distanceIJ = 1.0;
+             addJoint(p, link, "/Assembly1/Part1/Marker1", "/Assembly1/Marker1");
+         },
+         "Qor: SphSphJoint /Assembly1/K1: DistanceConstraintIqcJqc has no direction: the origins of its end "
+         "frames coincide."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.2, 0.1);
+        c.add(p);
+        std::string log;
+        EXPECT_NO_THROW(log = capturedLog([&] { p.assembly->runKINEMATIC(); }));
+        EXPECT_TRUE(p.assembly->lastRunStopped());
+        EXPECT_EQ(p.assembly->lastRunMessage(), c.message);
+        // Stopped in the first assembly pass: one search, no loop.
+        size_t searches = 0;
+        for (size_t at = log.find("Checking for redundant constraints."); at != std::string::npos;
+             at = log.find("Checking for redundant constraints.", at + 1)) {
+            searches++;
+        }
+        EXPECT_LE(searches, 1u);
+        EXPECT_EQ(p.part->xs->size(), 1u);
+    }
+}
+
 TEST(KRDLItems, ZeroGearAndPinionRadiiStopTheRunWithTheSolversMessage) {
     for (bool gear : {true, false}) {
         Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.1, 0.1);
