@@ -194,8 +194,9 @@ int main(int argc, char** argv) {
     csv.imbue(std::locale::classic());
     csv.precision(17);
     std::cout.imbue(std::locale::classic());
+    std::shared_ptr<KRDLAssembly> assembly;
     try {
-        auto assembly = KRDLAssembly::assemblyFromFile(options.model);
+        assembly = KRDLAssembly::assemblyFromFile(options.model);
         assembly->runKINEMATIC();
         writeCsv(csv, *assembly);
         if (!csv) {
@@ -205,13 +206,15 @@ int main(int argc, char** argv) {
             assembly->outputFile(options.write);
         }
         if (assembly->lastRunStopped()) {
-            std::cerr << verdict(options.model, "the run stopped: " + assembly->lastRunMessage())
+            std::cerr << verdict(options.model, "the run stopped: " + assembly->lastRunReport())
                       << std::endl;
             return 1;
         }
     } catch (const std::exception& e) {
         std::cout.flush();
-        std::cerr << verdict(options.model, e.what()) << std::endl;
+        // An error that ended the run comes with the run's report of where and why.
+        bool runFailed = assembly && assembly->lastRunFailed();
+        std::cerr << verdict(options.model, runFailed ? assembly->lastRunReport() : e.what()) << std::endl;
         return 1;
     } catch (...) {
         std::cout.flush();

@@ -296,22 +296,8 @@ void PosICNewtonRaphson::stopOnUnremovableEquations(const FullColumn<size_t>& eq
     std::ostringstream text;
     text << "Qor: The position equations cannot be solved: the redundancy search finds dependent "
             "equations that no item can give up:";
-    const auto& partList = *system->parts();
     for (size_t k = 0; k < eqnos.size(); k++) {
-        const size_t row = eqnos[k];
-        text << (k == 0 ? " " : ", ");
-        if (auto con = system->constraintAtRow(row)) {
-            std::string owner = SystemSolver::ownerOf(*con);
-            text << (owner.empty() ? "" : owner + " ") << con->constraintSpec();
-            continue;
-        }
-        auto part = std::find_if(partList.begin(), partList.end(),
-                                 [&](const auto& p) { return p->iqX() <= row && row < p->iqX() + 7; });
-        if (part != partList.end()) {
-            text << "coordinate " << row - (*part)->iqX() << " of " << (*part)->classname() << " " << (*part)->name;
-        } else {
-            text << "equation " << row;
-        }
+        text << (k == 0 ? " " : ", ") << system->describeRow(eqnos[k]);
     }
     text << ".";
     system->logString(text.str());

@@ -449,6 +449,23 @@ std::string SystemSolver::ownerOf(const Constraint& con) {
     return owner == nullptr ? "" : owner->classname() + " " + owner->name;
 }
 
+std::string SystemSolver::describeRow(size_t row) {
+    if (auto con = constraintAtRow(row)) {
+        std::string owner = ownerOf(*con);
+        return (owner.empty() ? "" : owner + " ") + con->constraintSpec();
+    }
+    for (const auto& part : *parts()) {
+        // A part's rows are its three positions from iqX and its four Euler parameters from iqE.
+        size_t k = part->iqX() <= row && row < part->iqX() + 3 ? row - part->iqX()
+                   : part->iqE() <= row && row < part->iqE() + 4 ? 3 + row - part->iqE()
+                                                                 : 7;
+        if (k < 7) {
+            return "coordinate " + std::to_string(k) + " of " + part->classname() + " " + part->name;
+        }
+    }
+    return "equation " + std::to_string(row);
+}
+
 double SystemSolver::positionResidualTolerance() const {
     return std::max(1.0e-6, errorTolPosKine);
 }

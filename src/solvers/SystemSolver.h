@@ -106,6 +106,9 @@ public:
     // "<class> <name>" of the item that owns the constraint: its joint, motion or limit, or the
     // part for a part's own constraints; "" when it has none.
     static std::string ownerOf(const Constraint& con);
+    // Row row of the present phase in words: "<owner> <constraint spec>" for a constraint's row,
+    // "coordinate k of <part>" for a part's own row, "equation <row>" otherwise.
+    std::string describeRow(size_t row);
 
     // Phase runs: each makes a fresh phase solver, initialises it, stores it, gives it this
     // driver and runs it. The position solves of the assembly and of the time runs then make sure

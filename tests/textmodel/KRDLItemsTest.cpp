@@ -29,6 +29,7 @@
 #include "numerics/CREATE.h"
 #include "numerics/EulerAngles.h"
 #include "numerics/EulerParameters.h"
+#include "numerics/Exceptions.h"
 #include "textmodel/ExternalSystem.h"
 
 namespace Qor::testing {
@@ -535,6 +536,108 @@ TEST(KRDLItems, AJointWhoseEquationsVanishStopsTheRunNamingItAndWhy) {
         EXPECT_LE(searches, 1u);
         EXPECT_EQ(p.part->xs->size(), 1u);
     }
+}
+
+// A run that a phase solve ends keeps the error's own text as its message; its report adds the
+// solver's explanation from the log, the time, the phase and the cause: the drive expression that
+// is not finite there, or the joint whose equation the last iteration left furthest from zero.
+// An error that passes to the caller (a singular matrix) is reported the same way.
+TEST(KRDLItems, ARunEndedInAPhaseSolveReportsTheTimeThePhaseAndTheCause) {
+    struct Case {
+        const char* label;
+        std::function<std::shared_ptr<KRDLAssembly>()> make;
+        // The error's text: the stop's message, or what() of the error that passes.
+        const char* message;
+        // The whole report, or its start and end around "..." (an iteration's residual).
+        std::string report;
+        bool passes;
+    };
+    auto drivenPendulum = [](const char* drive) {
+        return [drive] {
+            Pendulum p(0, 0, 1.0, 9.81, 1.0, 1.0, 0.1);
+            p.motion->setRotationZ(drive);
+            return p.assembly;
+        };
+    };
+    const std::string noConvergence = "iterNo > iterMax: No convergence after 0 iterations. ";
+    const std::string incompatible = "A geometrically incompatible system has been specified. Or the system "
+                                     "parts are distributed too far apart from the assembled positions. ";
+    const Case cases[] = {
+        {"a drive whose rate turns infinite", drivenPendulum("(0.5-time)^0.5"), "iterNo > iterMax",
+         noConvergence +
+             "A force function of joint reactions can cause this problem if the function returns large "
+             "values. At time 0.5, in the kinematic acceleration solve: RotationZ \"(0.5-time)^0.5\" of "
+             "/Assembly1/Motion1 has a first time derivative of -inf.",
+         false},
+        {"a drive with a pole", drivenPendulum("1/(time-0.5)"), "iterNo > iterMax",
+         noConvergence + incompatible +
+             "At time 0.5, in the kinematic position solve: RotationZ \"1/(time-0.5)\" of /Assembly1/Motion1 "
+             "has the value inf.",
+         false},
+        {"a slider-crank that locks up",
+         [] {
+             SliderCrank sc(0.2, 1.0, 2.0, 0.25, 0.99);
+             return sc.assembly;
+         },
+         "iterNo > iterMax",
+         "iterNo > iterMax: No convergence after 26 iterations. " + incompatible +
+             "At time 1.25, in the kinematic position solve: the largest residual of the last iteration, "
+             "..., is that of RevoluteJoint /Assembly1/CrankPin AtPointConstraintIJY.",
+         false},
+        {"a massless part that nothing drives",
+         [] {
+             Pendulum p(0, 0, 1.0, 9.81, 0.0, 1.0, 0.1);
+             p.assembly->motions->clear();
+             p.part->principalMassMarker->setMomentOfInertias(0.0, 0.0, 0.0);
+             return p.assembly;
+         },
+         "AccAccNewtonRaphson",
+         "AccAccNewtonRaphson: Some parts with zero masses or moment of inertias have infinite accelerations. "
+         "Add masses and inertias to or properly constrain those parts. At time 0, in the initial acceleration "
+         "solve.",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto assembly = c.make();
+        std::string passed;
+        std::string log = capturedLog([&] {
+            try {
+                assembly->runKINEMATIC();
+            } catch (const SingularMatrixError& e) {
+                passed = e.what();
+            }
+        });
+        EXPECT_EQ(assembly->lastRunFailed(), c.passes);
+        EXPECT_EQ(assembly->lastRunStopped(), !c.passes);
+        EXPECT_EQ(c.passes ? passed : assembly->lastRunMessage(), c.message);
+        const std::string& report = assembly->lastRunReport();
+        if (size_t gap = c.report.find("..."); gap != std::string::npos) {
+            const std::string start = c.report.substr(0, gap), end = c.report.substr(gap + 3);
+            EXPECT_EQ(report.rfind(start, 0), 0u) << report;
+            ASSERT_GE(report.size(), start.size() + end.size()) << report;
+            EXPECT_EQ(report.substr(report.size() - end.size()), end) << report;
+        } else {
+            EXPECT_EQ(report, c.report);
+        }
+        // The stop's report is the last line of the log.
+        if (!c.passes) {
+            EXPECT_NE(log.find("Qor: " + report + "\n"), std::string::npos);
+        }
+    }
+    // A stop outside the phase solves says no more than its message.
+    Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.1, 0.1);
+    auto gear = KRDLGearJoint::With();
+    gear->setName("Z1");
+    gear->setMarkerI("/Assembly1/Part1/Marker1");
+    gear->setMarkerJ("/Assembly1/Marker1");
+    p.assembly->addJoint(gear);
+    capturedLog([&] { p.assembly->runKINEMATIC(); });
+    EXPECT_EQ(p.assembly->lastRunReport(), "Gear radius is zero.");
+    // A run that ends normally has no report.
+    Pendulum fine(0, 0, 1.0, 9.81, 1.0, 0.1, 0.1);
+    capturedLog([&] { fine.assembly->runKINEMATIC(); });
+    EXPECT_EQ(fine.assembly->lastRunReport(), "");
 }
 
 TEST(KRDLItems, ZeroGearAndPinionRadiiStopTheRunWithTheSolversMessage) {
