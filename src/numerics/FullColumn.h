@@ -19,6 +19,11 @@ template <typename T> class FullColumn : public FullVector<T> {
 public:
     using FullVector<T>::FullVector;
 
+    // A new column (x, y, z).
+    static std::shared_ptr<FullColumn<T>> xyz(T x, T y, T z) {
+        return std::make_shared<FullColumn<T>>(std::initializer_list<T>{x, y, z});
+    }
+
     void printOn(std::ostream& s) const override { this->printElements(s, "FullCol{"); }
 
     // New column of self's length: self[i] + c[i].

@@ -34,14 +34,11 @@ namespace Qor {
 namespace {
 
 using ColPtr = std::shared_ptr<FullColumn<double>>;
+using Column = FullColumn<double>;
 using MatPtr = std::shared_ptr<FullMatrix<double>>;
 
-ColPtr column3(double x, double y, double z) {
-    return std::make_shared<FullColumn<double>>(std::initializer_list<double>{x, y, z});
-}
-
 ColPtr zero3() {
-    return column3(0.0, 0.0, 0.0);
+    return Column::xyz(0.0, 0.0, 0.0);
 }
 
 MatPtr identity3() {
@@ -163,13 +160,13 @@ void CADSystem::runBrisalSinglePendulum() {
     std::cout << "crankPart1->name " << crankPart1->getName() << std::endl;
     crankPart1->m = 1.0;
     crankPart1->aJ = boxMoments(1.0, 0.8, 0.1, 0.1);
-    crankPart1->setqX(column3(0.4, 0.0, -0.05));
+    crankPart1->setqX(Column::xyz(0.4, 0.0, -0.05));
     crankPart1->setaAap(identity3());
     crankPart1->setqXdot(zero3());
     crankPart1->setomeOpO(zero3());
     system->addPart(crankPart1);
-    addMarker(crankPart1, "/Assembly1/Part1/Marker1", column3(-0.4, 0.0, 0.05), identity3());
-    addMarker(crankPart1, "/Assembly1/Part1/Marker2", column3(0.4, 0.0, 0.05), identity3());
+    addMarker(crankPart1, "/Assembly1/Part1/Marker1", Column::xyz(-0.4, 0.0, 0.05), identity3());
+    addMarker(crankPart1, "/Assembly1/Part1/Marker2", Column::xyz(0.4, 0.0, 0.05), identity3());
 
     auto revJoint1 = CREATE<RevoluteJoint>::With("/Assembly1/Joint1");
     std::cout << "revJoint1->name " << revJoint1->getName() << std::endl;
@@ -222,13 +219,13 @@ void CADSystem::runBrisalDoublePendulum() {
     std::cout << "part1->name " << part1->getName() << std::endl;
     part1->m = 2.0;
     part1->aJ = boxMoments(2.0, l1, 0.05, 0.05);
-    part1->setqX(column3(0.5 * l1 * std::cos(angle1), 0.5 * l1 * std::sin(angle1), 0.0));
+    part1->setqX(Column::xyz(0.5 * l1 * std::cos(angle1), 0.5 * l1 * std::sin(angle1), 0.0));
     part1->setaAap(FullMatrix<double>::rotatez(angle1));
     part1->setqXdot(zero3());
     part1->setomeOpO(zero3());
     system->addPart(part1);
-    addMarker(part1, "/Assembly1/Part1/Marker1", column3(-0.5 * l1, 0.0, 0.0), identity3());
-    addMarker(part1, "/Assembly1/Part1/Marker2", column3(0.5 * l1, 0.0, 0.0), identity3());
+    addMarker(part1, "/Assembly1/Part1/Marker1", Column::xyz(-0.5 * l1, 0.0, 0.0), identity3());
+    addMarker(part1, "/Assembly1/Part1/Marker2", Column::xyz(0.5 * l1, 0.0, 0.0), identity3());
 
     // Part2: its orientation is the rotation by angle2 about z, given as Euler parameters.
     auto part2 = CREATE<Part>::With("/Assembly1/Part2");
@@ -236,15 +233,16 @@ void CADSystem::runBrisalDoublePendulum() {
     part2->m = 1.2;
     part2->aJ = boxMoments(1.2, l2, 0.05, 0.05);
     double elbowX = l1 * std::cos(angle1), elbowY = l1 * std::sin(angle1);
-    part2->setqX(column3(elbowX + 0.5 * l2 * std::cos(angle2), elbowY + 0.5 * l2 * std::sin(angle2), 0.0));
-    auto qE2 = std::make_shared<EulerParameters<double>>(column3(0.0, 0.0, 1.0), angle2);
+    part2->setqX(
+        Column::xyz(elbowX + 0.5 * l2 * std::cos(angle2), elbowY + 0.5 * l2 * std::sin(angle2), 0.0));
+    auto qE2 = std::make_shared<EulerParameters<double>>(Column::xyz(0.0, 0.0, 1.0), angle2);
     qE2->calcABC();
     part2->setaAap(qE2->aA);
     part2->setqXdot(zero3());
     part2->setomeOpO(zero3());
     system->addPart(part2);
-    addMarker(part2, "/Assembly1/Part2/Marker1", column3(-0.5 * l2, 0.0, 0.0), identity3());
-    addMarker(part2, "/Assembly1/Part2/Marker2", column3(0.5 * l2, 0.0, 0.0), identity3());
+    addMarker(part2, "/Assembly1/Part2/Marker1", Column::xyz(-0.5 * l2, 0.0, 0.0), identity3());
+    addMarker(part2, "/Assembly1/Part2/Marker2", Column::xyz(0.5 * l2, 0.0, 0.0), identity3());
 
     auto revJoint1 = CREATE<RevoluteJoint>::With("/Assembly1/Joint1");
     std::cout << "revJoint1->name " << revJoint1->getName() << std::endl;
@@ -313,21 +311,21 @@ void CADSystem::buildPiston(const PistonLayout& layout) {
     auto crank = CREATE<Part>::With("/Assembly1/Crank");
     crank->m = 0.5;
     crank->aJ = boxMoments(0.5, r, 0.2 * r, 0.2 * r);
-    place(crank, column3(0.5 * r * c, 0.5 * r * s, 0.0), th0);
-    addMarker(crank, "/Assembly1/Crank/Bearing", column3(-0.5 * r, 0.0, 0.0), identity3());
-    addMarker(crank, "/Assembly1/Crank/CrankPin", column3(0.5 * r, 0.0, 0.0), identity3());
+    place(crank, Column::xyz(0.5 * r * c, 0.5 * r * s, 0.0), th0);
+    addMarker(crank, "/Assembly1/Crank/Bearing", Column::xyz(-0.5 * r, 0.0, 0.0), identity3());
+    addMarker(crank, "/Assembly1/Crank/CrankPin", Column::xyz(0.5 * r, 0.0, 0.0), identity3());
 
     auto rod = CREATE<Part>::With("/Assembly1/Rod");
     rod->m = 0.8;
     rod->aJ = boxMoments(0.8, l, 0.1 * l, 0.1 * l);
-    place(rod, column3(0.5 * (r * c + x), 0.5 * r * s, 0.0), beta);
-    addMarker(rod, "/Assembly1/Rod/BigEnd", column3(-0.5 * l, 0.0, 0.0), identity3());
-    addMarker(rod, "/Assembly1/Rod/SmallEnd", column3(0.5 * l, 0.0, 0.0), identity3());
+    place(rod, Column::xyz(0.5 * (r * c + x), 0.5 * r * s, 0.0), beta);
+    addMarker(rod, "/Assembly1/Rod/BigEnd", Column::xyz(-0.5 * l, 0.0, 0.0), identity3());
+    addMarker(rod, "/Assembly1/Rod/SmallEnd", Column::xyz(0.5 * l, 0.0, 0.0), identity3());
 
     auto piston = CREATE<Part>::With("/Assembly1/Piston");
     piston->m = 1.0;
     piston->aJ = boxMoments(1.0, 0.5 * r, r, r);
-    place(piston, column3(x, 0.0, 0.0), 0.0);
+    place(piston, Column::xyz(x, 0.0, 0.0), 0.0);
     addMarker(piston, "/Assembly1/Piston/WristPin", zero3(), identity3());
     addMarker(piston, "/Assembly1/Piston/Slide", zero3(), alongX);
 

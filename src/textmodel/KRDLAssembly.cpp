@@ -1,8 +1,6 @@
 #include "textmodel/KRDLAssembly.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <locale>
@@ -22,6 +20,7 @@
 #include "textmodel/KRDLLineReader.h"
 #include "textmodel/KRDLMotion.h"
 #include "textmodel/KRDLSettings.h"
+#include "textmodel/OutputFile.h"
 
 namespace Qor {
 
@@ -121,46 +120,10 @@ void KRDLAssembly::readWriteFile(const std::string& path) {
 
 void KRDLAssembly::writeFileAtomically(const std::string& path,
                                        const std::function<void(std::ostream&)>& write) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    // A name beside the target, so that the rename stays on one file system and replaces the
-    // target in one step.
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path temporary = target;
-    temporary += ".tmp" + std::to_string(stamp);
-    auto fail = [&](const std::string& why) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw std::runtime_error("Cannot write " + path + ": " + why);
-    };
-    {
-        std::ofstream os(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!os) {
-            fail("the file cannot be opened for writing");
-        }
-        os.imbue(std::locale::classic());
-        try {
-            write(os);
-        } catch (...) {
-            os.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw;
-        }
-        os.flush();
-        if (!os) {
-            fail("writing failed");
-        }
-        os.close();
-        if (!os) {
-            fail("closing failed");
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fail(ec.message());
-    }
+    // A failure inside write leaves the target as it was: the file is dropped uncommitted.
+    OutputFile file(path);
+    write(file.stream());
+    file.commit();
 }
 
 void KRDLAssembly::outputFile(const std::string& path) {
@@ -187,6 +150,8 @@ void KRDLAssembly::alignTimesWithSeries() {
 }
 
 void KRDLAssembly::runKINEMATIC() {
+    if (!simulationParameters)
+        throw std::invalid_argument("KRDLAssembly::runKINEMATIC needs simulation parameters.");
     runStopped = false;
     runFailed = false;
     runMessage.clear();
@@ -240,14 +205,7 @@ void KRDLAssembly::noteSolverLine(const std::string& line) {
 }
 
 void KRDLAssembly::solve() {
-    auto parameters = KRDLSimulationParameters::With();
-    parameters->settstart(0.0);
-    parameters->settend(0.0);
-    parameters->sethmin(1.0e-9);
-    parameters->sethmax(1.0);
-    parameters->sethout(0.04);
-    parameters->seterrorTol(1.0e-6);
-    setSimulationParameters(parameters);
+    setSimulationParameters(KRDLSimulationParameters::initialConditionsOnly());
     runKINEMATIC();
 }
 
@@ -394,6 +352,10 @@ std::shared_ptr<KRDLSpatialContainer> KRDLAssembly::spatialContainerAt(std::shar
 
 size_t KRDLAssembly::numberOfFrames() const {
     return times->size();
+}
+
+size_t KRDLAssembly::seriesValuesPerOutput() const {
+    return 1 + 18 * (1 + parts->size()) + 6 * (joints->size() + motions->size());
 }
 
 } // namespace Qor

@@ -20,20 +20,15 @@
 #include <string>
 #include <vector>
 
+// The items an assembly holds, complete, so that a host reads their series with this header alone.
+#include "numerics/FullRow.h"
+#include "textmodel/KRDLItemIJ.h"
+#include "textmodel/KRDLLimit.h"
+#include "textmodel/KRDLMotion.h"
+#include "textmodel/KRDLSettings.h"
 #include "textmodel/KRDLSpatialItem.h"
 
 namespace Qor {
-
-class KRDLItemIJ;
-class KRDLConstraintSet;
-class KRDLJoint;
-class KRDLMotion;
-class KRDLLimit;
-class KRDLForceTorque;
-class KRDLConstantGravity;
-class KRDLSimulationParameters;
-class KRDLAnimationParameters;
-class KRDLTime;
 
 class KRDLAssembly : public KRDLSpatialContainer {
 public:
@@ -80,9 +75,10 @@ public:
     static std::shared_ptr<KRDLAssembly> assemblyFromFile(const std::string& path);
     // Read, run, write "assembly.krdl" in the working directory and run that file.
     static void readWriteFile(const std::string& path);
-    // Writes the model (and its series) with 17 significant digits. The file is written beside the
-    // target under a temporary name and renamed over it once complete; std::runtime_error naming
-    // the path when it cannot be written.
+    // Writes the model (and its series) with 17 significant digits, as an OutputFile: a link is
+    // followed, a regular file is replaced whole once the new one is complete, anything else (a
+    // device, a FIFO) is written in place; std::runtime_error naming the path when it cannot be
+    // written.
     void outputFile(const std::string& path);
 
     // ---- Runs ----
@@ -159,6 +155,10 @@ public:
                                                                     const std::string& fullName);
     std::shared_ptr<KRDLTime> geoTime() const { return time; }
     size_t numberOfFrames() const;
+    // The values one output adds to the series: the time, 18 for the assembly and for each part
+    // (position, Bryant angles, velocity, angular velocity and their derivatives), 6 for each
+    // joint and motion (force and torque).
+    size_t seriesValuesPerOutput() const;
     std::shared_ptr<Units> getUnits() const { return units; }
     std::shared_ptr<System> getSystem() const { return system; }
 
@@ -259,8 +259,8 @@ private:
     // The series and the output times in step: a run that starts without results starts without
     // output times.
     void alignTimesWithSeries();
-    // Writes through a temporary file beside path, renamed over it once complete; raises
-    // std::runtime_error naming the path when the file cannot be written.
+    // Writes path as an OutputFile (textmodel/OutputFile.h); raises std::runtime_error naming the
+    // path when the file cannot be written.
     static void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
 
     // The text of the dragging log written so far; rewritten whole on every append.

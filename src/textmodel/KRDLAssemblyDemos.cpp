@@ -23,26 +23,11 @@ namespace Qor {
 namespace {
 
 using ColPtr = std::shared_ptr<FullColumn<double>>;
+using Column = FullColumn<double>;
 using MatPtr = std::shared_ptr<FullMatrix<double>>;
-
-ColPtr column3(double x, double y, double z) {
-    return std::make_shared<FullColumn<double>>(std::initializer_list<double>{x, y, z});
-}
 
 MatPtr identity3() {
     return FullMatrix<double>::identitysptr(3);
-}
-
-// Only the initial conditions: start and end time are equal.
-void setInitialConditionsOnly(KRDLAssembly& assembly) {
-    auto parameters = KRDLSimulationParameters::With();
-    parameters->settstart(0.0);
-    parameters->settend(0.0);
-    parameters->sethmin(1.0e-9);
-    parameters->sethmax(1.0);
-    parameters->sethout(0.04);
-    parameters->seterrorTol(1.0e-6);
-    assembly.setSimulationParameters(parameters);
 }
 
 std::shared_ptr<KRDLMarker> newMarker(const std::string& name) {
@@ -106,41 +91,41 @@ std::shared_ptr<KRDLAssembly> singlePendulum() {
     auto assembly = KRDLAssembly::With();
     assembly->setNotes("");
     assembly->setName("Assembly1");
-    assembly->setPosition3D(column3(0.0, 0.0, 0.0));
+    assembly->setPosition3D(Column::xyz(0.0, 0.0, 0.0));
     assembly->setRotationMatrix(identity3());
-    assembly->setVelocity3D(column3(0.0, 0.0, 0.0));
-    assembly->setOmega3D(column3(0.0, 0.0, 0.0));
+    assembly->setVelocity3D(Column::xyz(0.0, 0.0, 0.0));
+    assembly->setOmega3D(Column::xyz(0.0, 0.0, 0.0));
 
     auto groundMass = KRDLPrincipalMassMarker::With();
     groundMass->setMass(0.0);
     groundMass->setDensity(0.0);
     groundMass->setMomentOfInertias(
         std::make_shared<DiagonalMatrix<double>>(std::initializer_list<double>{0.0, 0.0, 0.0}));
-    groundMass->setPosition3D(column3(0.0, 0.0, 0.0));
+    groundMass->setPosition3D(Column::xyz(0.0, 0.0, 0.0));
     groundMass->setRotationMatrix(identity3());
     assembly->setPrincipalMassMarker(groundMass);
 
     auto groundMarker = newMarker("Marker1");
-    groundMarker->setPosition3D(column3(0.0, 0.0, 0.0));
+    groundMarker->setPosition3D(Column::xyz(0.0, 0.0, 0.0));
     groundMarker->setRotationMatrix(identity3());
     assembly->addMarker(groundMarker);
 
     auto part = KRDLPart::With();
     part->setName("Part1");
-    part->setPosition3D(column3(-0.1, -0.1, -0.1));
+    part->setPosition3D(Column::xyz(-0.1, -0.1, -0.1));
     part->setRotationMatrix(identity3());
-    part->setVelocity3D(column3(0.0, 0.0, 0.0));
-    part->setOmega3D(column3(0.0, 0.0, 0.0));
+    part->setVelocity3D(Column::xyz(0.0, 0.0, 0.0));
+    part->setOmega3D(Column::xyz(0.0, 0.0, 0.0));
     auto partMass = KRDLPrincipalMassMarker::With();
     partMass->setMass(kPartMass);
     partMass->setDensity(kPartDensity);
     partMass->setMomentOfInertias(std::make_shared<DiagonalMatrix<double>>(
         std::initializer_list<double>{kMoments[0], kMoments[1], kMoments[2]}));
-    partMass->setPosition3D(column3(kMassMarkerAt[0], kMassMarkerAt[1], kMassMarkerAt[2]));
+    partMass->setPosition3D(Column::xyz(kMassMarkerAt[0], kMassMarkerAt[1], kMassMarkerAt[2]));
     partMass->setRotationMatrix(identity3());
     part->setPrincipalMassMarker(partMass);
     auto partMarker = newMarker("Marker1");
-    partMarker->setPosition3D(column3(0.1, 0.1, 0.1));
+    partMarker->setPosition3D(Column::xyz(0.1, 0.1, 0.1));
     partMarker->setRotationMatrix(identity3());
     part->addMarker(partMarker);
     assembly->addPart(part);
@@ -148,9 +133,9 @@ std::shared_ptr<KRDLAssembly> singlePendulum() {
     addRevoluteJointAndMotion(*assembly);
 
     auto gravity = KRDLConstantGravity::With();
-    gravity->setg(column3(0.0, 0.0, 0.0));
+    gravity->setg(Column::xyz(0.0, 0.0, 0.0));
     assembly->setConstantGravity(gravity);
-    setInitialConditionsOnly(*assembly);
+    assembly->setSimulationParameters(KRDLSimulationParameters::initialConditionsOnly());
     return assembly;
 }
 
@@ -200,7 +185,7 @@ std::shared_ptr<KRDLAssembly> singlePendulumSimplified() {
     auto gravity = KRDLConstantGravity::With();
     gravity->setg(0.0, 0.0, 0.0);
     assembly->setConstantGravity(gravity);
-    setInitialConditionsOnly(*assembly);
+    assembly->setSimulationParameters(KRDLSimulationParameters::initialConditionsOnly());
     return assembly;
 }
 
@@ -225,7 +210,7 @@ std::shared_ptr<KRDLAssembly> singlePendulumSuperSimplified() {
     joint->setMarkerJ("/Assembly1/Part1/Marker1");
     assembly->addJoint(joint);
 
-    setInitialConditionsOnly(*assembly);
+    assembly->setSimulationParameters(KRDLSimulationParameters::initialConditionsOnly());
     return assembly;
 }
 
@@ -266,7 +251,7 @@ std::shared_ptr<KRDLAssembly> singlePendulumSuperSimplified2() {
     joint2->setMarkerJ("/BrisalAssembly/part2/marker2");
     assembly->addJoint(joint2);
 
-    setInitialConditionsOnly(*assembly);
+    assembly->setSimulationParameters(KRDLSimulationParameters::initialConditionsOnly());
     return assembly;
 }
 
@@ -309,7 +294,7 @@ std::shared_ptr<KRDLAssembly> dragCrankSlider(bool limitsFromJoints) {
         throw std::out_of_range("invalid vector subscript");
     }
     auto part = assembly->parts->front();
-    dragTwice(*assembly, part, column3(0.1, 0.2, 0.3), column3(0.3, 0.2, 0.1));
+    dragTwice(*assembly, part, Column::xyz(0.1, 0.2, 0.3), Column::xyz(0.3, 0.2, 0.1));
     return assembly;
 }
 
@@ -321,7 +306,7 @@ std::shared_ptr<KRDLAssembly> dragRackPinion() {
         throw std::invalid_argument(std::string("No part named ") + kRackName + " in " + kRackPinionFile +
                                     ".");
     }
-    dragTwice(*assembly, part, column3(0.5, 0.0, 0.0), column3(0.5, 0.0, 0.0));
+    dragTwice(*assembly, part, Column::xyz(0.5, 0.0, 0.0), Column::xyz(0.5, 0.0, 0.0));
     return assembly;
 }
 

@@ -104,6 +104,10 @@ void KRDLAssembly::restorePosRot() {
 
 void KRDLAssembly::runDragStep(std::shared_ptr<PartList> dragParts) {
     // A drag step never raises: what cannot be done is logged and the model stays as it was.
+    if (!dragParts) {
+        logString("Qor: drag step ignored: no list of parts");
+        return;
+    }
     if (!dragReady || !system) {
         logString("Qor: drag step ignored: runPreDrag has not assembled the model");
         return;
@@ -180,6 +184,8 @@ void KRDLAssembly::runDraggingLog(const std::string& path) {
     // The whole log is read first; when it is the log this assembly would write, it is not
     // written while it is replayed.
     KRDLLines lines = KRDLLines::fromFile(path);
+    if (lines.empty() || krdlTrim(lines.frontText("")) != "runPreDrag")
+        throw std::invalid_argument(path + ": not a dragging log (its first line is not \"runPreDrag\")");
     std::error_code ec;
     replayingDraggingLog = debug && std::filesystem::equivalent(path, "dragging.log", ec);
     struct Reset {
@@ -195,9 +201,7 @@ void KRDLAssembly::runDraggingLog(const std::string& path) {
         return std::make_shared<FullColumn<double>>(values);
     };
     runPreDrag();
-    if (frontContains("runPreDrag")) {
-        lines.popOffTop("runPreDrag");
-    }
+    lines.popOffTop("runPreDrag");
     while (frontContains("runDragStep")) {
         lines.popOffTop("runDragStep");
         auto dragParts = std::make_shared<PartList>();
@@ -214,7 +218,7 @@ void KRDLAssembly::runDraggingLog(const std::string& path) {
             }
             auto part = partAt("/" + name + "/" + partName);
             if (!part) {
-                logString("Qor: " + lines.where(nameLine) + "no part " + partName + "; its block is skipped");
+                logString("Qor: " + lines.where(nameLine) + "no part " + krdlQuoted(partName) + "; its block is skipped");
                 continue;
             }
             part->setPosition3D(position);

@@ -94,7 +94,7 @@ const std::vector<std::pair<std::string, Factory<KRDLLimit>>>& limitKinds() {
 template <typename Base>
 Factory<Base> kindAtFront(const KRDLLines& lines,
                           const std::vector<std::pair<std::string, Factory<Base>>>& kinds) {
-    const std::string& text = lines.frontText("");
+    const std::string_view text = lines.frontText("");
     for (const auto& [word, factory] : kinds) {
         if (text.size() == word.size() + 3 && text.compare(0, 3, "\t\t\t") == 0 &&
             text.compare(3, std::string::npos, word) == 0)
@@ -140,11 +140,11 @@ void readEmptySection(KRDLLines& lines, std::size_t level, const char* section) 
 }
 
 // The first word of a series header and the full name after it (leading white space removed).
-std::pair<std::string, std::string> headerOf(const std::string& text) {
+std::pair<std::string, std::string> headerOf(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] != '\t' && text[i] != ' ')
         ++i;
-    return {text.substr(0, i), krdlLeftTrim(std::string_view(text).substr(i))};
+    return {std::string(text.substr(0, i)), krdlLeftTrim(text.substr(i))};
 }
 
 // The item of a series block: the first item of that full name whose series this file has not
@@ -298,6 +298,8 @@ void KRDLAssembly::readConstantGravity(KRDLLines& lines) {
 void KRDLAssembly::readSimulationParameters(KRDLLines& lines) {
     lines.popKeyword(1, "SimulationParameters");
     auto parameters = KRDLSimulationParameters::With();
+    // Owned from the start, so that the settings are checked against the model read so far.
+    parameters->owner = this;
     parameters->parseKRDL(lines);
     simulationParameters = parameters;
     parameters->owner = this;

@@ -20,6 +20,7 @@
 #include "textmodel/KRDLAssembly.h"
 #include "textmodel/KRDLItemIJ.h"
 #include "textmodel/KRDLLimit.h"
+#include "textmodel/KRDLLineReader.h"
 #include "textmodel/KRDLMotion.h"
 #include "textmodel/KRDLSettings.h"
 
@@ -155,12 +156,12 @@ void KRDLAssembly::checkConnectorNames() const {
     }
     auto checkMarker = [&](KRDLItemIJ& item, const std::string& markerName) {
         if (markers->find(markerName) == markers->end()) {
-            throw std::out_of_range(item.fullName("") + ": no marker " + markerName);
+            throw std::out_of_range(item.fullName("") + ": no marker " + krdlQuoted(markerName));
         }
     };
     auto checkJoint = [&](KRDLItemIJ& item, const std::string& jointName) {
         if (!jointName.empty() && jointNames.count(jointName) == 0) {
-            throw std::out_of_range(item.fullName("") + ": no joint " + jointName);
+            throw std::out_of_range(item.fullName("") + ": no joint " + krdlQuoted(jointName));
         }
     };
     for (const auto& motion : *motions) {
@@ -189,6 +190,8 @@ void KRDLAssembly::checkConnectorNames() const {
 void KRDLAssembly::preQorrun(std::shared_ptr<System> sys) {
     // Every name a connector uses, and every setting, is checked before anything uses it.
     checkConnectorNames();
+    if (!simulationParameters)
+        throw std::invalid_argument("KRDLAssembly::preQorrun needs simulation parameters.");
     auto invalid = simulationParameters->invalidSetting();
     if (!invalid.first.empty()) {
         throw std::invalid_argument(invalid.second);

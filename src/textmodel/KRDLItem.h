@@ -28,11 +28,10 @@
 #include <vector>
 
 #include "model/AnalysisType.h"
+#include "numerics/FullRow.h"
 
 namespace Qor {
 
-template <typename T> class FullColumn;
-template <typename T> class FullRow;
 class Item;
 class System;
 class Symbolic;

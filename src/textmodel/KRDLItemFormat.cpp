@@ -118,7 +118,7 @@ void KRDLItem::storeOnLevelName(std::ostream& os, int level) {
 // ---- Reading ----
 
 std::string KRDLItem::popOffTop(KRDLLines& lines) {
-    return lines.popOffTop("another line").text;
+    return std::string(lines.popOffTop("another line").text);
 }
 
 std::string KRDLItem::readString(const std::string& line) {

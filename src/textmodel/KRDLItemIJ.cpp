@@ -18,6 +18,7 @@
 #include "numerics/FullColumn.h"
 #include "numerics/FullRow.h"
 #include "textmodel/KRDLAssembly.h"
+#include "textmodel/KRDLLineReader.h"
 #include "textmodel/KRDLSpatialItem.h"
 
 namespace Qor {
@@ -53,7 +54,7 @@ std::shared_ptr<KRDLMarker> KRDLItemIJ::markerNamed(const std::string& markerNam
     KRDLAssembly* assembly = root();
     std::shared_ptr<KRDLMarker> marker = assembly != nullptr ? assembly->markerAt(markerName) : nullptr;
     if (!marker) {
-        throw std::out_of_range(fullName("") + ": no marker " + markerName);
+        throw std::out_of_range(fullName("") + ": no marker " + krdlQuoted(markerName));
     }
     return marker;
 }

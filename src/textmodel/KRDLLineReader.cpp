@@ -1,14 +1,18 @@
 #include "textmodel/KRDLLineReader.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "numerics/Exceptions.h"
 #include "symbolic/Symbolic.h"
@@ -20,10 +24,6 @@ namespace {
 
 bool isBlankChar(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string quoted(std::string_view text) {
-    return krdlQuoted(text);
 }
 
 std::string numbersWord(std::size_t n) {
@@ -116,17 +116,17 @@ std::vector<std::string_view> krdlTokens(std::string_view text) {
 void krdlCheckName(std::string_view name, std::string_view whose) {
     for (char c : name) {
         if (c == '\t' || c == '\n' || c == '\r')
-            throw std::invalid_argument(std::string(whose) + " name " + quoted(name) +
+            throw std::invalid_argument(std::string(whose) + " name " + krdlQuoted(name) +
                                         " contains a tab or a line end, which a .krdl file cannot hold");
     }
     if (!name.empty() && isBlankChar(name.front()))
-        throw std::invalid_argument(std::string(whose) + " name " + quoted(name) +
+        throw std::invalid_argument(std::string(whose) + " name " + krdlQuoted(name) +
                                     " begins with white space, which a .krdl file cannot hold");
 }
 
 void krdlCheckText(std::string_view text, std::string_view what) {
     if (text.find_first_of("\r\n") != std::string_view::npos)
-        throw std::invalid_argument(std::string(what) + " " + quoted(text) +
+        throw std::invalid_argument(std::string(what) + " " + krdlQuoted(text) +
                                     " contains a line end, which a .krdl file cannot hold");
 }
 
@@ -169,37 +169,104 @@ void krdlStoreSeriesRow(std::ostream& os, std::string_view label, const std::vec
 
 // ---- KRDLLines ----
 
-KRDLLines::KRDLLines(std::string fileName, std::vector<KRDLLine> lines, std::size_t endNumber)
-    : fileName_(std::move(fileName)), lines_(std::move(lines)), endNumber_(endNumber) {}
+KRDLFormatStop::KRDLFormatStop(std::string detail)
+    : std::runtime_error("To be implemented."), SimulationStoppingError("To be implemented."),
+      detail_(std::move(detail)) {}
 
-KRDLLines KRDLLines::fromBytes(std::string_view bytes, std::string fileName) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    std::vector<KRDLLine> lines;
-    std::size_t number = 1;
-    std::size_t b = 0;
-    while (b < bytes.size()) {
-        std::size_t e = bytes.find('\n', b);
-        const bool ended = e != std::string_view::npos;
-        if (!ended)
-            e = bytes.size();
-        std::string_view text = bytes.substr(b, e - b);
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        lines.push_back(KRDLLine{std::string(text), number++});
-        b = ended ? e + 1 : e;
-    }
-    return KRDLLines(std::move(fileName), std::move(lines), number);
+namespace {
+
+[[noreturn]] void failTooLarge(const std::string& fileName, const std::string& size, std::size_t maxBytes) {
+    throw std::invalid_argument(fileName + ": the input holds " + size + " bytes, more than the " +
+                                std::to_string(maxBytes) + " that a model file may hold");
 }
 
-KRDLLines KRDLLines::fromFile(const std::string& path) {
+} // namespace
+
+KRDLLines::KRDLLines(std::string fileName, std::shared_ptr<const Text> text, std::size_t firstNumber)
+    : fileName_(std::move(fileName)), text_(std::move(text)), next_(0), end_(text_->starts.size() - 1),
+      firstNumber_(firstNumber), endNumber_(firstNumber + end_) {}
+
+KRDLLines::KRDLLines(std::string fileName, const std::vector<KRDLLine>& lines, std::size_t endNumber)
+    : fileName_(std::move(fileName)) {
+    auto text = std::make_shared<Text>();
+    for (const auto& given : lines) {
+        assert(given.number == (lines.empty() ? 0 : lines.front().number) + text->starts.size());
+        text->starts.push_back(static_cast<std::uint32_t>(text->bytes.size()));
+        text->bytes += given.text;
+        text->bytes += '\n';
+    }
+    text->starts.push_back(static_cast<std::uint32_t>(text->bytes.size()));
+    firstNumber_ = lines.empty() ? endNumber : lines.front().number;
+    end_ = lines.size();
+    endNumber_ = endNumber;
+    text_ = std::move(text);
+}
+
+KRDLLines KRDLLines::fromBytes(std::string_view bytes, std::string fileName, std::size_t maxBytes) {
+    // Offsets are 32 bits: a limit above what they reach is cut to it.
+    maxBytes = std::min<std::size_t>(maxBytes, maxFileBytes);
+    if (bytes.size() > maxBytes)
+        failTooLarge(fileName, std::to_string(bytes.size()), maxBytes);
+    return split(std::string(bytes), std::move(fileName));
+}
+
+KRDLLines KRDLLines::split(std::string bytes, std::string fileName) {
+    auto text = std::make_shared<Text>();
+    if (bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.erase(0, 3);
+    text->bytes = std::move(bytes);
+    const std::string_view all = text->bytes;
+    // Counted first, so that the offsets take exactly what they need.
+    text->starts.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 2);
+    std::size_t b = 0;
+    while (b < all.size()) {
+        text->starts.push_back(static_cast<std::uint32_t>(b));
+        const std::size_t e = all.find('\n', b);
+        b = e == std::string_view::npos ? all.size() + 1 : e + 1;
+    }
+    // The start of the line after the last one; without a last line end, one past the bytes, so
+    // that the last line still ends one byte before it.
+    text->starts.push_back(static_cast<std::uint32_t>(b));
+    return KRDLLines(std::move(fileName), std::move(text), 1);
+}
+
+KRDLLines KRDLLines::fromFile(const std::string& path, std::size_t maxBytes) {
+    namespace fs = std::filesystem;
+    maxBytes = std::min<std::size_t>(maxBytes, maxFileBytes);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status))
+        throw std::invalid_argument("File not found.");
+    // Regular files, pipes and sockets (standard input among them) are read; a directory or a
+    // device is never a model, and a device such as /dev/zero would never end.
+    if (fs::is_directory(status))
+        throw std::invalid_argument(path + ": is a directory, not a model file");
+    if (fs::is_character_file(status) || fs::is_block_file(status))
+        throw std::invalid_argument(path + ": is a device, not a model file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::invalid_argument("File not found.");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (fs::is_regular_file(status)) {
+        const auto size = fs::file_size(path, ec);
+        if (!ec && size > maxBytes)
+            failTooLarge(path, std::to_string(size), maxBytes);
+        if (!ec)
+            bytes.reserve(static_cast<std::size_t>(size));
+    }
+    // Read in blocks, never more than one block beyond the limit, whatever the file reports.
+    constexpr std::size_t block = 1 << 16;
+    std::vector<char> buffer(block);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(block));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (bytes.size() + got > maxBytes)
+            failTooLarge(path, "more than " + std::to_string(maxBytes), maxBytes);
+        bytes.append(buffer.data(), got);
+    }
     if (in.bad())
         throw std::invalid_argument(path + ": the file could not be read");
-    return fromBytes(bytes, path);
+    return split(std::move(bytes), path);
 }
 
 bool KRDLLines::popFileHeader() {
@@ -210,20 +277,28 @@ bool KRDLLines::popFileHeader() {
     return true;
 }
 
-const KRDLLine& KRDLLines::front(std::string_view what) const {
-    if (empty())
-        fail("expected " + std::string(what) + ", found the end of the file");
-    return lines_[next_];
+KRDLLine KRDLLines::line(std::size_t i) const {
+    const std::size_t b = text_->starts[i];
+    std::size_t e = text_->starts[i + 1] - 1;
+    if (e > b && text_->bytes[e - 1] == '\r')
+        --e;
+    return KRDLLine{std::string_view(text_->bytes).substr(b, e - b), firstNumber_ + i};
 }
 
-const KRDLLine& KRDLLines::at(std::size_t i) const {
+KRDLLine KRDLLines::front(std::string_view what) const {
+    if (empty())
+        fail("expected " + std::string(what) + ", found the end of the file");
+    return line(next_);
+}
+
+KRDLLine KRDLLines::at(std::size_t i) const {
     assert(i < size());
-    return lines_[next_ + i];
+    return line(next_ + i);
 }
 
 void KRDLLines::advance() {
     assert(!empty());
-    lastPoppedLevel_ = krdlLevelOf(lines_[next_].text);
+    lastPoppedLevel_ = krdlLevelOf(line(next_).text);
     popped_ = true;
     ++next_;
 }
@@ -241,7 +316,7 @@ void KRDLLines::dropFront(std::size_t n) {
 
 KRDLLines::Block::Block(KRDLLines& lines)
     : Block(lines, lines.popped_ ? lines.lastPoppedLevel_ + 1
-                                 : (lines.empty() ? 0 : krdlLevelOf(lines.lines_[lines.next_].text))) {}
+                                 : (lines.empty() ? 0 : krdlLevelOf(lines.line(lines.next_).text))) {}
 
 KRDLLines::Block::Block(KRDLLines& lines, std::size_t keywordLevel)
     : lines_(lines), saved_(lines.keywordLevel_) {
@@ -256,34 +331,39 @@ std::string KRDLLines::popValueText(std::string_view after) {
     const std::size_t level = keywordLevel_ + 1;
     const std::string what =
         "a value line at level " + std::to_string(level) + " after \"" + std::string(after) + "\"";
-    const KRDLLine& line = front(what);
+    const KRDLLine line = front(what);
     if (krdlLevelOf(line.text) < level)
-        fail("expected " + what + ", found " + quoted(line.text));
-    return popOffTop(what).text.substr(level);
+        fail("expected " + what + ", found " + krdlQuoted(line.text));
+    return std::string(popOffTop(what).text.substr(level));
 }
 
 KRDLLines KRDLLines::copyFront(std::size_t n) const {
     assert(n <= size());
-    std::vector<KRDLLine> part(lines_.begin() + static_cast<std::ptrdiff_t>(next_),
-                               lines_.begin() + static_cast<std::ptrdiff_t>(next_ + n));
-    const std::size_t end = n < size() ? lines_[next_ + n].number : endNumber_;
-    return KRDLLines(fileName_, std::move(part), end);
+    // The copy shares the bytes; it sees lines [next_, next_ + n) and has no level history.
+    KRDLLines part;
+    part.fileName_ = fileName_;
+    part.text_ = text_;
+    part.next_ = next_;
+    part.end_ = next_ + n;
+    part.firstNumber_ = firstNumber_;
+    part.endNumber_ = n < size() ? firstNumber_ + next_ + n : endNumber_;
+    return part;
 }
 
-std::size_t KRDLLines::findFirst(const std::function<bool(const std::string&)>& pred) const {
-    for (std::size_t i = next_; i < lines_.size(); ++i)
-        if (pred(lines_[i].text))
+std::size_t KRDLLines::findFirst(const std::function<bool(std::string_view)>& pred) const {
+    for (std::size_t i = next_; i < end_; ++i)
+        if (pred(line(i).text))
             return i - next_;
     return size();
 }
 
 void KRDLLines::dropTrailingBlankLines() {
-    while (!empty() && krdlTrim(lines_.back().text).empty())
-        lines_.pop_back();
+    while (!empty() && krdlTrim(line(end_ - 1).text).empty())
+        --end_;
 }
 
 std::size_t KRDLLines::frontNumber() const {
-    return empty() ? endNumber_ : lines_[next_].number;
+    return empty() ? endNumber_ : firstNumber_ + next_;
 }
 
 std::string KRDLLines::where() const {
@@ -306,21 +386,21 @@ void KRDLLines::failAt(std::size_t lineNumber, std::string_view what) const {
 
 void KRDLLines::popKeyword(std::size_t level, std::string_view keyword) {
     const std::string expected = "\"" + std::string(keyword) + "\" at level " + std::to_string(level);
-    const KRDLLine& line = front(expected);
+    const KRDLLine line = front(expected);
     if (!krdlIsKeywordLine(line.text, level, keyword))
-        fail("expected " + expected + ", found " + quoted(line.text));
+        fail("expected " + expected + ", found " + krdlQuoted(line.text));
     popOffTop(expected);
 }
 
 bool KRDLLines::frontIsKeyword(std::size_t level, std::string_view keyword) const {
-    return !empty() && krdlIsKeywordLine(lines_[next_].text, level, keyword);
+    return !empty() && krdlIsKeywordLine(line(next_).text, level, keyword);
 }
 
 std::string KRDLLines::popNameValue(std::string_view after) {
     const std::size_t number = frontNumber();
     std::string text = krdlLeftTrim(popValueText(after));
     if (text.find_first_of("\t\r") != std::string::npos)
-        failAt(number, "the name " + quoted(text) + " after \"" + std::string(after) +
+        failAt(number, "the name " + krdlQuoted(text) + " after \"" + std::string(after) +
                            "\" contains a tab or a line end");
     return text;
 }
@@ -333,7 +413,7 @@ std::string KRDLLines::popTrimmed(std::string_view after) {
     return krdlTrim(popText(after));
 }
 
-std::string KRDLLines::popText(std::string_view after) {
+std::string_view KRDLLines::popText(std::string_view after) {
     const std::string what = "a value line after \"" + std::string(after) + "\"";
     if (front(what).text.find('\r') != std::string::npos)
         fail("the text after \"" + std::string(after) +
@@ -343,14 +423,14 @@ std::string KRDLLines::popText(std::string_view after) {
 
 std::vector<double> KRDLLines::popAnyNumbers(std::string_view after, bool allowNonFinite) {
     const std::string afterText = "after \"" + std::string(after) + "\"";
-    const KRDLLine& line = front("a value line " + afterText);
+    const KRDLLine line = front("a value line " + afterText);
     std::vector<double> values;
     for (std::string_view token : krdlTokens(line.text)) {
         double x = 0.0;
         if (!krdlParseDouble(token, x))
-            fail("expected a number " + afterText + ", found " + quoted(token));
+            fail("expected a number " + afterText + ", found " + krdlQuoted(token));
         if (!allowNonFinite && !std::isfinite(x))
-            fail("expected a finite number " + afterText + ", found " + quoted(token));
+            fail("expected a finite number " + afterText + ", found " + krdlQuoted(token));
         values.push_back(x);
     }
     advance();
@@ -366,21 +446,34 @@ std::vector<double> KRDLLines::popNumbers(std::string_view after, std::size_t co
     return values;
 }
 
+std::vector<double> KRDLLines::popBoundedNumbers(std::string_view after, std::size_t count) {
+    const std::size_t number = frontNumber();
+    const std::string_view text = front("a value line after \"" + std::string(after) + "\"").text;
+    std::vector<double> values = popNumbers(after, count);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::abs(values[i]) > krdlMaxMagnitude)
+            failAt(number, "expected a number of magnitude at most 1e150 after \"" + std::string(after) +
+                               "\", found " + krdlQuoted(krdlTokens(text)[i]) +
+                               ", at which the solver's products overflow");
+    }
+    return values;
+}
+
 std::size_t KRDLLines::popSize_t(std::string_view after) {
     const std::string afterText = "after \"" + std::string(after) + "\"";
-    const KRDLLine& line = front("a value line " + afterText);
+    const KRDLLine line = front("a value line " + afterText);
     const std::string text = krdlTrim(line.text);
     std::size_t value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
-        fail("expected a non-negative whole number " + afterText + ", found " + quoted(line.text));
+        fail("expected a non-negative whole number " + afterText + ", found " + krdlQuoted(line.text));
     advance();
     return value;
 }
 
 int KRDLLines::popInt(std::string_view after) {
     const std::string afterText = "after \"" + std::string(after) + "\"";
-    const KRDLLine& line = front("a value line " + afterText);
+    const KRDLLine line = front("a value line " + afterText);
     std::string text = krdlTrim(line.text);
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '+')
@@ -388,13 +481,13 @@ int KRDLLines::popInt(std::string_view after) {
     int value = 0;
     const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size())
-        fail("expected a whole number " + afterText + ", found " + quoted(line.text));
+        fail("expected a whole number " + afterText + ", found " + krdlQuoted(line.text));
     advance();
     return value;
 }
 
 bool KRDLLines::popBool(std::string_view after) {
-    const KRDLLine& line = front("a value line after \"" + std::string(after) + "\"");
+    const KRDLLine line = front("a value line after \"" + std::string(after) + "\"");
     if (line.text.find("true") != std::string::npos) {
         advance();
         return true;
@@ -404,23 +497,23 @@ bool KRDLLines::popBool(std::string_view after) {
         return false;
     }
     stopToBeImplemented("expected \"true\" or \"false\" after \"" + std::string(after) + "\", found " +
-                        quoted(line.text));
+                        krdlQuoted(line.text));
 }
 
 std::vector<double> KRDLLines::popSeriesRow(std::string_view label, std::size_t count,
                                             std::string_view whose) {
     const std::string what =
         "the row \"" + std::string(label) + "\" of the series of \"" + std::string(whose) + "\"";
-    const KRDLLine& line = front(what);
+    const KRDLLine line = front(what);
     const auto tokens = krdlTokens(line.text);
     if (tokens.empty() || tokens.front() != label)
-        fail("expected " + what + ", found " + quoted(line.text));
+        fail("expected " + what + ", found " + krdlQuoted(line.text));
     std::vector<double> values;
     values.reserve(tokens.size() - 1);
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         double x = 0.0;
         if (!krdlParseDouble(tokens[i], x))
-            fail("expected a number in " + what + ", found " + quoted(tokens[i]));
+            fail("expected a number in " + what + ", found " + krdlQuoted(tokens[i]));
         values.push_back(x);
     }
     if (!values.empty() && values.size() != count)
@@ -431,8 +524,9 @@ std::vector<double> KRDLLines::popSeriesRow(std::string_view label, std::size_t 
 }
 
 void KRDLLines::stopToBeImplemented(std::string_view what) const {
-    std::cout << where() << what << std::endl;
-    throw SimulationStoppingError("To be implemented.");
+    std::string detail = where() + std::string(what);
+    std::cout << detail << std::endl;
+    throw KRDLFormatStop(std::move(detail));
 }
 
 } // namespace Qor

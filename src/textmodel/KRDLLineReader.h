@@ -7,60 +7,92 @@
 // A line at level n begins with exactly n tab characters, then its text. Line ends are removed
 // when the file is split (a CR before the LF is removed too, so a file saved with CRLF reads as
 // one saved with LF), and a UTF-8 byte order mark at the start of the file is skipped.
+//
+// The bytes of a file are held once: one buffer and the offset of each line's start (4 bytes a
+// line), shared by the sub-block copies, so that memory follows the size of the file.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "numerics/Exceptions.h"
+
 namespace Qor {
 
 // One line of the file, without its line end, and its number in the file (the first line is 1).
+// The text is a view into the bytes held by the KRDLLines it came from.
 struct KRDLLine {
-    std::string text;
+    std::string_view text;
     std::size_t number = 0;
+};
+
+// The failures whose type and message the format fixes (SimulationStoppingError "To be
+// implemented."): the place and the cause ("file:42: expected ...") travel with the exception, so
+// a host that does not show the log still names where the file went wrong.
+class KRDLFormatStop : public SimulationStoppingError {
+public:
+    explicit KRDLFormatStop(std::string detail);
+    KRDLFormatStop(const KRDLFormatStop&) = default;
+    const std::string& detail() const { return detail_; }
+
+private:
+    std::string detail_;
 };
 
 // The lines that remain to be read, consumed from the front. A sub-block copy (`copyFront`)
 // keeps the line numbers of the file, so an error inside a block names the line of the file.
 class KRDLLines {
 public:
+    // The largest input read: 4 * 10^9 bytes. A run within the bound of
+    // KRDLSimulationParameters::maxSeriesValues writes at most 25 bytes per series value (17
+    // significant digits, a sign, a point, an exponent and a tab), 2.5 * 10^9 bytes, which leaves
+    // 1.5 * 10^9 bytes for the model and the series labels; line offsets then fit in 32 bits.
+    static constexpr std::size_t maxFileBytes = 4000000000u;
+
     KRDLLines() = default;
-    // `endNumber` is the number reported when the list runs out: the line after the last one.
-    KRDLLines(std::string fileName, std::vector<KRDLLine> lines, std::size_t endNumber);
+    // Lines given one by one, numbered consecutively from the first one's number; `endNumber` is
+    // the number reported when the list runs out: the line after the last one.
+    KRDLLines(std::string fileName, const std::vector<KRDLLine>& lines, std::size_t endNumber);
 
     // Splits bytes into lines (LF or CRLF; a last line without a line end is kept; a leading
-    // UTF-8 byte order mark is skipped). `fileName` is used in messages only.
-    static KRDLLines fromBytes(std::string_view bytes, std::string fileName);
-    // Reads a whole file; a file that cannot be opened raises std::invalid_argument
+    // UTF-8 byte order mark is skipped). `fileName` is used in messages only. More than
+    // `maxBytes` bytes raise std::invalid_argument naming the file and the size.
+    static KRDLLines fromBytes(std::string_view bytes, std::string fileName,
+                               std::size_t maxBytes = maxFileBytes);
+    // Reads a whole file: a regular file, a pipe or standard input, up to `maxBytes` bytes (more
+    // raises std::invalid_argument naming the file and the size). A directory or a device is
+    // refused naming the file; a file that cannot be opened raises std::invalid_argument
     // "File not found.". Messages name the file by the path given.
-    static KRDLLines fromFile(const std::string& path);
+    static KRDLLines fromFile(const std::string& path, std::size_t maxBytes = maxFileBytes);
 
     // The start of a file: pops the header line (its text is not checked) and, when the next line
     // is exactly "Assembly", pops it too and answers true. Any other second line: false, nothing
     // more popped. An empty file, or one without a second line, raises std::invalid_argument.
     bool popFileHeader();
 
-    bool empty() const { return next_ >= lines_.size(); }
-    std::size_t size() const { return lines_.size() - next_; }
+    bool empty() const { return next_ >= end_; }
+    std::size_t size() const { return end_ - next_; }
     const std::string& fileName() const { return fileName_; }
 
     // The front line; raises "expected <what>, found the end of the file" when none remains.
-    const KRDLLine& front(std::string_view what) const;
-    const std::string& frontText(std::string_view what) const { return front(what).text; }
+    KRDLLine front(std::string_view what) const;
+    std::string_view frontText(std::string_view what) const { return front(what).text; }
     // The line at offset i from the front (no check beyond an assert).
-    const KRDLLine& at(std::size_t i) const;
-    // Removes the front line and returns a copy; raises as `front` when none remains.
+    KRDLLine at(std::size_t i) const;
+    // Removes the front line and returns it; raises as `front` when none remains.
     KRDLLine popOffTop(std::string_view what);
     // Removes the first n lines (n <= size()).
     void dropFront(std::size_t n);
-    // A copy of the first n lines, keeping their numbers; its end number is that of the line
-    // that follows them here.
+    // The first n lines as a list of their own (sharing the bytes, nothing copied), keeping their
+    // numbers; its end number is that of the line that follows them here.
     KRDLLines copyFront(std::size_t n) const;
     // The offset of the first remaining line for which pred holds, or size() if none does.
-    std::size_t findFirst(const std::function<bool(const std::string&)>& pred) const;
+    std::size_t findFirst(const std::function<bool(std::string_view)>& pred) const;
     // Drops the blank lines at the end (white space only), which a file may carry after its
     // last block.
     void dropTrailingBlankLines();
@@ -121,6 +153,9 @@ public:
     // Pops a value line holding exactly `count` finite numbers, separated by blanks or tabs;
     // `after` names the keyword in messages: expected 3 numbers after "Position3D", found 2.
     std::vector<double> popNumbers(std::string_view after, std::size_t count);
+    // As popNumbers, and each magnitude at most krdlMaxMagnitude (positions, masses, inertias and
+    // gravity, whose products the solver forms).
+    std::vector<double> popBoundedNumbers(std::string_view after, std::size_t count);
     // Pops a value line holding any count of numbers (nan and inf allowed when allowNonFinite).
     std::vector<double> popAnyNumbers(std::string_view after, bool allowNonFinite);
     double popDouble(std::string_view after) { return popNumbers(after, 1)[0]; }
@@ -141,14 +176,30 @@ public:
     [[noreturn]] void stopToBeImplemented(std::string_view what) const;
 
 private:
+    // The bytes of the file and where each line starts; starts holds one entry more than there
+    // are lines, the start the line after the last one would have, so that line i ends one byte
+    // (its LF) before starts[i + 1].
+    struct Text {
+        std::string bytes;
+        std::vector<std::uint32_t> starts;
+    };
+    KRDLLines(std::string fileName, std::shared_ptr<const Text> text, std::size_t firstNumber);
+    // Takes the bytes (within the limit) and finds the starts of the lines.
+    static KRDLLines split(std::string bytes, std::string fileName);
+    // Line i of the text (an index into starts), without its line end.
+    KRDLLine line(std::size_t i) const;
     // Pops the front line (present), noting its level.
     void advance();
     // Pops a value line, refusing a carriage return inside it (the writer cannot write one).
-    std::string popText(std::string_view after);
+    std::string_view popText(std::string_view after);
 
     std::string fileName_;
-    std::vector<KRDLLine> lines_;
+    std::shared_ptr<const Text> text_;
+    // The lines still to be read are [next_, end_) of the text; the line at index i has the
+    // number firstNumber_ + i.
     std::size_t next_ = 0;
+    std::size_t end_ = 0;
+    std::size_t firstNumber_ = 1;
     std::size_t endNumber_ = 1;
     std::size_t keywordLevel_ = 1;
     std::size_t lastPoppedLevel_ = 0;
@@ -156,6 +207,11 @@ private:
 };
 
 // ---- Lexical helpers shared by readers and writers ----
+
+// The largest magnitude read for a position, a mass, an inertia or the gravity: the solver
+// multiplies such values with each other (squares of lengths, mass times length squared), and
+// beyond 1e150 those products overflow to infinity.
+inline constexpr double krdlMaxMagnitude = 1.0e150;
 
 // The count of leading tab characters.
 std::size_t krdlLevelOf(std::string_view line);

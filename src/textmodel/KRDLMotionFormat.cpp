@@ -183,7 +183,7 @@ void KRDLGeneralMotion::readangIJJ(KRDLLines& lines) {
 void KRDLGeneralMotion::readRotationOrder(KRDLLines& lines) {
     lines.popKeyword("RotationOrder");
     const std::string expected = "expected 3 axes from 1, 2, 3 after \"RotationOrder\", found ";
-    const KRDLLine& line = lines.front("a value line after \"RotationOrder\"");
+    const KRDLLine line = lines.front("a value line after \"RotationOrder\"");
     const auto tokens = krdlTokens(line.text);
     auto order = std::make_shared<std::vector<size_t>>();
     for (std::string_view token : tokens) {

@@ -21,6 +21,17 @@ std::shared_ptr<KRDLSimulationParameters> KRDLSimulationParameters::With() {
     return CREATE<KRDLSimulationParameters>::With();
 }
 
+std::shared_ptr<KRDLSimulationParameters> KRDLSimulationParameters::initialConditionsOnly() {
+    auto parameters = With();
+    parameters->settstart(0.0);
+    parameters->settend(0.0);
+    parameters->sethmin(1.0e-9);
+    parameters->sethmax(1.0);
+    parameters->sethout(0.04);
+    parameters->seterrorTol(1.0e-6);
+    return parameters;
+}
+
 std::string KRDLSimulationParameters::classname() {
     return "KRDLSimulationParameters";
 }

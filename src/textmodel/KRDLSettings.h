@@ -19,6 +19,9 @@ namespace Qor {
 class KRDLSimulationParameters : public KRDLItem {
 public:
     static std::shared_ptr<KRDLSimulationParameters> With();
+    // The settings of a run of the initial conditions only: tstart = tend = 0, hmin 1e-9, hmax 1,
+    // hout 0.04, every tolerance 1e-6.
+    static std::shared_ptr<KRDLSimulationParameters> initialConditionsOnly();
 
     std::string classname() override;
     void settstart(double t) { tstart = t; }
@@ -35,12 +38,22 @@ public:
     void parseKRDL(KRDLLines& lines) override;
     void storeOnLevel(std::ostream& os, int level) override;
     // Settings that cannot run: a value that is not finite, hmax or hmin not above 0, hmin above
-    // hmax, hout not above 0 while tend differs from tstart, or more than maxOutputs outputs from
-    // tstart to tend (backward runs, tend < tstart, count by |tend - tstart|). Answers the
-    // keyword of the setting at fault and the message naming it and its value; empty when the
-    // settings can run. The reader raises it with the setting's line; a run, without one.
+    // hmax, errorTol above maxErrorTol, hout not above 0 while tend differs from tstart, more than
+    // maxOutputs outputs or steps of hmax from tstart to tend (backward runs, tend < tstart, count
+    // by |tend - tstart|), or, in an assembly, more than maxSeriesValues values in the series that
+    // those outputs fill. Answers the keyword of the setting at fault and the message naming it
+    // and its value; empty when the settings can run. The reader raises it with the setting's
+    // line; a run, without one.
     std::pair<std::string, std::string> invalidSetting() const;
     static constexpr double maxOutputs = 1.0e7;
+    // The largest tolerance: a Newton correction of 0.01 is already one the position solver treats
+    // as far too large, and a tolerance above it ends the iteration on the predictor's guess.
+    // Zero and negative tolerances are kept (the iteration then runs to its own stopping rule).
+    static constexpr double maxErrorTol = 0.01;
+    // The most series values one run may record: its outputs, the input state and the initial
+    // conditions, times the values of each (KRDLAssembly::seriesValuesPerOutput); 8 * 10^8 bytes
+    // of doubles, and at most 2.5 * 10^9 bytes of text in the file a run writes.
+    static constexpr double maxSeriesValues = 1.0e8;
     // ---- end of reading and writing ----
 
     double tstart = 0.0;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "numerics/FullColumn.h"
+#include "textmodel/KRDLAssembly.h"
 #include "textmodel/KRDLLineReader.h"
 
 namespace Qor {
@@ -30,18 +31,41 @@ std::pair<std::string, std::string> KRDLSimulationParameters::invalidSetting() c
     if (hmin > hmax)
         return {"hmin", "the setting \"hmin\" = " + krdlFormatDouble(hmin) +
                             " must not exceed \"hmax\" = " + krdlFormatDouble(hmax)};
+    if (errorTol > maxErrorTol)
+        return {"errorTol", "the setting \"errorTol\" = " + krdlFormatDouble(errorTol) + " must not exceed " +
+                                krdlFormatDouble(maxErrorTol)};
+    double outputs = 0.0;
     if (tend != tstart) {
         if (hout <= 0.0)
             return {
                 "hout",
                 "the setting \"hout\" must be greater than 0 when \"tend\" differs from \"tstart\", found " +
                     krdlFormatDouble(hout)};
-        const double outputs = std::abs(tend - tstart) / hout;
+        const double span = std::abs(tend - tstart);
+        outputs = span / hout;
         if (!(outputs <= maxOutputs))
             return {"hout", "the setting \"hout\" = " + krdlFormatDouble(hout) + " gives " +
                                 krdlFormatDouble(outputs) +
                                 " outputs from \"tstart\" to \"tend\", more than " +
                                 krdlFormatDouble(maxOutputs)};
+        // The integrator takes steps of at most hmax; hmin only bounds how far a step may shrink.
+        const double steps = span / hmax;
+        if (!(steps <= maxOutputs))
+            return {"hmax", "the setting \"hmax\" = " + krdlFormatDouble(hmax) + " gives " +
+                                krdlFormatDouble(steps) + " steps from \"tstart\" to \"tend\", more than " +
+                                krdlFormatDouble(maxOutputs)};
+    }
+    // The series hold the input state and the initial conditions besides the outputs.
+    const KRDLAssembly* assembly = owner != nullptr ? owner->root() : nullptr;
+    if (assembly != nullptr) {
+        const double perOutput = static_cast<double>(assembly->seriesValuesPerOutput());
+        const double values = (std::ceil(outputs) + 2.0) * perOutput;
+        if (!(values <= maxSeriesValues))
+            return {"hout", "the setting \"hout\" = " + krdlFormatDouble(hout) + " gives " +
+                                krdlFormatDouble(outputs) + " outputs from \"tstart\" to \"tend\", which with " +
+                                "the input and initial states record " + krdlFormatDouble(values) +
+                                " series values (" + krdlFormatDouble(perOutput) + " each), more than " +
+                                krdlFormatDouble(maxSeriesValues)};
     }
     return {};
 }
@@ -117,7 +141,7 @@ void KRDLAnimationParameters::storeOnLevel(std::ostream& os, int level) {
 // ---- KRDLConstantGravity ----
 
 void KRDLConstantGravity::parseKRDL(KRDLLines& lines) {
-    g = std::make_shared<FullColumn<double>>(lines.popNumbers("ConstantGravity", 3));
+    g = std::make_shared<FullColumn<double>>(lines.popBoundedNumbers("ConstantGravity", 3));
 }
 
 void KRDLConstantGravity::storeOnLevel(std::ostream& os, int level) {

@@ -29,12 +29,9 @@ namespace Qor {
 namespace {
 
 using ColPtr = KRDLSpatialItem::ColPtr;
+using Column = FullColumn<double>;
 using RowPtr = KRDLSpatialItem::RowPtr;
 using MatPtr = KRDLSpatialItem::MatPtr;
-
-ColPtr col3(double x, double y, double z) {
-    return std::make_shared<FullColumn<double>>(ListD{x, y, z});
-}
 
 RowPtr newRow() {
     return std::make_shared<FullRow<double>>();
@@ -49,7 +46,7 @@ double entry(const RowPtr& row, size_t i) {
 }
 
 ColPtr columnAt(const RowPtr& x, const RowPtr& y, const RowPtr& z, size_t i) {
-    return col3(entry(x, i), entry(y, i), entry(z, i));
+    return Column::xyz(entry(x, i), entry(y, i), entry(z, i));
 }
 
 void append(const RowPtr& x, const RowPtr& y, const RowPtr& z, const ColPtr& v) {
@@ -108,7 +105,7 @@ void checkPose(KRDLSpatialItem& item) {
 // ---- KRDLSpatialItem ----
 
 KRDLSpatialItem::KRDLSpatialItem() {
-    position3D = col3(0.0, 0.0, 0.0);
+    position3D = Column::xyz(0.0, 0.0, 0.0);
     rotationMatrix = FullMatrix<double>::identitysptr(3);
     savedPosition3D = position3D;
     savedRotationMatrix = rotationMatrix;
@@ -121,7 +118,7 @@ KRDLSpatialItem::KRDLSpatialItem() {
 }
 
 void KRDLSpatialItem::setPosition3D(double x, double y, double z) {
-    position3D = col3(x, y, z);
+    position3D = Column::xyz(x, y, z);
 }
 
 void KRDLSpatialItem::setPosition3D(ColPtr position) {
@@ -206,10 +203,10 @@ KRDLSpatialItem::EulerParsPtr KRDLSpatialItem::slerp(const EulerParsPtr& qold, c
 // ---- KRDLSpatialContainer ----
 
 KRDLSpatialContainer::KRDLSpatialContainer() {
-    velocity3D = col3(0.0, 0.0, 0.0);
-    omega3D = col3(0.0, 0.0, 0.0);
-    acceleration3D = col3(0.0, 0.0, 0.0);
-    alpha3D = col3(0.0, 0.0, 0.0);
+    velocity3D = Column::xyz(0.0, 0.0, 0.0);
+    omega3D = Column::xyz(0.0, 0.0, 0.0);
+    acceleration3D = Column::xyz(0.0, 0.0, 0.0);
+    alpha3D = Column::xyz(0.0, 0.0, 0.0);
     refPoints = std::make_shared<RefPointList>();
     refCurves = std::make_shared<ItemList>();
     refSurfaces = std::make_shared<ItemList>();
@@ -271,7 +268,7 @@ void KRDLSpatialContainer::createQor(std::shared_ptr<System> system, std::shared
     part->qE(qEp());
     part->setqXdot(vOcmO()->times(1.0 / units->velocity));
     part->setomeOpO(omeOpO()->times(1.0 / units->angularVelocity));
-    part->setqXddot(col3(0.0, 0.0, 0.0));
+    part->setqXddot(Column::xyz(0.0, 0.0, 0.0));
     part->setqEddot(std::make_shared<FullColumn<double>>(4));
     system->addPart(part);
     for (auto& refPoint : *refPoints) {
@@ -443,7 +440,7 @@ std::string KRDLSpatialContainer::generateUniqueMarkerName() {
 }
 
 void KRDLSpatialContainer::setVelocity3D(double vx, double vy, double vz) {
-    velocity3D = col3(vx, vy, vz);
+    velocity3D = Column::xyz(vx, vy, vz);
 }
 
 void KRDLSpatialContainer::setVelocity3D(ColPtr velocity) {
@@ -451,7 +448,7 @@ void KRDLSpatialContainer::setVelocity3D(ColPtr velocity) {
 }
 
 void KRDLSpatialContainer::setOmega3D(double omex, double omey, double omez) {
-    omega3D = col3(omex, omey, omez);
+    omega3D = Column::xyz(omex, omey, omez);
 }
 
 void KRDLSpatialContainer::setOmega3D(ColPtr omega) {
@@ -490,7 +487,7 @@ ColPtr KRDLSpatialContainer::getAlpha3D(size_t i) {
 }
 
 void KRDLSpatialContainer::updateQorFromPosition3D(double x, double y, double z) {
-    updateQorFromPosition3D(col3(x, y, z));
+    updateQorFromPosition3D(Column::xyz(x, y, z));
 }
 
 void KRDLSpatialContainer::updateQorFromPosition3D(ColPtr position) {

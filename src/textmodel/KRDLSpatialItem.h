@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "numerics/DiagonalMatrix.h"
+#include "numerics/EulerParameters.h"
+#include "numerics/FullMatrix.h"
 #include "textmodel/KRDLItem.h"
 
 namespace Qor {
 
-template <typename T> class FullMatrix;
-template <typename T> class DiagonalMatrix;
-template <typename T> class EulerParameters;
 class Part;
 class KRDLRefPoint;
 class KRDLMarker;

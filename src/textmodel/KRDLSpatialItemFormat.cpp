@@ -14,6 +14,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "model/CartesianFrame.h"
 #include "numerics/DiagonalMatrix.h"
 #include "numerics/Exceptions.h"
 #include "numerics/FullColumn.h"
@@ -82,14 +83,21 @@ void KRDLSpatialItem::storeOnLevel(std::ostream& os, int level) {
 }
 
 void KRDLSpatialItem::readPosition3D(KRDLLines& lines) {
-    position3D = popColumn3(lines, "Position3D");
+    lines.popKeyword("Position3D");
+    position3D = std::make_shared<FullColumn<double>>(lines.popBoundedNumbers("Position3D", 3));
 }
 
+// Three rows that the frames accept as a rotation (CartesianFrame::rotationFault), reported at
+// the first row: a run could not start from anything else.
 void KRDLSpatialItem::readRotationMatrix(KRDLLines& lines) {
     lines.popKeyword("RotationMatrix");
+    const std::size_t firstRow = lines.frontNumber();
     auto matrix = std::make_shared<FullMatrix<double>>(3);
     for (std::size_t i = 0; i < 3; ++i)
         (*matrix)[i] = std::make_shared<FullRow<double>>(lines.popNumbers("RotationMatrix", 3));
+    const std::string fault = CartesianFrame::rotationFault(*matrix);
+    if (!fault.empty())
+        lines.failAt(firstRow, "the matrix after \"RotationMatrix\" " + fault);
     rotationMatrix = matrix;
 }
 
@@ -318,16 +326,16 @@ void KRDLPart::readFeatureOrder(KRDLLines& lines) {
     featureOrder = std::make_shared<std::vector<std::string>>();
     const std::size_t level = lines.keywordLevel();
     while (true) {
-        const std::string& text = lines.frontText("\"PrincipalMassMarker\" at level " +
+        const std::string_view text = lines.frontText("\"PrincipalMassMarker\" at level " +
                                                   std::to_string(level) + " of the part \"" + name + "\"");
         if (krdlIsKeywordLine(text, level, "PrincipalMassMarker"))
             break;
         if (!krdlTrim(text).empty() && krdlLevelOf(text) <= level)
             lines.fail("expected \"PrincipalMassMarker\" at level " + std::to_string(level) +
                        " of the part \"" + name + "\", found " + krdlQuoted(text));
-        if (text.find('\r') != std::string::npos)
+        if (text.find('\r') != std::string_view::npos)
             lines.fail("the feature order line " + krdlQuoted(text) + " contains a carriage return");
-        featureOrder->push_back(lines.popOffTop("").text);
+        featureOrder->emplace_back(lines.popOffTop("").text);
     }
 }
 
@@ -390,9 +398,9 @@ void KRDLPrincipalMassMarker::parseKRDL(KRDLLines& lines) {
     readPosition3D(lines);
     readRotationMatrix(lines);
     lines.popKeyword("Mass");
-    mass = lines.popDouble("Mass");
+    mass = lines.popBoundedNumbers("Mass", 1)[0];
     lines.popKeyword("MomentOfInertias");
-    const auto moments = lines.popNumbers("MomentOfInertias", 3);
+    const auto moments = lines.popBoundedNumbers("MomentOfInertias", 3);
     momentOfInertias = std::make_shared<DiagonalMatrix<double>>(moments);
     lines.popKeyword("Density");
     density = lines.popDouble("Density");

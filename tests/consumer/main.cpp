@@ -1,23 +1,46 @@
-// A host program that links the installed library: it builds a rotation, turns it into Euler
-// parameters and back, and checks that the round trip holds.
-#include "numerics/EulerParameters.h"
-#include "numerics/FullMatrix.h"
+// A host program that links the installed library through the library's one header: it reads a
+// .krdl model, runs it and checks that every part's series holds one value per output time, and
+// that the version it was compiled against is the one the package was found with.
+#include <BrisalSolver/BrisalSolver.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cstring>
 #include <iostream>
-#include <memory>
+#include <sstream>
 
-int main() {
-    auto axis = std::make_shared<Qor::FullColumn<double>>(Qor::ListD{1.0, 2.0, 2.0});
-    auto qE = std::make_shared<Qor::EulerParameters<double>>(axis, 0.75);
-    auto rebuilt = qE->aA->asEulerParameters();
-    double worst = 0.0;
-    for (size_t i = 0; i < 3; i++) {
-        for (size_t j = 0; j < 3; j++) {
-            worst = std::max(worst, std::abs(rebuilt->aA->at(i)->at(j) - qE->aA->at(i)->at(j)));
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: consumer MODEL.krdl VERSION\n";
+        return 2;
+    }
+    if (std::strcmp(Qor::versionString, argv[2]) != 0) {
+        std::cerr << "compiled against " << Qor::versionString << ", expected " << argv[2] << '\n';
+        return 1;
+    }
+    // The solver's log is not this program's output.
+    std::ostringstream log;
+    auto* saved = std::cout.rdbuf(log.rdbuf());
+    auto assembly = Qor::KRDLAssembly::assemblyFromFile(argv[1]);
+    assembly->runKINEMATIC();
+    std::cout.rdbuf(saved);
+    if (assembly->lastRunStopped() || assembly->parts->empty() || assembly->times->size() < 3) {
+        std::cerr << "the model did not run: " << assembly->lastRunMessage() << '\n';
+        return 1;
+    }
+    for (const auto& part : *assembly->parts) {
+        if (part->xs->size() != assembly->times->size() || part->bryzs->size() != assembly->times->size()) {
+            std::cerr << part->fullName("") << ": " << part->xs->size() << " positions for "
+                      << assembly->times->size() << " times\n";
+            return 1;
         }
     }
-    std::cout << "rotation round trip error " << worst << '\n';
-    return worst < 1e-12 ? 0 : 1;
+    for (const auto& joint : *assembly->joints) {
+        if (joint->fxs->size() != assembly->times->size()) {
+            std::cerr << joint->fullName("") << ": reactions and times differ in length\n";
+            return 1;
+        }
+    }
+    std::cout << assembly->times->size() << " outputs, last time " << assembly->times->back()
+              << ", BrisalSolver " << Qor::versionMajor << '.' << Qor::versionMinor << '.'
+              << Qor::versionPatch << '\n';
+    return 0;
 }

@@ -1,21 +1,45 @@
-# Installs the built library into a scratch prefix, then configures, builds and
-# runs a small host project that finds it with find_package(BrisalSolver).
+# Installs the built library into a scratch prefix, then builds the host program of this folder
+# against it twice, as a host would: with CMake (find_package(BrisalSolver), no language standard
+# of its own) and with the compiler alone and the flags of pkg-config. Each build runs a model.
+# Inputs: SOURCE_DIR, BINARY_DIR, WORK_DIR, GENERATOR, CXX (the compiler), VERSION.
 file(REMOVE_RECURSE ${WORK_DIR})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/prefix
-  RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "install failed")
+set(model ${SOURCE_DIR}/examples/models/pendulum.krdl)
+function(run_or_fail what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  message(STATUS "${what}: ${out}")
+endfunction()
+
+run_or_fail("install" ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${WORK_DIR}/prefix)
+run_or_fail("configure" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${WORK_DIR}/build
+  -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix)
+run_or_fail("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run_or_fail("run" ${WORK_DIR}/build/consumer ${model} ${VERSION})
+
+# The same program from the pkg-config file alone.
+find_program(PKG_CONFIG NAMES pkg-config pkgconf)
+if(NOT PKG_CONFIG)
+  message(FATAL_ERROR "pkg-config is needed to check brisalsolver.pc")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${WORK_DIR}/build
-  -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "consumer configure failed")
+file(GLOB_RECURSE pc_files ${WORK_DIR}/prefix/*/brisalsolver.pc)
+if(NOT pc_files)
+  message(FATAL_ERROR "brisalsolver.pc is not installed")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "consumer build failed")
+list(GET pc_files 0 pc_file)
+get_filename_component(pc_dir ${pc_file} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs brisalsolver RESULT_VARIABLE rc
+  OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${PKG_CONFIG} --modversion brisalsolver OUTPUT_VARIABLE pc_version
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(rc OR NOT pc_version STREQUAL VERSION)
+  message(FATAL_ERROR "pkg-config: status ${rc}, version '${pc_version}', expected '${VERSION}'")
 endif()
-execute_process(COMMAND ${WORK_DIR}/build/consumer RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "consumer run failed")
-endif()
+separate_arguments(flags UNIX_COMMAND "${flags}")
+string(REGEX MATCH "-L([^ ;]+)" ignored "${flags}")
+set(libdir ${CMAKE_MATCH_1})
+run_or_fail("pkg-config build" ${CXX} ${SOURCE_DIR}/tests/consumer/main.cpp -o ${WORK_DIR}/consumer-pc ${flags})
+set(ENV{LD_LIBRARY_PATH} ${libdir})
+run_or_fail("pkg-config run" ${WORK_DIR}/consumer-pc ${model} ${VERSION})

@@ -20,6 +20,7 @@
 #include "solvers/SystemSolver.h"
 #include "textmodel/CADSystem.h"
 #include "textmodel/ExternalSystem.h"
+#include "textmodel/KRDLLineReader.h"
 
 namespace Qor::testing {
 namespace {
@@ -85,6 +86,37 @@ TEST(KRDLAssemblyRun, PendulumReactionsAboutTheOrigin) {
     }
     // The ground stays where it is.
     EXPECT_EQ(p.assembly->xs->at(n - 1), 0.0);
+}
+
+// A tolerance of zero or below asks for the iteration's own stopping rule and the run is right; a
+// tolerance above the bound would end every Newton iteration on the predictor's guess and is
+// refused before anything runs.
+TEST(KRDLAssemblyRun, ToleranceBoundAtTheRun) {
+    const double w = 1.5;
+    for (const double tol : {0.0, -1.0e-6, 0.01}) {
+        SCOPED_TRACE(tol);
+        Pendulum p(0.0, 0.0, w, 9.81, 1.0, 1.0, 0.25);
+        p.assembly->simulationParameters->seterrorTol(tol);
+        capturedLog([&] { p.assembly->runKINEMATIC(); });
+        ASSERT_FALSE(p.assembly->lastRunStopped()) << p.assembly->lastRunMessage();
+        const size_t n = p.assembly->times->size();
+        ASSERT_EQ(n, 6u);
+        const double th = -w * p.assembly->times->at(n - 1);
+        EXPECT_NEAR(p.part->xs->at(n - 1), std::cos(th), tol > 0.0 ? 1e-3 : 1e-9);
+        EXPECT_NEAR(p.part->ys->at(n - 1), std::sin(th), tol > 0.0 ? 1e-3 : 1e-9);
+    }
+    for (const double tol : {0.0100001, 1.0e308}) {
+        Pendulum p(0.0, 0.0, w, 9.81, 1.0, 1.0, 0.25);
+        p.assembly->simulationParameters->seterrorTol(tol);
+        try {
+            capturedLog([&] { p.assembly->runKINEMATIC(); });
+            ADD_FAILURE() << "no error for " << tol;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "the setting \"errorTol\" = " + krdlFormatDouble(tol) + " must not exceed 0.01");
+        }
+        EXPECT_TRUE(p.assembly->times->empty());
+    }
 }
 
 TEST(KRDLAssemblyRun, SliderCrankFollowsTheClosedForm) {

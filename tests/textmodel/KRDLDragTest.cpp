@@ -144,6 +144,11 @@ TEST(KRDLDrag, StepsThatCannotRunAreLoggedNotRaised) {
     auto stranger = newPart("Stranger", 0, 0, 0);
     log = capturedLog([&] { h.assembly->runDragStep(std::make_shared<PartList>(1, stranger)); });
     EXPECT_NE(log.find("/Stranger has no solver part"), std::string::npos) << log;
+    // No list at all, on an assembled model: logged, and the pose stays.
+    h.moveTo(0.4);
+    log = capturedLog([&] { h.assembly->runDragStep(nullptr); });
+    EXPECT_NE(log.find("Qor: drag step ignored: no list of parts"), std::string::npos) << log;
+    EXPECT_NEAR(h.angle(), 0.4, 1e-15);
 }
 
 TEST(KRDLDrag, WithoutDebugNoFileIsWritten) {
@@ -232,9 +237,21 @@ TEST(KRDLDrag, BrokenOrForeignLogs) {
                                << "\tName\n\t\tLink 2\n\tPosition3D\n\t\t0\t1\t0\n\tRotationMatrix\n"
                                << "\t\t0\t-1\t0\n\t\t1\t0\t0\n\t\t0\t0\t1\nrunPostDrag\n";
     std::string log = capturedLog([&] { h.assembly->runDraggingLog("other.log"); });
-    EXPECT_NE(log.find("other.log:4: no part Ghost"), std::string::npos) << log;
+    EXPECT_NE(log.find("other.log:4: no part \"Ghost\""), std::string::npos) << log;
     EXPECT_NEAR(h.angle(), kPi / 2, 1e-8);
     EXPECT_THROW(h.assembly->runDraggingLog("absent.log"), std::invalid_argument);
+    // A file that is not a dragging log is refused before anything is assembled or moved.
+    const double before = h.angle();
+    for (const char* text : {"", "BrisalSolver\nAssembly\n", "runDragStep\n\tName\n\t\tLink 2\n"}) {
+        std::ofstream("foreign.log") << text;
+        try {
+            capturedLog([&] { h.assembly->runDraggingLog("foreign.log"); });
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "foreign.log: not a dragging log (its first line is not \"runPreDrag\")");
+        }
+    }
+    EXPECT_EQ(h.angle(), before);
 }
 
 } // namespace

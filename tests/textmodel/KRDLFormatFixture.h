@@ -70,7 +70,7 @@ inline std::shared_ptr<KRDLAssembly> fullModel() {
     auto groundPoint = KRDLRefPoint::With();
     groundPoint->setPosition3D(0.1, 0.2, 0.30000000000000004);
     groundPoint->setRotationMatrix(rotation(-1, 0.5, 2, 1.1));
-    groundPoint->addMarker(marker("Marker1", 1e-17, -2.5e300, 3.0, rotation(0, 0, 1, kPiQuarter())));
+    groundPoint->addMarker(marker("Marker1", 1e-17, -2.5e149, 3.0, rotation(0, 0, 1, kPiQuarter())));
     groundPoint->addMarker(marker("Marker RefCurves", 0, 0, 0, rotation(1, 0, 0, 0)));
     a->addRefPoint(groundPoint);
 

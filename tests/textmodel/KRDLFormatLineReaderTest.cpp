@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numerics/Exceptions.h"
@@ -56,6 +63,56 @@ TEST(KRDLFormatLines, FileHeader) {
     }
     EXPECT_THROW(KRDLLines::fromFile("/nonexistent/dir/none.krdl"), std::invalid_argument);
     EXPECT_EQ(messageOf([] { KRDLLines::fromFile("/nonexistent/dir/none.krdl"); }), "File not found.");
+}
+
+// Regular files and pipes are read up to the limit, and the lines are those of the bytes; more is
+// refused naming the file and the size; what is not a file of bytes is refused naming it.
+TEST(KRDLFormatLines, WhatIsReadAndWhereReadingStops) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("krdl-lines-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / "m.krdl").string();
+    const std::string text = "BrisalSolver\nAssembly\n\n\tNotes\r\n";
+    std::ofstream(file, std::ios::binary) << text;
+
+    auto read = KRDLLines::fromFile(file, text.size());
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_EQ(read.at(2).text, "");
+    EXPECT_EQ(read.at(3).text, "\tNotes");
+    EXPECT_EQ(read.at(3).number, 4u);
+    const std::string size = std::to_string(text.size());
+    EXPECT_EQ(messageOf([&] { KRDLLines::fromFile(file, text.size() - 1); }),
+              file + ": the input holds " + size + " bytes, more than the " + std::to_string(text.size() - 1) +
+                  " that a model file may hold");
+    EXPECT_EQ(messageOf([&] { KRDLLines::fromBytes(text, "b.krdl", 10); }),
+              "b.krdl: the input holds " + size + " bytes, more than the 10 that a model file may hold");
+
+    // A pipe reports no size: it is read in blocks and refused once past the limit (the writer
+    // then meets a closed pipe, which must not end the test).
+    const std::string pipe = (dir / "pipe.krdl").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto savedPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    for (const std::size_t limit : {std::size_t{100000}, std::size_t{50000}}) {
+        std::thread writer([&] {
+            std::ofstream out(pipe, std::ios::binary);
+            for (int i = 0; i < 20000; ++i)
+                out << "line\n";
+        });
+        const std::string message = messageOf([&] { EXPECT_EQ(KRDLLines::fromFile(pipe, limit).size(), 20000u); });
+        writer.join();
+        if (limit < 100000)
+            EXPECT_EQ(message, pipe + ": the input holds more than 50000 bytes, more than the 50000 that a "
+                                      "model file may hold");
+        else
+            EXPECT_EQ(message, "(no error)");
+    }
+    std::signal(SIGPIPE, savedPipeHandler);
+
+    EXPECT_EQ(messageOf([&] { KRDLLines::fromFile(dir.string()); }),
+              dir.string() + ": is a directory, not a model file");
+    EXPECT_EQ(messageOf([] { KRDLLines::fromFile("/dev/zero"); }), "/dev/zero: is a device, not a model file");
+    EXPECT_EQ(messageOf([&] { KRDLLines::fromFile((dir / "absent.krdl").string()); }), "File not found.");
+    fs::remove_all(dir);
 }
 
 TEST(KRDLFormatLines, KeywordsAreWholeLinesAtTheirLevel) {
@@ -146,7 +203,7 @@ TEST(KRDLFormatLines, WholeNumbersBooleansAndTexts) {
 TEST(KRDLFormatLines, SubBlockCopiesKeepTheirLineNumbers) {
     auto lines = KRDLLines::fromBytes("a\nb\nc\nd\n", "c.krdl");
     lines.dropFront(1);
-    const std::size_t n = lines.findFirst([](const std::string& t) { return t == "d"; });
+    const std::size_t n = lines.findFirst([](std::string_view t) { return t == "d"; });
     ASSERT_EQ(n, 2u);
     KRDLLines block = lines.copyFront(n);
     lines.dropFront(n);

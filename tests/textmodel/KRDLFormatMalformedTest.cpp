@@ -61,6 +61,21 @@ const Malformed kCases[] = {
      "expected a finite number after \"Position3D\", found \"nan\""},
     {"InfiniteGravity", "\tConstantGravity", 0, 1, Edit::Replace, "\t\t0\t-inf\t0\t", 0,
      "expected a finite number after \"ConstantGravity\", found \"-inf\""},
+    {"HugePosition", "\t\t\tPosition3D", 0, 1, Edit::Replace, "\t\t\t\t1\t-1e151\t0\t", 0,
+     "expected a number of magnitude at most 1e150 after \"Position3D\", found \"-1e151\", at which the "
+     "solver's products overflow"},
+    {"HugeMass", "\t\t\t\tMass", 0, 1, Edit::Replace, "\t\t\t\t\t1e308", 0,
+     "expected a number of magnitude at most 1e150 after \"Mass\", found \"1e308\", at which the solver's "
+     "products overflow"},
+    {"HugeInertia", "\t\t\t\tMomentOfInertias", 0, 1, Edit::Replace, "\t\t\t\t\t1 2 1.7976931348623157e308",
+     0,
+     "expected a number of magnitude at most 1e150 after \"MomentOfInertias\", found "
+     "\"1.7976931348623157e308\", at which the solver's products overflow"},
+    {"HugeGravity", "\tConstantGravity", 0, 1, Edit::Replace, "\t\t0\t-1e200\t0\t", 0,
+     "expected a number of magnitude at most 1e150 after \"ConstantGravity\", found \"-1e200\", at which "
+     "the solver's products overflow"},
+    {"HugeRotation", "\t\t\tRotationMatrix", 0, 1, Edit::Replace, "\t\t\t\t1e308\t0\t0\t", 0,
+     "the matrix after \"RotationMatrix\" is not a rotation (max |AᵀA - I| = inf)"},
     {"RotationOfTwoRows", "\t\t\tRotationMatrix", 0, 3, Edit::Delete, "", 0,
      "expected a number after \"RotationMatrix\", found \"Markers\""},
     {"RotationRowOfTwo", "\t\t\tRotationMatrix", 0, 2, Edit::Replace, "\t\t\t\t0\t1\t", 0,
@@ -99,6 +114,14 @@ const Malformed kCases[] = {
      "the setting \"hmin\" must be greater than 0, found -1.0000000000000001e-09"},
     {"HminAboveHmax", "\t\thmin", 0, 1, Edit::Replace, "\t\t\t2", 0,
      "the setting \"hmin\" = 2 must not exceed \"hmax\" = 0.5"},
+    {"ErrorTolAboveTheBound", "\t\terrorTol", 0, 1, Edit::Replace, "\t\t\t1e308", 0,
+     "the setting \"errorTol\" = 1e+308 must not exceed 0.01"},
+    {"TooManySteps", "\t\thmax", 0, 1, Edit::Replace, "\t\t\t1.1920928955078125e-07", 0,
+     "the setting \"hmax\" = 1.1920928955078125e-07 gives 16777216 steps from \"tstart\" to \"tend\", more "
+     "than 10000000"},
+    {"TooManySeriesValues", "\t\thout", 0, 1, Edit::Replace, "\t\t\t9.5367431640625e-07", 0,
+     "the setting \"hout\" = 9.5367431640625e-07 gives 2097152 outputs from \"tstart\" to \"tend\", which with "
+     "the input and initial states record 442499494 series values (211 each), more than 100000000"},
     {"ZeroHout", "\t\thout", 0, 1, Edit::Replace, "\t\t\t0", 0,
      "the setting \"hout\" must be greater than 0 when \"tend\" differs from \"tstart\", found 0"},
     {"TooManyOutputs", "\t\thout", 0, 1, Edit::Replace, "\t\t\t1e-8", 0,
@@ -208,6 +231,10 @@ TEST_P(KRDLFormatMalformed, GivesItsErrorAtItsLine) {
             const std::string log = ::testing::internal::GetCapturedStdout();
             EXPECT_STREQ(e.what(), "To be implemented.");
             EXPECT_EQ(log, expected + "\n");
+            // The place travels with the exception too, for a host that drops the log.
+            const auto* stop = dynamic_cast<const KRDLFormatStop*>(&e);
+            ASSERT_NE(stop, nullptr);
+            EXPECT_EQ(stop->detail(), expected);
         }
     } else {
         try {

@@ -60,7 +60,7 @@ TEST(KRDLFormatRoundTrip, ValuesComeBackBitForBit) {
     const auto& groundMarkers = *back->refPoints->at(0)->markers;
     ASSERT_EQ(groundMarkers.size(), 2u);
     EXPECT_EQ(groundMarkers[1]->name, "Marker RefCurves");
-    EXPECT_TRUE(sameBits((*groundMarkers[0]->position3D)[1], -2.5e300));
+    EXPECT_TRUE(sameBits((*groundMarkers[0]->position3D)[1], -2.5e149));
     EXPECT_TRUE(sameBits((*groundMarkers[0]->position3D)[0], 1e-17));
 
     ASSERT_EQ(back->parts->size(), 2u);

@@ -826,7 +826,19 @@ TEST(KRDLItems, ConnectorsNamingAbsentItemsAreReportedByName) {
             capturedLog([&] { p.assembly->runKINEMATIC(); });
             FAIL() << "no error";
         } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "/Assembly1/Joint1: no marker /Assembly1/Part9/Marker1");
+            EXPECT_STREQ(e.what(), "/Assembly1/Joint1: no marker \"/Assembly1/Part9/Marker1\"");
+        }
+    }
+    {
+        // A name with a NUL inside is shown whole, its control byte as '?', so the message does
+        // not end at the NUL.
+        Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.1, 0.1);
+        p.joint->setMarkerI(std::string("/Assembly1/Part1/Mar\0ker1", 25));
+        try {
+            capturedLog([&] { p.assembly->runKINEMATIC(); });
+            FAIL() << "no error";
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(std::string(e.what()), "/Assembly1/Joint1: no marker \"/Assembly1/Part1/Mar?ker1\"");
         }
     }
     {
@@ -843,7 +855,7 @@ TEST(KRDLItems, ConnectorsNamingAbsentItemsAreReportedByName) {
             capturedLog([&] { p.assembly->runKINEMATIC(); });
             FAIL() << "no error";
         } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "/Assembly1/Motion2: no joint /Assembly1/Joint9");
+            EXPECT_STREQ(e.what(), "/Assembly1/Motion2: no joint \"/Assembly1/Joint9\"");
         }
     }
     {
@@ -863,7 +875,7 @@ TEST(KRDLItems, ConnectorsNamingAbsentItemsAreReportedByName) {
             capturedLog([&] { p.assembly->runKINEMATIC(); });
             FAIL() << "no error";
         } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "/Assembly1/Stop: no joint /Assembly1/Slide");
+            EXPECT_STREQ(e.what(), "/Assembly1/Stop: no joint \"/Assembly1/Slide\"");
         }
     }
 }

@@ -198,6 +198,26 @@ const std::function<void(KRDLAssembly&)> kAssemblyCalls[] = {
     },
 };
 
+// Runs without settings name the call that needs them.
+TEST(KRDLAssemblyMisuse, RunsWithoutSettingsAreRefusedByName) {
+    const std::pair<const char*, std::function<void(KRDLAssembly&)>> calls[] = {
+        {"KRDLAssembly::runKINEMATIC needs simulation parameters.", [](KRDLAssembly& a) { a.runKINEMATIC(); }},
+        {"KRDLAssembly::preQorrun needs simulation parameters.", [](KRDLAssembly& a) { a.runPreDrag(); }},
+    };
+    for (const auto& [message, call] : calls) {
+        auto assembly = KRDLAssembly::With();
+        assembly->addPart(KRDLPart::With());
+        assembly->simulationParameters = nullptr;
+        try {
+            call(*assembly);
+            ADD_FAILURE() << "no error: " << message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+        EXPECT_FALSE(assembly->lastRunStopped());
+    }
+}
+
 TEST(KRDLAssemblyMisuse, EntryPointsBeforeAnyRunGiveAResultOrAClearError) {
     size_t n = 0;
     for (const auto& call : kAssemblyCalls) {

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "BrisalSolver/version.h"
 
 #include "KRDLAssemblyFixture.h"
 #include "mechanisms/CaptureLog.h"
@@ -24,18 +32,25 @@ struct Outcome {
     std::string err;
 };
 
-// Runs brisal_run with the arguments (each quoted) in the scratch folder.
-Outcome run(const std::vector<std::string>& arguments) {
-    std::string command = std::string("'") + BRISAL_RUN_PATH + "'";
-    for (const auto& argument : arguments) {
-        command += " '" + argument + "'";
-    }
-    command += " > stdout.txt 2> stderr.txt";
+// Runs the shell command line "brisal_run " + arguments in the scratch folder, its standard
+// output and error caught unless the line redirects them itself.
+Outcome runLine(const std::string& arguments) {
+    const std::string command =
+        std::string("( '") + BRISAL_RUN_PATH + "' " + arguments + " ) > stdout.txt 2> stderr.txt";
     int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fileText("stdout.txt"), fileText("stderr.txt")};
     fs::remove("stdout.txt");
     fs::remove("stderr.txt");
     return outcome;
+}
+
+// Runs brisal_run with the arguments (each quoted) in the scratch folder.
+Outcome run(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const auto& argument : arguments) {
+        line += " '" + argument + "'";
+    }
+    return runLine(line);
 }
 
 std::vector<std::string> shippedModels() {
@@ -67,7 +82,8 @@ TEST(RunKrdl, EveryShippedModelRunsToItsEnd) {
         ASSERT_EQ(rows.size(), 2 + outputs);
         EXPECT_EQ(rows[0].rfind("time,", 0), 0u) << rows[0];
         const size_t columns = static_cast<size_t>(std::count(rows[0].begin(), rows[0].end(), ',')) + 1;
-        EXPECT_EQ(columns, 1 + 6 * assembly->parts->size() +
+        // The time, six per part, six per joint and motion, and the phase.
+        EXPECT_EQ(columns, 2 + 6 * assembly->parts->size() +
                                6 * (assembly->joints->size() + assembly->motions->size()));
         for (const auto& row : rows) {
             EXPECT_EQ(static_cast<size_t>(std::count(row.begin(), row.end(), ',')) + 1, columns) << row;
@@ -158,6 +174,406 @@ TEST(RunKrdl, FailuresEndWithOneLineAndAnErrorStatus) {
         ASSERT_EQ(errors.size(), 1u) << o.err;
         EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0];
     }
+}
+
+// Models refused on reading, each a one-line edit of the shipped pendulum: one line on standard
+// error naming the file (and the line) and the cause, and exit 1, with or without the log.
+TEST(RunKrdl, RefusedModelsNameTheFileAndTheCause) {
+    ScratchFolder scratch;
+    const std::string pendulum = fileText(std::string(BRISAL_MODELS_DIR) + "/pendulum.krdl");
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = pendulum;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"kind.krdl", edited("\t\t\tRevoluteJoint\n", "\t\t\tRevolutJoint\n"),
+         "brisal_run: kind.krdl:90: expected a joint kind line or \"Motions\", found \"\t\t\tRevolutJoint\""},
+        {"tolerance.krdl", edited("errorTol\n\t\t\t1e-09", "errorTol\n\t\t\t1e308"),
+         "brisal_run: tolerance.krdl:126: the setting \"errorTol\" = 1e+308 must not exceed 0.01"},
+        {"steps.krdl", edited("hmin\n\t\t\t1e-09\n\t\thmax\n\t\t\t0.1", "hmin\n\t\t\t1e-12\n\t\thmax\n\t\t\t1e-12"),
+         "brisal_run: steps.krdl:122: the setting \"hmax\" = 9.9999999999999998e-13 gives 1000000000000 steps "
+         "from \"tstart\" to \"tend\", more than 10000000"},
+        {"values.krdl", edited("hout\n\t\t\t0.1", "hout\n\t\t\t4.76837158203125e-07"),
+         "brisal_run: values.krdl:124: the setting \"hout\" = 4.76837158203125e-07 gives 2097152 outputs from "
+         "\"tstart\" to \"tend\", which with the input and initial states record 102760546 series values (49 "
+         "each), more than 100000000"},
+        {"mass.krdl", edited("Mass\n\t\t\t\t\t1\n", "Mass\n\t\t\t\t\t1e308\n"),
+         "brisal_run: mass.krdl:62: expected a number of magnitude at most 1e150 after \"Mass\", found \"1e308\""},
+        {"rotation.krdl", edited("\tRotationMatrix\n\t\t1\t", "\tRotationMatrix\n\t\t1e308\t"),
+         "brisal_run: rotation.krdl:10: the matrix after \"RotationMatrix\" is not a rotation"},
+        {"name.krdl", edited("\t\t\t\t\t/Assembly1/Part1/Marker1\n", std::string("\t\t\t\t\t/Assembly1/Part1/M") + '\0' + "\n"),
+         "brisal_run: name.krdl: /Assembly1/Joint1: no marker \"/Assembly1/Part1/M?\""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(c.file, std::ios::binary) << c.text;
+        for (const auto& options : {std::vector<std::string>{"--quiet"}, std::vector<std::string>{"--log", "run.log"}}) {
+            SCOPED_TRACE(std::string(c.file) + " " + options[0]);
+            std::vector<std::string> arguments{c.file};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            Outcome o = run(arguments);
+            EXPECT_EQ(o.status, 1);
+            auto errors = linesOf(o.err);
+            ASSERT_EQ(errors.size(), 1u) << o.err;
+            EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0];
+        }
+    }
+    // What is not a file of bytes is refused by name.
+    for (const auto& [argument, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"/dev/zero", "brisal_run: /dev/zero: is a device, not a model file"},
+             {".", "brisal_run: .: is a directory, not a model file"}}) {
+        Outcome o = run({argument, "--quiet"});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, expected + "\n");
+    }
+}
+
+// The fields of one CSV line, quotes removed and doubled quotes made single.
+std::vector<std::string> csvFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); i++) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            i++;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+std::string pendulum() {
+    return std::string(BRISAL_MODELS_DIR) + "/pendulum.krdl";
+}
+
+std::vector<std::string> withPendulum(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), pendulum());
+    return arguments;
+}
+
+TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
+    ScratchFolder scratch;
+    const std::string csv = run({pendulum(), "--quiet"}).out;
+    ASSERT_EQ(csv.rfind("time,", 0), 0u);
+    const std::string version = std::string("brisal_run (BrisalSolver) ") + BRISALSOLVER_VERSION_STRING + "\n";
+
+    struct Case {
+        const char* label;
+        std::vector<std::string> arguments;
+        int status;
+        // Standard output: its whole text, or (starting with '^') its start.
+        std::string out;
+        // Standard error: empty, or the start of its one line.
+        std::string err;
+    };
+    const Case cases[] = {
+        {"help", {"--help"}, 0, "^usage: brisal_run MODEL.krdl [options]\n", ""},
+        {"short help", {"-h"}, 0, "^usage: brisal_run MODEL.krdl [options]\n", ""},
+        {"help after a model", withPendulum({"--help"}), 0, "^usage: brisal_run", ""},
+        {"version", {"--version"}, 0, version, ""},
+        {"output file", withPendulum({"-o", "out.csv", "--quiet"}), 0, "", ""},
+        {"output file, attached", withPendulum({"--output=out.csv", "--quiet"}), 0, "", ""},
+        {"quiet with a log", withPendulum({"--quiet", "--log", "run.log"}), 0, csv, ""},
+        {"output through /dev/stdout", withPendulum({"--quiet", "-o", "/dev/stdout"}), 0, csv, ""},
+        {"output through /dev/fd/1", withPendulum({"--quiet", "-o", "/dev/fd/1"}), 0, csv, ""},
+        {"log on standard output too", withPendulum({"--quiet", "--log", "/dev/stdout"}), 1, "",
+         "brisal_run: --log /dev/stdout and the CSV on standard output are the same file"},
+        {"overrides", withPendulum({"--quiet", "--tend", "0.5", "--hout=0.25"}), 0, "^time,", ""},
+        {"override checked like the file's", withPendulum({"--quiet", "--hout", "0"}), 1, "",
+         "brisal_run: " + pendulum() + ": with --hout 0: the setting \"hout\" must be greater than 0"},
+        {"override too many outputs", withPendulum({"--quiet", "--tend", "1e300"}), 1, "",
+         "brisal_run: " + pendulum() + ": with --tend 1e+300: the setting \"hout\""},
+        {"override not a number", withPendulum({"--tend", "1s"}), 1, "",
+         "brisal_run: --tend needs a finite number, found \"1s\""},
+        {"override not finite", withPendulum({"--hout", "inf"}), 1, "", "brisal_run: --hout needs a finite number"},
+        {"unknown option", withPendulum({"--frobnicate"}), 1, "", "brisal_run: unknown option --frobnicate; usage"},
+        {"missing file name", withPendulum({"--write"}), 1, "", "brisal_run: --write needs a file name; usage"},
+        {"missing output name", withPendulum({"-o"}), 1, "", "brisal_run: -o needs a file name; usage"},
+        {"empty file name", withPendulum({"--write="}), 1, "", "brisal_run: --write needs a file name; usage"},
+        {"missing number", withPendulum({"--tend"}), 1, "", "brisal_run: --tend needs a number; usage"},
+        {"flag with a value", withPendulum({"--quiet=yes"}), 1, "", "brisal_run: --quiet takes no value"},
+        {"no model", {"--quiet"}, 1, "", "brisal_run: usage: brisal_run MODEL.krdl"},
+        {"two models", withPendulum({pendulum()}), 1, "", "brisal_run: more than one model given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove("out.csv");
+        fs::remove("run.log");
+        Outcome o = run(c.arguments);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        if (!c.out.empty() && c.out[0] == '^') {
+            EXPECT_EQ(o.out.rfind(c.out.substr(1), 0), 0u) << o.out.substr(0, 200);
+        } else {
+            EXPECT_EQ(o.out, c.out);
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(o.err, "");
+        } else {
+            auto errors = linesOf(o.err);
+            ASSERT_EQ(errors.size(), 1u) << o.err;
+            EXPECT_EQ(errors[0].rfind(c.err, 0), 0u) << errors[0];
+        }
+    }
+    // What the cases left: the CSV in its file, the log despite --quiet.
+    Outcome o = run(withPendulum({"-o", "out.csv", "--quiet", "--log", "run.log"}));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(fileText("out.csv"), csv);
+    EXPECT_NE(fileText("run.log").find("Time = 1"), std::string::npos);
+}
+
+TEST(RunKrdl, OverridesRunAndAreStoredWithTheSeries) {
+    ScratchFolder scratch;
+    Outcome o = run(withPendulum({"--quiet", "--tend", "0.5", "--hout", "0.25", "--write", "w.krdl"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    auto rows = linesOf(o.out);
+    // The header, the input state, the initial conditions at 0, the outputs at 0.25 and 0.5.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(csvFields(rows.back())[0], "0.5");
+    std::shared_ptr<KRDLAssembly> written;
+    capturedLog([&] { written = KRDLAssembly::assemblyFromFile("w.krdl"); });
+    EXPECT_EQ(written->simulationParameters->tend, 0.5);
+    EXPECT_EQ(written->simulationParameters->hout, 0.25);
+    EXPECT_EQ(written->times->size(), rows.size() - 1);
+}
+
+// Every number of the CSV is the shortest text of a double that is bit for bit the one the model
+// stores (the .krdl file holds 17 digits, which read back exactly), and the rows say their phase.
+TEST(RunKrdl, CsvNumbersReadBackBitForBit) {
+    ScratchFolder scratch;
+    Outcome o = run({std::string(BRISAL_MODELS_DIR) + "/slider-crank.krdl", "--quiet", "--velocities",
+                     "--accelerations", "--write", "w.krdl"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::shared_ptr<KRDLAssembly> model;
+    capturedLog([&] { model = KRDLAssembly::assemblyFromFile("w.krdl"); });
+    const auto rows = linesOf(o.out);
+    const auto header = csvFields(rows[0]);
+    ASSERT_EQ(header.back(), "phase");
+
+    // The series of each column, by the header's own names; a file's series are read into the
+    // items' input series.
+    std::map<std::string, std::shared_ptr<FullRow<double>>> series{{"time", model->times}};
+    for (const auto& part : *model->parts) {
+        const std::string name = part->fullName("");
+        const std::pair<const char*, std::shared_ptr<FullRow<double>>> named[] = {
+            {".x", part->inxs},         {".bryantz", part->inbryzs}, {".vx", part->invxs},
+            {".omegaz", part->inomezs}, {".ax", part->inaxs},       {".alphaz", part->inalpzs}};
+        for (const auto& [suffix, row] : named) {
+            series[name + suffix] = row;
+        }
+    }
+    for (const auto& joint : *model->joints) {
+        series[joint->fullName("") + ".fx"] = joint->infxs;
+        series[joint->fullName("") + ".tz"] = joint->intzs;
+    }
+    size_t compared = 0;
+    for (size_t j = 0; j < header.size(); j++) {
+        const auto found = series.find(header[j]);
+        if (found == series.end()) {
+            continue;
+        }
+        ASSERT_EQ(found->second->size(), rows.size() - 1) << header[j];
+        for (size_t i = 1; i < rows.size(); i++) {
+            const std::string text = csvFields(rows[i])[j];
+            double value = 0.0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            ASSERT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+            const double stored = (*found->second)[i - 1] + 0.0;
+            EXPECT_EQ(std::memcmp(&value, &stored, sizeof value), 0) << header[j] << " row " << i << ": " << text;
+            char shortest[32];
+            const auto shortestEnd = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+            EXPECT_EQ(text, std::string(shortest, shortestEnd));
+            compared++;
+        }
+    }
+    EXPECT_EQ(compared, (rows.size() - 1) * (1 + 6 * model->parts->size() + 2 * model->joints->size()));
+    std::vector<std::string> phases;
+    for (size_t i = 1; i < rows.size(); i++) {
+        phases.push_back(csvFields(rows[i]).back());
+    }
+    EXPECT_EQ(phases[0], "input");
+    EXPECT_EQ(phases[1], "initial");
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), "output"), static_cast<long>(phases.size() - 2));
+    EXPECT_EQ(o.out.find(",-0,"), std::string::npos);
+}
+
+// Names that hold CSV's own characters are quoted, control characters escaped, and two items of
+// one name get distinct columns and one warning.
+TEST(RunKrdl, CsvHeaderQuotesEscapesAndMakesNamesUnique) {
+    ScratchFolder scratch;
+    std::string model = fileText(pendulum());
+    auto replaceAll = [&model](const std::string& from, const std::string& to) {
+        for (size_t at = model.find(from); at != std::string::npos; at = model.find(from, at + to.size())) {
+            model.replace(at, from.size(), to);
+        }
+    };
+    replaceAll("Part1", "Pa,r\"t\x01");
+    // The motion takes the joint's name; its drive still names the joint, which is found first.
+    replaceAll("\t\t\t\t\tMotion1\n", "\t\t\t\t\tJoint1\n");
+    std::ofstream("names.krdl") << model;
+
+    Outcome o = run({"names.krdl", "--quiet"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "brisal_run: warning: motion 1 has the name of joint 1, \"/Assembly1/Joint1\"; its "
+                     "columns are named \"/Assembly1/Joint1#2.*\"\n");
+    const auto rows = linesOf(o.out);
+    EXPECT_EQ(rows[0].rfind("time,\"/Assembly1/Pa,r\"\"t\\x01.x\",", 0), 0u) << rows[0];
+    const auto header = csvFields(rows[0]);
+    EXPECT_EQ(header[1], "/Assembly1/Pa,r\"t\\x01.x");
+    EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size());
+    EXPECT_NE(std::find(header.begin(), header.end(), "/Assembly1/Joint1#2.tz"), header.end());
+    for (const auto& row : rows) {
+        EXPECT_EQ(csvFields(row).size(), header.size()) << row;
+    }
+}
+
+// Each output file follows the same rules: a link is followed and stays a link, a device or FIFO
+// is written in place so its errors show, two outputs of one run are never one file.
+TEST(RunKrdl, OutputFilesFollowLinksWriteDevicesInPlaceAndNeverCoincide) {
+    ScratchFolder scratch;
+    fs::copy_file(pendulum(), "model.krdl");
+    for (const std::string option : {"-o", "--write", "--log"}) {
+        SCOPED_TRACE(option);
+        fs::remove_all("sub");
+        fs::create_directory("sub");
+        std::ofstream("sub/target") << "old\n";
+        fs::create_symlink("sub/target", "link");
+        Outcome linked = run({"model.krdl", "--quiet", option, "link"});
+        EXPECT_EQ(linked.status, 0) << linked.err;
+        EXPECT_TRUE(fs::is_symlink("link"));
+        EXPECT_NE(fileText("sub/target"), "old\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator("sub"), fs::directory_iterator()), 1);
+        fs::remove("link");
+
+        Outcome full = run({"model.krdl", "--quiet", option, "/dev/full"});
+        EXPECT_EQ(full.status, 1);
+        auto errors = linesOf(full.err);
+        ASSERT_EQ(errors.size(), 1u) << full.err;
+        EXPECT_NE(errors[0].find("Cannot write /dev/full: writing failed"), std::string::npos) << errors[0];
+
+        // A reader on the FIFO gets the text; the FIFO stays a FIFO.
+        ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+        Outcome fifo = runLine("model.krdl --quiet " + option + " fifo & cat fifo > from-fifo; wait $!");
+        EXPECT_EQ(fifo.status, 0) << fifo.err;
+        EXPECT_TRUE(fs::is_fifo("fifo"));
+        EXPECT_FALSE(fileText("from-fifo").empty());
+        fs::remove("fifo");
+    }
+    Outcome fullOutput = runLine("model.krdl --quiet > /dev/full");
+    EXPECT_EQ(fullOutput.status, 1);
+    EXPECT_EQ(fullOutput.err, "brisal_run: model.krdl: standard output cannot be written\n");
+    EXPECT_NE(fileText("from-fifo").find("Time = "), std::string::npos);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    fs::create_symlink("F", "link-to-F");
+    const Case same[] = {
+        {{"--log", "F", "--write", "F"}, "brisal_run: --write F and --log F are the same file"},
+        {{"-o", "F", "--log", "./sub/../F"}, "brisal_run: -o F and --log ./sub/../F are the same file"},
+        {{"-o", "link-to-F", "--write", "F"}, "brisal_run: -o link-to-F and --write F are the same file"},
+        {{"--log", "stdout.txt"}, "brisal_run: --log stdout.txt and the CSV on standard output are the same"},
+    };
+    for (const auto& c : same) {
+        SCOPED_TRACE(c.error);
+        auto arguments = c.arguments;
+        arguments.insert(arguments.begin(), "model.krdl");
+        Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        auto errors = linesOf(o.err);
+        ASSERT_EQ(errors.size(), 1u) << o.err;
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+        EXPECT_FALSE(fs::exists("F"));
+    }
+
+    // The model read may be the model written; the file replaced keeps its permission bits.
+    fs::permissions("model.krdl", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Outcome over = run({"model.krdl", "--quiet", "--write", "model.krdl"});
+    EXPECT_EQ(over.status, 0) << over.err;
+    EXPECT_EQ(fs::status("model.krdl").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::shared_ptr<KRDLAssembly> rewritten;
+    capturedLog([&] { rewritten = KRDLAssembly::assemblyFromFile("model.krdl"); });
+    EXPECT_EQ(rewritten->times->size() + 1, linesOf(over.out).size());
+
+    // A run that fails leaves an earlier CSV as it was and no temporary file beside it.
+    std::ofstream("old.csv") << "old\n";
+    std::ofstream("broken.krdl") << "BrisalSolver\nAssembly\n\tNotes\n";
+    Outcome failed = run({"broken.krdl", "--quiet", "-o", "old.csv"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(fileText("old.csv"), "old\n");
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        files += entry.path().filename().string().rfind("old.csv", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+// A run that stops leaves what it solved: the rows in the CSV, the series in --write's model.
+TEST(RunKrdl, StoppedRunLeavesItsRowsAndOneLine) {
+    ScratchFolder scratch;
+    // A pendulum whose drive turns the angle through a pole at t = 0.5: the solver cannot go on.
+    std::string model = fileText(pendulum());
+    const size_t drive = model.find("pi*time");
+    ASSERT_NE(drive, std::string::npos) << "the pendulum's drive has changed";
+    model.replace(drive, std::string("pi*time").size(), "1/(time-0.5)");
+    std::ofstream("stops.krdl") << model;
+
+    Outcome o = run({"stops.krdl", "--quiet", "-o", "rows.csv", "--write", "solved.krdl"});
+    EXPECT_EQ(o.status, 1);
+    auto errors = linesOf(o.err);
+    ASSERT_EQ(errors.size(), 1u) << o.err;
+    EXPECT_EQ(errors[0].rfind("brisal_run: stops.krdl: the run stopped: ", 0), 0u) << errors[0];
+    const auto rows = linesOf(fileText("rows.csv"));
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_LT(std::stod(csvFields(rows.back())[0]), 0.5);
+    std::shared_ptr<KRDLAssembly> solved;
+    capturedLog([&] { solved = KRDLAssembly::assemblyFromFile("solved.krdl"); });
+    EXPECT_EQ(solved->times->size(), rows.size() - 1);
+}
+
+// On a terminal, with the log elsewhere, a long run shows one progress line that it rewrites in
+// place, at most ten times a second, and clears at the end; none of it reaches the CSV.
+TEST(RunKrdl, ProgressLineOnATerminalOnly) {
+    ScratchFolder scratch;
+    if (std::system("command -v script > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script(1) is needed to give the program a terminal";
+    }
+    const std::string command = std::string("'") + BRISAL_RUN_PATH + "' '" + pendulum() +
+                                "' --quiet --hout 0.0005 -o run.csv";
+    const auto started = std::chrono::steady_clock::now();
+    // script(1) reads its own standard input, which a test runner may have closed.
+    ASSERT_EQ(std::system(("script -qec \"" + command + "\" /dev/null < /dev/null > terminal.txt").c_str()), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::string screen = fileText("terminal.txt");
+    const std::string line = "\rbrisal_run: time ";
+    size_t updates = 0;
+    for (size_t at = screen.find(line); at != std::string::npos; at = screen.find(line, at + 1)) {
+        updates++;
+    }
+    EXPECT_GE(updates, 1u) << screen;
+    EXPECT_LE(static_cast<double>(updates), 10.0 * seconds + 1.0);
+    EXPECT_NE(screen.find(" of 1\x1b[K"), std::string::npos);
+    ASSERT_GE(screen.size(), 4u);
+    EXPECT_EQ(screen.substr(screen.size() - 4), "\r\x1b[K");
+    EXPECT_EQ(fileText("run.csv").find("brisal_run"), std::string::npos);
+
+    // Not a terminal: nothing but the CSV.
+    Outcome piped = run(withPendulum({"--quiet"}));
+    EXPECT_EQ(piped.err, "");
 }
 
 } // namespace
