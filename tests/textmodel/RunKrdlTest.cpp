@@ -141,6 +141,10 @@ TEST(RunKrdl, FailuresEndWithOneLineAndAnErrorStatus) {
     const std::string weld = "\t\t\tFixedJoint\n\t\t\t\tName\n\t\t\t\t\tWeld\n\t\t\t\tMarkerI\n\t\t\t\t\t"
                              "/Assembly1/Part1/Marker1\n\t\t\t\tMarkerJ\n\t\t\t\t\t/Assembly1/Marker1\n";
     std::ofstream("weld.krdl") << changed("\t\tMotions\n", weld + "\t\tMotions\n");
+    const std::string mesh = "\t\t\tGearJoint\n\t\t\t\tName\n\t\t\t\t\tMesh\n\t\t\t\tMarkerI\n\t\t\t\t\t"
+                             "/Assembly1/Part1/Marker1\n\t\t\t\tMarkerJ\n\t\t\t\t\t/Assembly1/Marker1\n"
+                             "\t\t\t\tradiusI\n\t\t\t\t\t1\n\t\t\t\tradiusJ\n\t\t\t\t\t2\n";
+    std::ofstream("mesh.krdl") << changed("\t\tMotions\n", mesh + "\t\tMotions\n");
 
     struct Case {
         std::vector<std::string> arguments;
@@ -163,6 +167,10 @@ TEST(RunKrdl, FailuresEndWithOneLineAndAnErrorStatus) {
          "brisal_run: weld.krdl: the run stopped: Qor: The constraints cannot all be met: FixedJoint "
          "/Assembly1/Weld does not hold between its markers (DirectionCosineConstraintIyJx) where ZRotation "
          "/Assembly1/Motion1 drives its frame I."},
+        {{"mesh.krdl", "--quiet"},
+         "brisal_run: mesh.krdl: the run stopped: Qor: The position equations cannot be solved: the equations "
+         "of GearJoint /Assembly1/Mesh vanish (GearConstraintIJ): its markers coincide, where its measure has "
+         "no direction."},
         {{}, "brisal_run: usage: brisal_run MODEL.krdl"},
         {{"broken.krdl", "--frobnicate"}, "brisal_run: unknown option --frobnicate"},
     };
