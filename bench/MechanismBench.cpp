@@ -138,7 +138,11 @@ void fillInCounters(benchmark::State& state, Model& model) {
         return;
     }
     elimination->solvewithsaveOriginal(nr->pypx, nr->y->times(-1.0), false);
-    // The working rows after the elimination: the triangular factor with its fill-in.
+    // The working rows after the elimination: the triangular factor with its fill-in (a phase
+    // solver's elimination builds them on demand).
+    if (auto partial = std::dynamic_pointer_cast<GESpMatParPv>(elimination)) {
+        partial->publishFlatRows();
+    }
     state.counters["nnzLU"] = static_cast<double>(entries(*elimination->matrixA));
 }
 
@@ -192,6 +196,9 @@ void velocityCounters(benchmark::State& state, Model& model) {
         return;
     }
     elimination->solvewithsaveOriginal(vel->jacobian, vel->errorVector, true);
+    if (auto partial = std::dynamic_pointer_cast<GESpMatParPv>(elimination)) {
+        partial->publishFlatRows();
+    }
     state.counters["nnzLU"] = static_cast<double>(entries(*elimination->matrixA));
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "numerics/Exceptions.h"
+#include "numerics/KeptStorage.h"
 
 namespace Qor {
 
@@ -194,6 +195,110 @@ ConstraintIJ::RowPtr ConstraintIJ::combineRows(std::initializer_list<std::pair<d
         }
     }
     return answer;
+}
+
+namespace {
+
+// The member's own row / matrix of the given shape, zeroed: the kept one while the constraint
+// alone holds it, else a new one.
+FullRow<double>& ownZeroRow(ConstraintIJ::RowPtr& target, size_t n) {
+    if (!kept::heldOnlyBy(target, 1) || target->size() != n) {
+        target = std::make_shared<FullRow<double>>(n);
+    } else {
+        target->zeroSelf();
+    }
+    return *target;
+}
+
+FullMatrix<double>& ownZeroMatrix(ConstraintIJ::MatPtr& target, size_t nrow, size_t ncol) {
+    bool fits = kept::matrixHeldOnlyBy(target, 1) && target->size() == nrow;
+    for (size_t a = 0; fits && a < nrow; a++) {
+        fits = target->at(a)->size() == ncol;
+    }
+    if (!fits) {
+        target = std::make_shared<FullMatrix<double>>(nrow, ncol);
+    } else {
+        target->zeroSelf();
+    }
+    return *target;
+}
+
+size_t columnCount(const FullMatrix<double>& m) {
+    return m.size() == 0 ? 0 : m.at(0)->size();
+}
+
+} // namespace
+
+void ConstraintIJ::sumRowsInto(RowPtr& target, const RowPtr& a, const RowPtr& b) {
+    FullRow<double>& row = ownZeroRow(target, a->size());
+    for (size_t k = 0; k < a->size(); k++) {
+        row.at(k) = a->at(k) + b->at(k);
+    }
+}
+
+void ConstraintIJ::transposedInto(MatPtr& target, const MatPtr& m) {
+    size_t nrow = m->size();
+    size_t ncol = columnCount(*m);
+    FullMatrix<double>& t = ownZeroMatrix(target, ncol, nrow);
+    for (size_t a = 0; a < nrow; a++) {
+        for (size_t b = 0; b < ncol; b++) {
+            t.at(b)->at(a) = m->at(a)->at(b);
+        }
+    }
+}
+
+void ConstraintIJ::combineInto(MatPtr& target, std::initializer_list<Term> terms) {
+    // The shape of the first term that is set, as combine takes it.
+    FullMatrix<double>* answer = nullptr;
+    for (const Term& term : terms) {
+        if (!term.m) {
+            continue;
+        }
+        const FullMatrix<double>& m = *term.m;
+        if (answer == nullptr) {
+            answer = term.transpose ? &ownZeroMatrix(target, columnCount(m), m.size())
+                                    : &ownZeroMatrix(target, m.size(), columnCount(m));
+        }
+        if (term.transpose) {
+            // Row a of Mᵀ has M's row count; its element b is M(b, a).
+            const size_t nrow = m.size(), ncol = columnCount(m);
+            for (size_t a = 0; a < ncol; a++) {
+                auto& row = answer->at(a);
+                for (size_t b = 0; b < nrow; b++) {
+                    row->at(b) += term.f * m.at(b)->at(a);
+                }
+            }
+        } else {
+            for (size_t a = 0; a < m.size(); a++) {
+                const auto& row = m.at(a);
+                auto& targetRow = answer->at(a);
+                for (size_t b = 0; b < row->size(); b++) {
+                    targetRow->at(b) += term.f * row->at(b);
+                }
+            }
+        }
+    }
+    if (answer == nullptr) {
+        target = nullptr;
+    }
+}
+
+void ConstraintIJ::combineRowsInto(RowPtr& target, std::initializer_list<std::pair<double, RowPtr>> terms) {
+    FullRow<double>* answer = nullptr;
+    for (const auto& [f, r] : terms) {
+        if (!r) {
+            continue;
+        }
+        if (answer == nullptr) {
+            answer = &ownZeroRow(target, r->size());
+        }
+        for (size_t k = 0; k < r->size(); k++) {
+            answer->at(k) += f * r->at(k);
+        }
+    }
+    if (answer == nullptr) {
+        target = nullptr;
+    }
 }
 
 void ConstraintIJ::addForceShare(const ColPtr& col, const RowPtr& pGpXI) const {

@@ -187,6 +187,18 @@ protected:
     // Σ coefficient_i·M_i as a new matrix (all of one shape); a null M_i counts as zero.
     static MatPtr combine(std::initializer_list<std::pair<double, MatPtr>> terms);
     static RowPtr combineRows(std::initializer_list<std::pair<double, RowPtr>> terms);
+    // The same values written into a member of the constraint: into the object it has while the
+    // constraint alone holds it and it has the result's shape, else into a new one (null where
+    // the result is null). A term of combineInto may stand for Mᵀ, as transposed(M) would.
+    struct Term {
+        double f;
+        MatPtr m;
+        bool transpose = false;
+    };
+    static void sumRowsInto(RowPtr& target, const RowPtr& a, const RowPtr& b);
+    static void transposedInto(MatPtr& target, const MatPtr& m);
+    static void combineInto(MatPtr& target, std::initializer_list<Term> terms);
+    static void combineRowsInto(RowPtr& target, std::initializer_list<std::pair<double, RowPtr>> terms);
 
     // Adds to col the torque about end frame I's origin of the reaction of this constraint, from
     // its Euler-parameter row pGpEI and, for families that depend on positions, its position row

@@ -67,11 +67,11 @@ void GearConstraintIqcJc::initorbitsIJ() {
 void GearConstraintIqcJc::calcPostDynCorrectorIteration() {
     GearConstraintIJ::calcPostDynCorrectorIteration();
     double r = ratio();
-    pGpXI = combineRows({{1.0, orbitJeIe->pvaluepXJ()}, {r, orbitIeJe->pvaluepXI()}});
-    pGpEI = combineRows({{1.0, orbitJeIe->pvaluepEJ()}, {r, orbitIeJe->pvaluepEI()}});
-    ppGpXIpXI = combine({{1.0, orbitJeIe->ppvaluepXJpXJ()}, {r, orbitIeJe->ppvaluepXIpXI()}});
-    ppGpXIpEI = combine({{1.0, orbitJeIe->ppvaluepXJpEJ()}, {r, orbitIeJe->ppvaluepXIpEI()}});
-    ppGpEIpEI = combine({{1.0, orbitJeIe->ppvaluepEJpEJ()}, {r, orbitIeJe->ppvaluepEIpEI()}});
+    combineRowsInto(pGpXI, {{1.0, orbitJeIe->pvaluepXJ()}, {r, orbitIeJe->pvaluepXI()}});
+    combineRowsInto(pGpEI, {{1.0, orbitJeIe->pvaluepEJ()}, {r, orbitIeJe->pvaluepEI()}});
+    combineInto(ppGpXIpXI, {{1.0, orbitJeIe->ppvaluepXJpXJ()}, {r, orbitIeJe->ppvaluepXIpXI()}});
+    combineInto(ppGpXIpEI, {{1.0, orbitJeIe->ppvaluepXJpEJ()}, {r, orbitIeJe->ppvaluepXIpEI()}});
+    combineInto(ppGpEIpEI, {{1.0, orbitJeIe->ppvaluepEJpEJ()}, {r, orbitIeJe->ppvaluepEIpEI()}});
 }
 
 // GearConstraintIqcJqc
@@ -89,15 +89,15 @@ void GearConstraintIqcJqc::initorbitsIJ() {
 void GearConstraintIqcJqc::calcPostDynCorrectorIteration() {
     GearConstraintIqcJc::calcPostDynCorrectorIteration();
     double r = ratio();
-    pGpXJ = combineRows({{1.0, orbitJeIe->pvaluepXI()}, {r, orbitIeJe->pvaluepXJ()}});
-    pGpEJ = combineRows({{1.0, orbitJeIe->pvaluepEI()}, {r, orbitIeJe->pvaluepEJ()}});
-    ppGpXIpXJ = combine({{1.0, transposed(orbitJeIe->ppvaluepXIpXJ())}, {r, orbitIeJe->ppvaluepXIpXJ()}});
-    ppGpXIpEJ = combine({{1.0, transposed(orbitJeIe->ppvaluepEIpXJ())}, {r, orbitIeJe->ppvaluepXIpEJ()}});
-    ppGpEIpXJ = combine({{1.0, transposed(orbitJeIe->ppvaluepXIpEJ())}, {r, orbitIeJe->ppvaluepEIpXJ()}});
-    ppGpEIpEJ = combine({{1.0, transposed(orbitJeIe->ppvaluepEIpEJ())}, {r, orbitIeJe->ppvaluepEIpEJ()}});
-    ppGpXJpXJ = combine({{1.0, orbitJeIe->ppvaluepXIpXI()}, {r, orbitIeJe->ppvaluepXJpXJ()}});
-    ppGpXJpEJ = combine({{1.0, orbitJeIe->ppvaluepXIpEI()}, {r, orbitIeJe->ppvaluepXJpEJ()}});
-    ppGpEJpEJ = combine({{1.0, orbitJeIe->ppvaluepEIpEI()}, {r, orbitIeJe->ppvaluepEJpEJ()}});
+    combineRowsInto(pGpXJ, {{1.0, orbitJeIe->pvaluepXI()}, {r, orbitIeJe->pvaluepXJ()}});
+    combineRowsInto(pGpEJ, {{1.0, orbitJeIe->pvaluepEI()}, {r, orbitIeJe->pvaluepEJ()}});
+    combineInto(ppGpXIpXJ, {{1.0, orbitJeIe->ppvaluepXIpXJ(), true}, {r, orbitIeJe->ppvaluepXIpXJ()}});
+    combineInto(ppGpXIpEJ, {{1.0, orbitJeIe->ppvaluepEIpXJ(), true}, {r, orbitIeJe->ppvaluepXIpEJ()}});
+    combineInto(ppGpEIpXJ, {{1.0, orbitJeIe->ppvaluepXIpEJ(), true}, {r, orbitIeJe->ppvaluepEIpXJ()}});
+    combineInto(ppGpEIpEJ, {{1.0, orbitJeIe->ppvaluepEIpEJ(), true}, {r, orbitIeJe->ppvaluepEIpEJ()}});
+    combineInto(ppGpXJpXJ, {{1.0, orbitJeIe->ppvaluepXIpXI()}, {r, orbitIeJe->ppvaluepXJpXJ()}});
+    combineInto(ppGpXJpEJ, {{1.0, orbitJeIe->ppvaluepXIpEI()}, {r, orbitIeJe->ppvaluepXJpEJ()}});
+    combineInto(ppGpEJpEJ, {{1.0, orbitJeIe->ppvaluepEIpEI()}, {r, orbitIeJe->ppvaluepEJpEJ()}});
 }
 
 std::string GearConstraintIqcJqc::constraintSpec() {

@@ -82,10 +82,10 @@ void RackPinConstraintIqcJc::calcPostDynCorrectorIteration() {
     RackPinConstraintIJ::calcPostDynCorrectorIteration();
     double cz = 1.0;
     double ct = pitchRadius;
-    pGpXI = combineRows({{cz, xIeJeIe->pvaluepXI()}});
-    pGpEI = combineRows({{cz, xIeJeIe->pvaluepEI()}, {ct, thezIeJe->pvaluepEI()}});
-    ppGpXIpEI = combine({{cz, xIeJeIe->ppvaluepXIpEI()}});
-    ppGpEIpEI = combine({{cz, xIeJeIe->ppvaluepEIpEI()}, {ct, thezIeJe->ppvaluepEIpEI()}});
+    combineRowsInto(pGpXI, {{cz, xIeJeIe->pvaluepXI()}});
+    combineRowsInto(pGpEI, {{cz, xIeJeIe->pvaluepEI()}, {ct, thezIeJe->pvaluepEI()}});
+    combineInto(ppGpXIpEI, {{cz, xIeJeIe->ppvaluepXIpEI()}});
+    combineInto(ppGpEIpEI, {{cz, xIeJeIe->ppvaluepEIpEI()}, {ct, thezIeJe->ppvaluepEIpEI()}});
 }
 
 // RackPinConstraintIqcJqc
@@ -107,11 +107,11 @@ void RackPinConstraintIqcJqc::calcPostDynCorrectorIteration() {
     RackPinConstraintIqcJc::calcPostDynCorrectorIteration();
     double cz = 1.0;
     double ct = pitchRadius;
-    pGpXJ = combineRows({{cz, xIeJeIe->pvaluepXJ()}});
-    pGpEJ = combineRows({{cz, xIeJeIe->pvaluepEJ()}, {ct, thezIeJe->pvaluepEJ()}});
-    ppGpEIpXJ = combine({{cz, xIeJeIe->ppvaluepEIpXJ()}});
-    ppGpEIpEJ = combine({{cz, xIeJeIe->ppvaluepEIpEJ()}, {ct, thezIeJe->ppvaluepEIpEJ()}});
-    ppGpEJpEJ = combine({{cz, xIeJeIe->ppvaluepEJpEJ()}, {ct, thezIeJe->ppvaluepEJpEJ()}});
+    combineRowsInto(pGpXJ, {{cz, xIeJeIe->pvaluepXJ()}});
+    combineRowsInto(pGpEJ, {{cz, xIeJeIe->pvaluepEJ()}, {ct, thezIeJe->pvaluepEJ()}});
+    combineInto(ppGpEIpXJ, {{cz, xIeJeIe->ppvaluepEIpXJ()}});
+    combineInto(ppGpEIpEJ, {{cz, xIeJeIe->ppvaluepEIpEJ()}, {ct, thezIeJe->ppvaluepEIpEJ()}});
+    combineInto(ppGpEJpEJ, {{cz, xIeJeIe->ppvaluepEJpEJ()}, {ct, thezIeJe->ppvaluepEJpEJ()}});
 }
 
 std::string RackPinConstraintIqcJqc::constraintSpec() {

@@ -82,10 +82,10 @@ void ScrewConstraintIqcJc::calcPostDynCorrectorIteration() {
     ScrewConstraintIJ::calcPostDynCorrectorIteration();
     double cz = 6.283185307179586; // 2π
     double ct = -pitch;
-    pGpXI = combineRows({{cz, zIeJeIe->pvaluepXI()}});
-    pGpEI = combineRows({{cz, zIeJeIe->pvaluepEI()}, {ct, thezIeJe->pvaluepEI()}});
-    ppGpXIpEI = combine({{cz, zIeJeIe->ppvaluepXIpEI()}});
-    ppGpEIpEI = combine({{cz, zIeJeIe->ppvaluepEIpEI()}, {ct, thezIeJe->ppvaluepEIpEI()}});
+    combineRowsInto(pGpXI, {{cz, zIeJeIe->pvaluepXI()}});
+    combineRowsInto(pGpEI, {{cz, zIeJeIe->pvaluepEI()}, {ct, thezIeJe->pvaluepEI()}});
+    combineInto(ppGpXIpEI, {{cz, zIeJeIe->ppvaluepXIpEI()}});
+    combineInto(ppGpEIpEI, {{cz, zIeJeIe->ppvaluepEIpEI()}, {ct, thezIeJe->ppvaluepEIpEI()}});
 }
 
 // ScrewConstraintIqcJqc
@@ -107,11 +107,11 @@ void ScrewConstraintIqcJqc::calcPostDynCorrectorIteration() {
     ScrewConstraintIqcJc::calcPostDynCorrectorIteration();
     double cz = 6.283185307179586; // 2π
     double ct = -pitch;
-    pGpXJ = combineRows({{cz, zIeJeIe->pvaluepXJ()}});
-    pGpEJ = combineRows({{cz, zIeJeIe->pvaluepEJ()}, {ct, thezIeJe->pvaluepEJ()}});
-    ppGpEIpXJ = combine({{cz, zIeJeIe->ppvaluepEIpXJ()}});
-    ppGpEIpEJ = combine({{cz, zIeJeIe->ppvaluepEIpEJ()}, {ct, thezIeJe->ppvaluepEIpEJ()}});
-    ppGpEJpEJ = combine({{cz, zIeJeIe->ppvaluepEJpEJ()}, {ct, thezIeJe->ppvaluepEJpEJ()}});
+    combineRowsInto(pGpXJ, {{cz, zIeJeIe->pvaluepXJ()}});
+    combineRowsInto(pGpEJ, {{cz, zIeJeIe->pvaluepEJ()}, {ct, thezIeJe->pvaluepEJ()}});
+    combineInto(ppGpEIpXJ, {{cz, zIeJeIe->ppvaluepEIpXJ()}});
+    combineInto(ppGpEIpEJ, {{cz, zIeJeIe->ppvaluepEIpEJ()}, {ct, thezIeJe->ppvaluepEIpEJ()}});
+    combineInto(ppGpEJpEJ, {{cz, zIeJeIe->ppvaluepEJpEJ()}, {ct, thezIeJe->ppvaluepEJpEJ()}});
 }
 
 std::string ScrewConstraintIqcJqc::constraintSpec() {

@@ -53,13 +53,13 @@ void TranslationConstraintIqcJc::initriIeJeIe() {
 void TranslationConstraintIqcJc::calcPostDynCorrectorIteration() {
     TranslationConstraintIJ::calcPostDynCorrectorIteration();
     pGpXI = riIeJeIe->pvaluepXI();
-    pGpEI = sumRows(riIeJeIe->pvaluepEI(), riIeJeIe->pvaluepEK());
+    sumRowsInto(pGpEI, riIeJeIe->pvaluepEI(), riIeJeIe->pvaluepEK());
     ppGpXIpEI = riIeJeIe->ppvaluepXIpEK();
     auto ppEIEK = riIeJeIe->ppvaluepEIpEK();
-    ppGpEIpEI = combine({{1.0, riIeJeIe->ppvaluepEIpEI()},
-                         {1.0, ppEIEK},
-                         {1.0, transposed(ppEIEK)},
-                         {1.0, riIeJeIe->ppvaluepEKpEK()}});
+    combineInto(ppGpEIpEI, {{1.0, riIeJeIe->ppvaluepEIpEI()},
+                            {1.0, ppEIEK},
+                            {1.0, ppEIEK, true},
+                            {1.0, riIeJeIe->ppvaluepEKpEK()}});
 }
 
 // TranslationConstraintIqcJqc
@@ -77,8 +77,8 @@ void TranslationConstraintIqcJqc::calcPostDynCorrectorIteration() {
     TranslationConstraintIqcJc::calcPostDynCorrectorIteration();
     pGpXJ = riIeJeIe->pvaluepXJ();
     pGpEJ = riIeJeIe->pvaluepEJ();
-    ppGpEIpXJ = transposed(riIeJeIe->ppvaluepXJpEK());
-    ppGpEIpEJ = transposed(riIeJeIe->ppvaluepEJpEK());
+    transposedInto(ppGpEIpXJ, riIeJeIe->ppvaluepXJpEK());
+    transposedInto(ppGpEIpEJ, riIeJeIe->ppvaluepEJpEK());
     ppGpEJpEJ = riIeJeIe->ppvaluepEJpEJ();
 }
 
@@ -105,7 +105,7 @@ void TranslationConstraintIqctJqc::preVelIC() {
 void TranslationConstraintIqctJqc::preAccIC() {
     TranslationConstraintIJ::preAccIC();
     ppGpXIpt = riIeJeIe->ppvaluepXIpt();
-    ppGpEIpt = sumRows(riIeJeIe->ppvaluepEIpt(), riIeJeIe->ppvaluepEKpt());
+    sumRowsInto(ppGpEIpt, riIeJeIe->ppvaluepEIpt(), riIeJeIe->ppvaluepEKpt());
     ppGpXJpt = riIeJeIe->ppvaluepXJpt();
     ppGpEJpt = riIeJeIe->ppvaluepEJpt();
     ppGptpt = riIeJeIe->ppvalueptpt();

@@ -66,8 +66,9 @@ void DirectionCosineIeqcJec::initializeGlobally() {
 
 void DirectionCosineIeqcJec::takeppAjOIepEIpEI(bool atGlobalInit) {
     auto& efrmI = static_cast<EndFrameqc&>(*frmI);
-    takeSecondPartials(efrmI, efrmI.ppAOepEpE, sourceOfppAjOIepEIpEI, atGlobalInit,
-                       [&] { ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI); });
+    followSecondPartials(
+        efrmI.ppAOepEpE, secondPartialsCount(efrmI, false), sourceOfppAjOIepEIpEI, atGlobalInit,
+        [&] { ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI); }, [&] { efrmI.ppAjOepEpEInto(axisI, *ppAjOIepEIpEI); });
 }
 
 void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
@@ -116,8 +117,9 @@ void DirectionCosineIeqcJeqc::initializeGlobally() {
 
 void DirectionCosineIeqcJeqc::takeppAjOJepEJpEJ(bool atGlobalInit) {
     auto& efrmJ = static_cast<EndFrameqc&>(*frmJ);
-    takeSecondPartials(efrmJ, efrmJ.ppAOepEpE, sourceOfppAjOJepEJpEJ, atGlobalInit,
-                       [&] { ppAjOJepEJpEJ = efrmJ.ppAjOepEpE(axisJ); });
+    followSecondPartials(
+        efrmJ.ppAOepEpE, secondPartialsCount(efrmJ, false), sourceOfppAjOJepEJpEJ, atGlobalInit,
+        [&] { ppAjOJepEJpEJ = efrmJ.ppAjOepEpE(axisJ); }, [&] { efrmJ.ppAjOepEpEInto(axisJ, *ppAjOJepEJpEJ); });
 }
 
 void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
@@ -170,7 +172,7 @@ void DirectionCosineIeqctJeqc::initialize() {
 
 void DirectionCosineIeqctJeqc::preVelIC() {
     Item::preVelIC();
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axisI);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axisI);
     pAijIeJept = dot3(pAjOIept, aAjOJe);
 }
 
@@ -179,9 +181,9 @@ void DirectionCosineIeqctJeqc::preAccIC() {
     requireInitialised(ppAijIeJepEIpt, "preAccIC");
     Item::preAccIC();
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axisI);
-    auto ppAjOIepEITpt = efrmI->ppAjOepETpt(axisI);
-    auto ppAjOIeptpt = efrmI->ppAjOeptpt(axisI);
+    auto pAjOIept = efrmI->pAjOeptKept(axisI);
+    auto ppAjOIepEITpt = efrmI->ppAjOepETptKept(axisI);
+    auto ppAjOIeptpt = efrmI->ppAjOeptptKept(axisI);
     for (size_t k = 0; k < 4; k++) {
         ppAijIeJepEIpt->at(k) = dot3(ppAjOIepEITpt->at(k), aAjOJe);
         ppAijIeJepEJpt->at(k) = dot3(pAjOIept, pAjOJepEJT->at(k));

@@ -52,8 +52,8 @@ public:
     MatOfColPtr ppAjOIepEIpEI; // 4x4 of 3-columns: ∂_kl a
 
 protected:
-    // The frame's second partials that ppAjOIepEIpEI was read from (takeSecondPartials).
-    std::shared_ptr<const void> sourceOfppAjOIepEIpEI;
+    // Where ppAjOIepEIpEI was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppAjOIepEIpEI;
     void takeppAjOIepEIpEI(bool atGlobalInit);
 };
 
@@ -76,8 +76,8 @@ public:
     MatOfColPtr ppAjOJepEJpEJ; // 4x4 of 3-columns: ∂_kl b
 
 protected:
-    // The frame's second partials that ppAjOJepEJpEJ was read from (takeSecondPartials).
-    std::shared_ptr<const void> sourceOfppAjOJepEJpEJ;
+    // Where ppAjOJepEJpEJ was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppAjOJepEJpEJ;
     void takeppAjOJepEJpEJ(bool atGlobalInit);
 };
 

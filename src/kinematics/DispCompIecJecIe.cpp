@@ -21,8 +21,8 @@ void DispCompIecJecIe::calcPostDynCorrectorIteration() {
 
 void DispCompIecJecIe::calc_value() {
     requireFrames("calc_value");
-    aAjOIe = frmI->aAjOe(axis);
-    rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
+    kine::axisInto(*frmI, axis, aAjOIe);
+    kine::differenceInto(*frmJ->rOeO, *frmI->rOeO, rIeJeO);
     riIeJeIe = dot3(aAjOIe, rIeJeO);
 }
 
@@ -62,8 +62,9 @@ void DispCompIeqcJecIe::initializeGlobally() {
 
 void DispCompIeqcJecIe::takeppAjOIepEIpEI(bool atGlobalInit) {
     auto& efrmI = static_cast<EndFrameqc&>(*frmI);
-    takeSecondPartials(efrmI, efrmI.ppAOepEpE, sourceOfppAjOIepEIpEI, atGlobalInit,
-                       [&] { ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis); });
+    followSecondPartials(
+        efrmI.ppAOepEpE, secondPartialsCount(efrmI, false), sourceOfppAjOIepEIpEI, atGlobalInit,
+        [&] { ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis); }, [&] { efrmI.ppAjOepEpEInto(axis, *ppAjOIepEIpEI); });
 }
 
 void DispCompIeqcJecIe::calcPostDynCorrectorIteration() {
@@ -91,7 +92,7 @@ void DispCompIeqcJecIe::calc_pvaluepEI() {
         outOfOrder("calc_pvaluepEI", "the value computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
-    pAjOIepEIT = efrmI->pAjOepET(axis);
+    efrmI->pAjOepETKept(axis, pAjOIepEIT);
     auto& prIeOpEI = efrmI->prOeOpE;
     for (size_t k = 0; k < 4; k++) {
         priIeJeIepEI->at(k) = dot3(pAjOIepEIT->at(k), rIeJeO) - dotColumn(aAjOIe, prIeOpEI, k);
@@ -205,7 +206,12 @@ void DispCompIeqcJeqcIe::calc_ppvaluepEIpEJ() {
         outOfOrder("calc_ppvaluepEIpEJ", "the partials by EI computed first");
     }
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
-    ppriIeJeIepEIpEJ = pAjOIepEIT->timesFullMatrix(prJeOpEJ);
+    // U·P_J, written into the measure's own 4x4.
+    auto& answer = ppriIeJeIepEIpEJ;
+    if (!answer || answer->size() != pAjOIepEIT->size() || answer == pAjOIepEIT || answer == prJeOpEJ) {
+        answer = std::make_shared<FullMatrix<double>>(pAjOIepEIT->size(), 4);
+    }
+    pAjOIepEIT->timesFullMatrixInto(*prJeOpEJ, *answer);
 }
 
 void DispCompIeqcJeqcIe::calc_ppvaluepEJpEJ() {
@@ -284,7 +290,7 @@ void DispCompIeqctJeqcIe::calc_pvaluept() {
         outOfOrder("calc_pvaluept", "the value computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axis);
+    auto pAjOIept = efrmI->pAjOeptKept(axis);
     priIeJeIept = dot3(pAjOIept, rIeJeO) - dot3(aAjOIe, efrmI->prOeOpt);
 }
 
@@ -292,7 +298,7 @@ void DispCompIeqctJeqcIe::calc_ppvaluepXIpt() {
     if (!aAjOIe) [[unlikely]] {
         outOfOrder("calc_ppvaluepXIpt", "the value computed first");
     }
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axis);
     for (size_t i = 0; i < 3; i++) {
         ppriIeJeIepXIpt->at(i) = -pAjOIept->at(i);
     }
@@ -304,8 +310,8 @@ void DispCompIeqctJeqcIe::calc_ppvaluepEIpt() {
         outOfOrder("calc_ppvaluepEIpt", "the partials by EI computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axis);
-    auto ppAjOIepEITpt = efrmI->ppAjOepETpt(axis);
+    auto pAjOIept = efrmI->pAjOeptKept(axis);
+    auto ppAjOIepEITpt = efrmI->ppAjOepETptKept(axis);
     auto& prIeOpt = efrmI->prOeOpt;
     auto& prIeOpEI = efrmI->prOeOpE;
     auto& pprIeOpEIpt = efrmI->pprOeOpEpt;
@@ -319,7 +325,7 @@ void DispCompIeqctJeqcIe::calc_ppvaluepXJpt() {
     if (!aAjOIe) [[unlikely]] {
         outOfOrder("calc_ppvaluepXJpt", "the value computed first");
     }
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axis);
     for (size_t i = 0; i < 3; i++) {
         ppriIeJeIepXJpt->at(i) = pAjOIept->at(i);
     }
@@ -329,7 +335,7 @@ void DispCompIeqctJeqcIe::calc_ppvaluepEJpt() {
     if (!aAjOIe) [[unlikely]] {
         outOfOrder("calc_ppvaluepEJpt", "the value computed first");
     }
-    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOept(axis);
+    auto pAjOIept = std::static_pointer_cast<EndFrameqct>(frmI)->pAjOeptKept(axis);
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
     for (size_t k = 0; k < 4; k++) {
         ppriIeJeIepEJpt->at(k) = dotColumn(pAjOIept, prJeOpEJ, k);
@@ -342,8 +348,8 @@ void DispCompIeqctJeqcIe::calc_ppvalueptpt() {
         outOfOrder("calc_ppvalueptpt", "the value computed first");
     }
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    auto pAjOIept = efrmI->pAjOept(axis);
-    auto ppAjOIeptpt = efrmI->ppAjOeptpt(axis);
+    auto pAjOIept = efrmI->pAjOeptKept(axis);
+    auto ppAjOIeptpt = efrmI->ppAjOeptptKept(axis);
     ppriIeJeIeptpt =
         dot3(ppAjOIeptpt, rIeJeO) - 2.0 * dot3(pAjOIept, efrmI->prOeOpt) - dot3(aAjOIe, efrmI->pprOeOptpt);
 }

@@ -58,10 +58,10 @@ public:
     MatOfColPtr ppAjOIepEIpEI; // UU, 4x4 of 3-columns
 
 protected:
-    // The frame's second partials that ppAjOIepEIpEI was read from (takeSecondPartials).
-    std::shared_ptr<const void> sourceOfppAjOIepEIpEI;
-    void takeppAjOIepEIpEI(bool atGlobalInit);
     void allocateI();
+    // Where ppAjOIepEIpEI was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppAjOIepEIpEI;
+    void takeppAjOIepEIpEI(bool atGlobalInit);
 };
 
 class DispCompIeqcJeqcIe : public DispCompIeqcJecIe {

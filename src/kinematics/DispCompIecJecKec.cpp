@@ -19,8 +19,8 @@ void DispCompIecJecKec::calcPostDynCorrectorIteration() {
     if (!frmI || !frmJ || !frmK) [[unlikely]] {
         outOfOrder("calcPostDynCorrectorIteration", "end frames I, J and K");
     }
-    aAjOKe = frmK->aAjOe(axisK);
-    rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
+    kine::axisInto(*frmK, axisK, aAjOKe);
+    kine::differenceInto(*frmJ->rOeO, *frmI->rOeO, rIeJeO);
     riIeJeKe = dot3(aAjOKe, rIeJeO);
 }
 
@@ -47,8 +47,8 @@ void DispCompIecJecKeqc::calcPostDynCorrectorIteration() {
     requireInitialised(priIeJeKepEK, "calcPostDynCorrectorIteration");
     DispCompIecJecKec::calcPostDynCorrectorIteration();
     auto efrmK = std::static_pointer_cast<EndFrameqc>(frmK);
-    pAjOKepEKT = efrmK->pAjOepET(axisK);
-    ppAjOKepEKpEK = efrmK->ppAjOepEpE(axisK);
+    efrmK->pAjOepETKept(axisK, pAjOKepEKT);
+    efrmK->ppAjOepEpEKept(axisK, ppAjOKepEKpEK);
     for (size_t k = 0; k < 4; k++) {
         priIeJeKepEK->at(k) = dot3(pAjOKepEKT->at(k), rIeJeO);
         for (size_t l = k; l < 4; l++) {
@@ -204,7 +204,7 @@ void DispCompIeqcJeqcKeqct::initialize() {
 // d/dt = uK_t · r (frame K driven, origins fixed in time)
 void DispCompIeqcJeqcKeqct::preVelIC() {
     Item::preVelIC();
-    auto pAjOKept = std::static_pointer_cast<EndFrameqct>(frmK)->pAjOept(axisK);
+    auto pAjOKept = std::static_pointer_cast<EndFrameqct>(frmK)->pAjOeptKept(axisK);
     priIeJeKept = dot3(pAjOKept, rIeJeO);
 }
 
@@ -212,9 +212,9 @@ void DispCompIeqcJeqcKeqct::preAccIC() {
     requireInitialised(ppriIeJeKepXIpt, "preAccIC");
     Item::preAccIC();
     auto efrmK = std::static_pointer_cast<EndFrameqct>(frmK);
-    auto pAjOKept = efrmK->pAjOept(axisK);
-    auto ppAjOKepEKTpt = efrmK->ppAjOepETpt(axisK);
-    auto ppAjOKeptpt = efrmK->ppAjOeptpt(axisK);
+    auto pAjOKept = efrmK->pAjOeptKept(axisK);
+    auto ppAjOKepEKTpt = efrmK->ppAjOepETptKept(axisK);
+    auto ppAjOKeptpt = efrmK->ppAjOeptptKept(axisK);
     auto& prIeOpEI = std::static_pointer_cast<EndFrameqc>(frmI)->prOeOpE;
     auto& prJeOpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->prOeOpE;
     for (size_t i = 0; i < 3; i++) {
@@ -272,7 +272,7 @@ void DispCompIeqctJeqcKeqct::preAccIC() {
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
     auto& prIeOpt = efrmI->prOeOpt;
     auto& pprIeOpEIpt = efrmI->pprOeOpEpt;
-    auto pAjOKept = std::static_pointer_cast<EndFrameqct>(frmK)->pAjOept(axisK);
+    auto pAjOKept = std::static_pointer_cast<EndFrameqct>(frmK)->pAjOeptKept(axisK);
     for (size_t k = 0; k < 4; k++) {
         ppriIeJeKepEIpt->at(k) -= dotColumn(aAjOKe, pprIeOpEIpt, k);
         ppriIeJeKepEKpt->at(k) -= dot3(pAjOKepEKT->at(k), prIeOpt);

@@ -30,6 +30,22 @@ double DispCompIecJecO::value() {
     return riIeJeO;
 }
 
+namespace {
+
+// target(k, l) := factor·pprOeOpEpE(k, l)[axis], rewritten in place (the frame rewrote its second
+// partials in place).
+void secondPartialsInto(const EndFrameqc& frame, size_t axis, double factor, FullMatrix<double>& target) {
+    for (size_t k = 0; k < 4; k++) {
+        const auto& rowk = frame.pprOeOpEpE->rowAt(k);
+        FullRow<double>& row = target.rowAt(k);
+        for (size_t l = 0; l < 4; l++) {
+            row[l] = factor * rowk.at(l)->at(axis);
+        }
+    }
+}
+
+} // namespace
+
 DispCompIeqcJecO::DispCompIeqcJecO() = default;
 
 DispCompIeqcJecO::DispCompIeqcJecO(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
@@ -45,15 +61,17 @@ void DispCompIeqcJecO::initializeGlobally() {
 
 void DispCompIeqcJecO::takeppriIeJeOpEIpEI(bool atGlobalInit) {
     auto& efrmI = static_cast<EndFrameqc&>(*frmI);
-    takeSecondPartials(efrmI, efrmI.pprOeOpEpE, sourceOfppriIeJeOpEIpEI, atGlobalInit,
-                       [&] { ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0); });
+    followSecondPartials(
+        efrmI.pprOeOpEpE, secondPartialsCount(efrmI, true), sourceOfppriIeJeOpEIpEI, atGlobalInit,
+        [&] { ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0); },
+        [&] { secondPartialsInto(efrmI, axis, -1.0, *ppriIeJeOpEIpEI); });
 }
 
 void DispCompIeqcJecO::calcPostDynCorrectorIteration() {
     DispCompIecJecO::calcPostDynCorrectorIteration();
     takeppriIeJeOpEIpEI(false);
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
-    priIeJeOpEI = efrmI->priOeOpE(axis)->times(-1.0);
+    kine::timesInto(*efrmI->priOeOpE(axis), -1.0, priIeJeOpEI);
 }
 
 KinematicIeJe::RowPtr DispCompIeqcJecO::pvaluepXI() {
@@ -79,8 +97,9 @@ void DispCompIeqcJeqcO::initializeGlobally() {
 
 void DispCompIeqcJeqcO::takeppriIeJeOpEJpEJ(bool atGlobalInit) {
     auto& efrmJ = static_cast<EndFrameqc&>(*frmJ);
-    takeSecondPartials(efrmJ, efrmJ.pprOeOpEpE, sourceOfppriIeJeOpEJpEJ, atGlobalInit,
-                       [&] { ppriIeJeOpEJpEJ = efrmJ.ppriOeOpEpE(axis); });
+    followSecondPartials(
+        efrmJ.pprOeOpEpE, secondPartialsCount(efrmJ, true), sourceOfppriIeJeOpEJpEJ, atGlobalInit,
+        [&] { ppriIeJeOpEJpEJ = efrmJ.ppriOeOpEpE(axis); }, [&] { secondPartialsInto(efrmJ, axis, 1.0, *ppriIeJeOpEJpEJ); });
 }
 
 void DispCompIeqcJeqcO::calcPostDynCorrectorIteration() {
@@ -117,7 +136,7 @@ void DispCompIeqctJeqcO::preVelIC() {
 void DispCompIeqctJeqcO::preAccIC() {
     Item::preAccIC();
     auto efrmI = std::static_pointer_cast<EndFrameqct>(frmI);
-    ppriIeJeOpEIpt = efrmI->ppriOeOpEpt(axis)->times(-1.0);
+    kine::timesInto(*efrmI->ppriOeOpEpt(axis), -1.0, ppriIeJeOpEIpt);
     ppriIeJeOptpt = -efrmI->ppriOeOptpt(axis);
 }
 

@@ -44,8 +44,8 @@ public:
     MatPtr ppriIeJeOpEIpEI;
 
 protected:
-    // The frame's second partials that ppriIeJeOpEIpEI was read from (takeSecondPartials).
-    std::shared_ptr<const void> sourceOfppriIeJeOpEIpEI;
+    // Where ppriIeJeOpEIpEI was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppriIeJeOpEIpEI;
     void takeppriIeJeOpEIpEI(bool atGlobalInit);
 };
 
@@ -65,8 +65,8 @@ public:
     MatPtr ppriIeJeOpEJpEJ;
 
 protected:
-    // The frame's second partials that ppriIeJeOpEJpEJ was read from (takeSecondPartials).
-    std::shared_ptr<const void> sourceOfppriIeJeOpEJpEJ;
+    // Where ppriIeJeOpEJpEJ was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppriIeJeOpEJpEJ;
     void takeppriIeJeOpEJpEJ(bool atGlobalInit);
 };
 

@@ -24,7 +24,7 @@ DistIecJec::DistIecJec(EndFramePtr frmi, EndFramePtr frmj) : KinematicIeJe(frmi,
 
 void DistIecJec::calcPostDynCorrectorIteration() {
     requireFrames("calcPostDynCorrectorIteration");
-    rIeJeO = frmJ->rOeO->minusFullColumn(frmI->rOeO);
+    kine::differenceInto(*frmJ->rOeO, *frmI->rOeO, rIeJeO);
     distIeJe = std::sqrt(dot3(rIeJeO, rIeJeO));
     calcPrivate();
 }
@@ -38,8 +38,8 @@ void DistIecJec::calcPrivate() {
     if (coincident()) {
         return;
     }
-    uIeJeO = rIeJeO->times(1.0 / distIeJe);
-    muIeJeO = uIeJeO->times(-1.0);
+    kine::timesInto(*rIeJeO, 1.0 / distIeJe, uIeJeO);
+    kine::timesInto(*uIeJeO, -1.0, muIeJeO);
 }
 
 double DistIecJec::value() {

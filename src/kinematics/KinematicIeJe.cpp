@@ -17,8 +17,12 @@ bool KinematicIeJe::isKineIJ() {
     return true;
 }
 
-bool KinematicIeJe::isTimeDriven(const EndFramec& frame) {
-    return dynamic_cast<const EndFrameqct*>(&frame) != nullptr;
+const unsigned long* KinematicIeJe::secondPartialsCount(const EndFramec& frame, bool ofPositions) {
+    const auto* driven = dynamic_cast<const EndFrameqct*>(&frame);
+    if (driven == nullptr) {
+        return nullptr;
+    }
+    return ofPositions ? &driven->pprOeOpEpECount : &driven->ppAOepEpECount;
 }
 
 void KinematicIeJe::toBeImplemented() {

@@ -128,8 +128,6 @@ public:
 
 protected:
     [[noreturn]] static void toBeImplemented();
-    // Whether the frame is driven by a motion (an EndFrameqct).
-    static bool isTimeDriven(const EndFramec& frame);
     // Raises std::invalid_argument "<class>::<operation> needs <what>.": the call came before the
     // protocol step that makes what it reads.
     [[noreturn]] void outOfOrder(const char* operation, const char* what);
@@ -149,24 +147,37 @@ protected:
             outOfOrder(operation, "the measure initialised globally");
         }
     }
-    // Second partials of an end frame by its Euler parameters (its pprOeOpEpE or ppAOepEpE, a 4x4
-    // of columns or matrices) are read through take(), and read again whenever the frame holds
-    // other ones than those last read (source). A frame that moves only with its part holds its
-    // marker's, constant, from its global initialisation on; a time-driven frame has none before
-    // its first pose update and makes new ones as its drive moves it, whichever measure reads it.
-    // The first read is the measure's global initialisation's, or, for a time-driven frame that
-    // had none then, the recomputation's. While the frame holds none, nothing is read.
-    template <typename Partials, typename Take>
-    static void takeSecondPartials(const EndFramec& frame, const std::shared_ptr<Partials>& partials,
-                                   std::shared_ptr<const void>& source, bool atGlobalInit, Take take) {
-        if (!source && !atGlobalInit && !isTimeDriven(frame)) {
+    // A measure's copy of an end frame's second partials by its Euler parameters (pprOeOpEpE or
+    // ppAOepEpE, a 4x4 of columns or matrices) follows the frame: the object it was read from
+    // (compared, not held) and the frame's count of new values then. A frame that moves only with
+    // its part holds its marker's, constant, from its global initialisation on; a time-driven
+    // frame has none before its first pose update and takes new values as its drive moves it, in
+    // a new object or rewritten in place (its count tells; a new object gives a new count, so a
+    // reused address is safe).
+    struct SecondPartialsSource {
+        const void* object = nullptr;
+        unsigned long count = 0;
+    };
+    // The frame's count of new values of pprOeOpEpE (ofPositions) or of ppAOepEpE; null for a
+    // frame that is not time-driven, whose partials are never rewritten.
+    static const unsigned long* secondPartialsCount(const EndFramec& frame, bool ofPositions);
+    // take() makes the copy anew, refill() rewrites it in place. The first read is the global
+    // initialisation's (atGlobalInit), or, for a time-driven frame that had none then, a
+    // recomputation's; after it, a new object is taken and a new count refilled. Nothing is read
+    // while the frame holds none.
+    template <typename Partials, typename Take, typename Refill>
+    static void followSecondPartials(const std::shared_ptr<Partials>& partials, const unsigned long* count,
+                                     SecondPartialsSource& source, bool atGlobalInit, Take take, Refill refill) {
+        if ((!source.object && !atGlobalInit && count == nullptr) || !partials || !partials->at(0)->at(0)) {
             return;
         }
-        if (partials == source || !partials || !partials->at(0)->at(0)) {
-            return;
+        if (partials.get() != source.object) {
+            take();
+        } else if (count != nullptr && *count != source.count) {
+            refill();
         }
-        take();
-        source = partials;
+        source.object = partials.get();
+        source.count = count != nullptr ? *count : 0;
     }
 };
 
@@ -242,6 +253,37 @@ inline std::shared_ptr<FullRow<double>> zeroRow(size_t n) {
 }
 inline std::shared_ptr<FullMatrix<double>> zeroMatrix(size_t m, size_t n) {
     return std::make_shared<FullMatrix<double>>(m, n);
+}
+
+// The recomputations write into the measure's own rows and columns (a cached object's holders
+// fetch it again after each recomputation); the object is made when missing or of another length.
+template <typename V> V& ownVector(std::shared_ptr<V>& target, size_t n) {
+    if (!target || target->size() != n) {
+        target = std::make_shared<V>(n);
+    }
+    return *target;
+}
+
+// target := f · source element by element (FullRow::times, FullColumn::times).
+template <typename V> void timesInto(const V& source, double f, std::shared_ptr<V>& target) {
+    V& answer = ownVector(target, source.size());
+    for (size_t i = 0; i < source.size(); i++) {
+        answer[i] = f * source[i];
+    }
+}
+
+// target := a - b over a's length (FullColumn::minusFullColumn).
+inline void differenceInto(const FullColumn<double>& a, const FullColumn<double>& b,
+                           std::shared_ptr<FullColumn<double>>& target) {
+    FullColumn<double>& answer = ownVector(target, a.size());
+    for (size_t i = 0; i < a.size(); i++) {
+        answer[i] = a[i] - b[i];
+    }
+}
+
+// target := axis j of end frame e in global components (EndFramec::aAjOe).
+inline void axisInto(const EndFramec& e, size_t j, std::shared_ptr<FullColumn<double>>& target) {
+    e.aAjOeInto(j, ownVector(target, 3));
 }
 
 // v · (column k of a 3 x n matrix), without forming the column.

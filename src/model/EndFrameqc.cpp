@@ -150,4 +150,48 @@ EndFrameqc::MatOfColPtr EndFrameqc::ppAjOepEpE(size_t j) {
     return answer;
 }
 
+void EndFrameqc::pAjOepETKept(size_t j, MatPtr& target) {
+    if (!target || target->size() != 4 || !target->at(0) || target->at(0)->size() != 3) {
+        target = pAjOepET(j);
+        return;
+    }
+    if (!pAOepE || !pAOepE->at(0)) {
+        throw std::invalid_argument("EndFrameqc::pAjOepET needs a pose update first.");
+    }
+    pAjOepETInto(j, *target);
+}
+
+void EndFrameqc::ppAjOepEpEKept(size_t j, MatOfColPtr& target) {
+    bool fits = target && target->size() == 4;
+    for (size_t k = 0; fits && k < 4; k++) {
+        const auto& row = target->at(k);
+        fits = row && row->size() == 4;
+        for (size_t l = 0; fits && l < 4; l++) {
+            fits = row->at(l) && row->at(l)->size() == 3 && target->at(l) && target->at(l)->size() == 4 &&
+                   target->at(l)->at(k) == row->at(l);
+        }
+    }
+    if (!fits) {
+        target = ppAjOepEpE(j);
+        return;
+    }
+    if (!ppAOepEpE || !ppAOepEpE->at(0)->at(0)) {
+        throw std::invalid_argument("EndFrameqc::ppAjOepEpE needs the frame initialised globally.");
+    }
+    ppAjOepEpEInto(j, *target);
+}
+
+void EndFrameqc::ppAjOepEpEInto(size_t j, FullMatrix<std::shared_ptr<FullColumn<double>>>& answer) const {
+    for (size_t k = 0; k < 4; k++) {
+        const auto& rowk = ppAOepEpE->rowAt(k);
+        for (size_t l = k; l < 4; l++) {
+            const FullMatrix<double>& ppAOepEpEkl = *rowk.at(l);
+            FullColumn<double>& column = *answer.rowAt(k).at(l);
+            for (size_t i = 0; i < ppAOepEpEkl.size(); i++) {
+                column[i] = ppAOepEpEkl.rowAt(i)[j];
+            }
+        }
+    }
+}
+
 } // namespace Qor

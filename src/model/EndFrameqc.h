@@ -67,6 +67,12 @@ public:
     void pAjOepETInto(size_t j, FullMatrix<double>& answer) const;
     // New 4x4 of new columns: (k, l) = column j of ppAOepEpE(k, l); (l, k) is the same object.
     MatOfColPtr ppAjOepEpE(size_t j);
+    // The same values written into an earlier result of ppAjOepEpE (its ten column objects).
+    void ppAjOepEpEInto(size_t j, FullMatrix<std::shared_ptr<FullColumn<double>>>& answer) const;
+    // pAjOepET(j) / ppAjOepEpE(j) into a measure's own target, with the same checks: refilled when
+    // it has the shape of their results, made by them otherwise.
+    void pAjOepETKept(size_t j, MatPtr& target);
+    void ppAjOepEpEKept(size_t j, MatOfColPtr& target);
 
     MatPtr prOeOpE;
     MatOfColPtr pprOeOpEpE;

@@ -12,6 +12,7 @@
 #include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
 #include "numerics/FullRow.h"
+#include "numerics/KeptStorage.h"
 #include "symbolic/Symbolic.h"
 
 namespace Qor {
@@ -193,11 +194,34 @@ void EndFrameqct::calcAngleRates() {
     anglesCountOfRates = anglesCount;
 }
 
+namespace {
+
+// The frame lets go of the matrix it took from its angle object while that is recalculated, so
+// that the object can write the new values into it when nobody else holds it; the frame takes
+// the result right after, and takes the object's matrix back if the calculation fails.
+template <typename Angles, typename F>
+void released(std::shared_ptr<FullMatrix<double>>& member, const std::shared_ptr<Angles>& source,
+              std::shared_ptr<FullMatrix<double>> Angles::*matrix, F calc) {
+    if (source && member == (*source).*matrix) {
+        member.reset();
+    }
+    try {
+        calc();
+    } catch (...) {
+        if (!member && source) {
+            member = (*source).*matrix;
+        }
+        throw;
+    }
+}
+
+} // namespace
+
 void EndFrameqct::evalAme() {
     if (phiThePsiBlks == nullptr) {
         return;
     }
-    calcAngles();
+    released(aAme, angles, &EulerAngleszxz<double>::aA, [this] { calcAngles(); });
     aAme = angles->aA;
 }
 
@@ -205,7 +229,7 @@ void EndFrameqct::evalpAmept() {
     if (phiThePsiBlks == nullptr) {
         return;
     }
-    calcAngleRates();
+    released(pAmept, angleRates, &EulerAngleszxzDot<double>::aAdot, [this] { calcAngleRates(); });
     pAmept = angleRates->aAdot;
 }
 
@@ -222,7 +246,8 @@ void EndFrameqct::evalppAmeptpt() {
         angleSecondRates->zeroSelf();
     }
     evalInto(ppPhiThePsiptptBlks, angleSecondRates);
-    angleSecondRates->calc();
+    released(ppAmeptpt, angleSecondRates, &EulerAngleszxzDDot<double>::aAddot,
+             [this] { angleSecondRates->calc(); });
     ppAmeptpt = angleSecondRates->aAddot;
 }
 
@@ -337,13 +362,13 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
     const FullMatrix<double>& prOmOpE = *mkr.prOmOpE;
     auto& pAOmpE = mkr.pAOmpE;
     const FullColumn<double>& r = *rmem;
-    // rOeO = rOmO + aAOm·rmem; d rOeO/dE[k] = d rOmO/dE[k] + d aAOm/dE[k]·rmem. rOeO is a new
-    // column at every update (holders of the old one keep its values).
-    auto newrOeO = std::make_shared<FullColumn<double>>(3);
+    // rOeO = rOmO + aAOm·rmem; d rOeO/dE[k] = d rOmO/dE[k] + d aAOm/dE[k]·rmem. The pose and its
+    // partials are written into the frame's own objects.
+    ownPoseStorage();
+    FullColumn<double>& rOeOvalues = *rOeO;
     for (size_t i = 0; i < 3; i++) {
-        (*newrOeO)[i] = rOmO[i] + aAOm.rowAt(i).timesFullColumn(&r);
+        rOeOvalues[i] = rOmO[i] + aAOm.rowAt(i).timesFullColumn(&r);
     }
-    rOeO = newrOeO;
     for (size_t k = 0; k < 4; k++) {
         const FullMatrix<double>& pAOmpEk = *pAOmpE->at(k);
         for (size_t i = 0; i < 3; i++) {
@@ -360,14 +385,22 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
         (*rpepWork)[i] = rpmp[i] + mkr.aApm->rowAt(i).timesFullColumn(&r);
     }
     if (!secondPartialsOfrpepMade || !sameElements(*rpepWork, *rpepOfSecondPartials)) {
-        pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpepWork);
+        // Rewritten in the objects this frame made, else made anew; the count tells the measures
+        // that copy them.
+        if (!(secondPartialsOfrpepMade && pprOeOpEpE.get() == madepprOeOpEpE &&
+              kept::blocksHeldOnlyBy(pprOeOpEpE, 1) &&
+              EulerParameters<double>::ppApEpEtimesColumnInto(*rpepWork, *pprOeOpEpE))) {
+            pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpepWork);
+            madepprOeOpEpE = pprOeOpEpE.get();
+        }
+        pprOeOpEpECount++;
         secondPartialsOfrpepMade = true;
         rpepOfSecondPartials->copyFrom(rpepWork);
     }
     // aAOe = aAOm·aAme; d aAOe/dE[k] = d aAOm/dE[k]·aAme.
-    aAOe = mkr.aAOm->timesFullMatrix(aAme);
+    aAOm.timesFullMatrixInto(*aAme, *aAOe);
     for (size_t k = 0; k < 4; k++) {
-        pAOepE->at(k) = pAOmpE->at(k)->timesFullMatrix(aAme);
+        pAOmpE->at(k)->timesFullMatrixInto(*aAme, *pAOepE->at(k));
     }
     if (!aApmAmeWork) {
         aApmAmeWork = std::make_shared<FullMatrix<double>>(3, 3);
@@ -375,11 +408,47 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
     }
     times3x3Into(*mkr.aApm, *aAme, *aApmAmeWork);
     if (!secondPartialsOfaApmAmeMade || !sameElements(*aApmAmeWork, *aApmAmeOfSecondPartials)) {
-        ppAOepEpE = EulerParameters<double>::ppApEpEtimesMatrix(aApmAmeWork);
+        if (!(secondPartialsOfaApmAmeMade && ppAOepEpE.get() == madeppAOepEpE &&
+              kept::blocksHeldOnlyBy(ppAOepEpE, 1) &&
+              EulerParameters<double>::ppApEpEtimesMatrixInto(*aApmAmeWork, *ppAOepEpE))) {
+            ppAOepEpE = EulerParameters<double>::ppApEpEtimesMatrix(aApmAmeWork);
+            madeppAOepEpE = ppAOepEpE.get();
+        }
+        ppAOepEpECount++;
         secondPartialsOfaApmAmeMade = true;
         aApmAmeOfSecondPartials->copyFrom(aApmAmeWork);
     }
     lastPoseInputsValid = true;
+}
+
+namespace {
+
+// The frame's own column / matrix to write a result into: the kept one while nobody else holds
+// it, else a new one (a holder of the earlier result keeps its values).
+void ownColumn(std::shared_ptr<FullColumn<double>>& col) {
+    if (!kept::heldOnlyBy(col, 1) || col->size() != 3) {
+        col = std::make_shared<FullColumn<double>>(3);
+    }
+}
+void ownMatrix(std::shared_ptr<FullMatrix<double>>& mat) {
+    if (!kept::matrixHeldOnlyBy(mat, 1)) {
+        mat = std::make_shared<FullMatrix<double>>(3, 3);
+    }
+}
+
+} // namespace
+
+void EndFrameqct::ownPoseStorage() {
+    // Never the marker's objects (which an EndFramec update would bind): those are held by the
+    // marker too, so they are replaced by the frame's own before anything is written.
+    ownColumn(rOeO);
+    ownMatrix(aAOe);
+    if (!pAOepE || pAOepE == marker().pAOmpE) {
+        pAOepE = std::make_shared<FullColumn<std::shared_ptr<FullMatrix<double>>>>(4);
+    }
+    for (size_t k = 0; k < 4; k++) {
+        ownMatrix(pAOepE->at(k));
+    }
 }
 
 void EndFrameqct::postInput() {
@@ -402,9 +471,11 @@ void EndFrameqct::preVelIC() {
     EndFrameqct::prePosIC();
     evalprmempt();
     evalpAmept();
-    auto& aAOm = marker().aAOm;
-    prOeOpt = aAOm->timesFullColumn(prmempt);
-    pAOept = aAOm->timesFullMatrix(pAmept);
+    const FullMatrix<double>& aAOm = *marker().aAOm;
+    ownColumn(prOeOpt);
+    ownMatrix(pAOept);
+    aAOm.timesFullColumnInto(*prmempt, *prOeOpt);
+    aAOm.timesFullMatrixInto(*pAmept, *pAOept);
 }
 
 void EndFrameqct::preAccIC() {
@@ -412,20 +483,24 @@ void EndFrameqct::preAccIC() {
     calcPostDynCorrectorIteration();
     evalpprmemptpt();
     evalppAmeptpt();
-    auto& aAOm = marker().aAOm;
-    pprOeOptpt = aAOm->timesFullColumn(pprmemptpt);
-    ppAOeptpt = aAOm->timesFullMatrix(ppAmeptpt);
+    const FullMatrix<double>& aAOm = *marker().aAOm;
+    ownColumn(pprOeOptpt);
+    ownMatrix(ppAOeptpt);
+    aAOm.timesFullColumnInto(*pprmemptpt, *pprOeOptpt);
+    aAOm.timesFullMatrixInto(*ppAmeptpt, *ppAOeptpt);
 }
 
 void EndFrameqct::postVelIC() {
     auto& pAOmpE = marker().pAOmpE;
     // d2 rOeO/dE[k]dt = d aAOm/dE[k]·d rmem/dt; d2 aAOe/dE[k]dt = d aAOm/dE[k]·d aAme/dt.
+    const FullColumn<double>* v = prmempt.get();
     for (size_t k = 0; k < 4; k++) {
-        auto pAOmpEkprmempt = pAOmpE->at(k)->timesFullColumn(prmempt);
+        const FullMatrix<double>& pAOmpEk = *pAOmpE->at(k);
         for (size_t i = 0; i < 3; i++) {
-            pprOeOpEpt->atijput(i, k, pAOmpEkprmempt->at(i));
+            pprOeOpEpt->atijput(i, k, pAOmpEk.rowAt(i).timesFullColumn(v));
         }
-        ppAOepEpt->at(k) = pAOmpE->at(k)->timesFullMatrix(pAmept);
+        ownMatrix(ppAOepEpt->at(k));
+        pAOmpEk.timesFullMatrixInto(*pAmept, *ppAOepEpt->at(k));
     }
 }
 
@@ -464,13 +539,52 @@ EndFrameqct::ColPtr EndFrameqct::ppAjOeptpt(size_t j) {
 
 EndFrameqct::MatPtr EndFrameqct::ppAjOepETpt(size_t j) {
     auto answer = std::make_shared<FullMatrix<double>>(4, 3);
+    ppAjOepETptInto(j, *answer);
+    return answer;
+}
+
+void EndFrameqct::ppAjOepETptInto(size_t j, FullMatrix<double>& answer) const {
     for (size_t k = 0; k < 4; k++) {
         auto& ppAOepEptk = ppAOepEpt->at(k);
         for (size_t m = 0; m < 3; m++) {
-            answer->atijput(k, m, ppAOepEptk->at(m)->at(j));
+            answer.atijput(k, m, ppAOepEptk->at(m)->at(j));
         }
     }
-    return answer;
+}
+
+namespace {
+
+// Column j of a 3x3 matrix into the kept column of axis j, made on first use.
+const std::shared_ptr<FullColumn<double>>&
+keptColumn(std::array<std::shared_ptr<FullColumn<double>>, 3>& columns, const FullMatrix<double>& m,
+           size_t j) {
+    auto& column = columns.at(j);
+    if (!column) {
+        column = std::make_shared<FullColumn<double>>(m.size());
+    }
+    for (size_t i = 0; i < m.size(); i++) {
+        (*column)[i] = m.rowAt(i)[j];
+    }
+    return column;
+}
+
+} // namespace
+
+const EndFrameqct::ColPtr& EndFrameqct::pAjOeptKept(size_t j) {
+    return keptColumn(pAjOeptColumns, *pAOept, j);
+}
+
+const EndFrameqct::ColPtr& EndFrameqct::ppAjOeptptKept(size_t j) {
+    return keptColumn(ppAjOeptptColumns, *ppAOeptpt, j);
+}
+
+const EndFrameqct::MatPtr& EndFrameqct::ppAjOepETptKept(size_t j) {
+    auto& matrix = ppAjOepETptMatrices.at(j);
+    if (!matrix) {
+        matrix = std::make_shared<FullMatrix<double>>(4, 3);
+    }
+    ppAjOepETptInto(j, *matrix);
+    return matrix;
 }
 
 } // namespace Qor

@@ -71,6 +71,11 @@ public:
     ColPtr ppAjOeptpt(size_t j);
     // New 4x3: row k holds column j of ppAOepEpt[k].
     MatPtr ppAjOepETpt(size_t j);
+    // The same values as pAjOept, ppAjOeptpt and ppAjOepETpt, refilled into objects the frame keeps
+    // per axis: for a measure's own use within one update (the next call for the axis rewrites them).
+    const ColPtr& pAjOeptKept(size_t j);
+    const ColPtr& ppAjOeptptKept(size_t j);
+    const MatPtr& ppAjOepETptKept(size_t j);
 
     // The system time read at the last pre-phase.
     double time = 0.0;
@@ -92,6 +97,10 @@ public:
     MatPtr ppAOeptpt;
     MatPtr pprOeOpEpt;
     ColOfMatPtr ppAOepEpt;
+    // Counts of the times the second partials pprOeOpEpE / ppAOepEpE took new values; a measure
+    // that keeps a copy of them refreshes it when the count (or the object) changes.
+    unsigned long pprOeOpEpECount = 0;
+    unsigned long ppAOepEpECount = 0;
 
 protected:
     SymColPtr differentiated(const SymColPtr& blks);
@@ -104,6 +113,13 @@ private:
     MatPtr aApmAmeOfSecondPartials;
     bool secondPartialsOfrpepMade = false;
     bool secondPartialsOfaApmAmeMade = false;
+    // The per-axis objects of the Kept getters, made on first use.
+    std::array<ColPtr, 3> pAjOeptColumns, ppAjOeptptColumns;
+    std::array<MatPtr, 3> ppAjOepETptMatrices;
+    // The second partials as this frame made them (compared, not held), the only ones it rewrites
+    // in place, and then only while nobody else holds them.
+    const void* madepprOeOpEpE = nullptr;
+    const void* madeppAOepEpE = nullptr;
     // Work storage of the updates, made on first use and refilled by every call: the origin in
     // part axes, aApm·aAme, and the angle, rate and second-rate objects of the z-x-z expressions.
     ColPtr rpepWork;
@@ -128,6 +144,10 @@ private:
     std::array<double, poseInputCount> lastPoseInputs{};
     bool lastPoseInputsValid = false;
     bool sameInputsAsLastUpdate();
+    void ppAjOepETptInto(size_t j, FullMatrix<double>& answer) const;
+    // Makes rOeO, aAOe and the matrices of pAOepE objects that only this frame holds before an
+    // update writes them.
+    void ownPoseStorage();
 };
 
 } // namespace Qor

@@ -46,7 +46,7 @@ void EulerConstraint::fillPosICError(ColPtr col) {
 void EulerConstraint::fillPosICJacob(SpMatPtr mat) {
     // dG/dqE in row iG and its transpose in column iG; lam·d2G/dqE2 = 2·lam·I in the qE block.
     mat->atijplusFullRow(iG, iqE, pGpE);
-    mat->atijplusFullColumn(iqE, iG, pGpE->transpose());
+    addTransposeInColumn(mat);
     double twolam = 2.0 * lam;
     for (size_t i = 0; i < 4; i++) {
         mat->atijplusNumber(iqE + i, iqE + i, twolam);
@@ -59,7 +59,15 @@ void EulerConstraint::fillPosKineJacob(SpMatPtr mat) {
 
 void EulerConstraint::fillVelICJacob(SpMatPtr mat) {
     mat->atijplusFullRow(iG, iqE, pGpE);
-    mat->atijplusFullColumn(iqE, iG, pGpE->transpose());
+    addTransposeInColumn(mat);
+}
+
+void EulerConstraint::addTransposeInColumn(const SpMatPtr& mat) {
+    // Entry (iqE + k, iG) += pGpE[k], as the column pGpEᵀ would add it.
+    const FullRow<double>& row = *pGpE;
+    for (size_t k = 0; k < row.size(); k++) {
+        mat->atijplusNumber(iqE + k, iG, row[k]);
+    }
 }
 
 void EulerConstraint::fillAccICIterError(ColPtr col) {

@@ -41,6 +41,9 @@ public:
     // pGpE(i) = dG / dqE[i]; a row of 4.
     std::shared_ptr<FullRow<double>> pGpE;
     size_t iqE = notNumbered;
+
+private:
+    void addTransposeInColumn(const SpMatPtr& mat);
 };
 
 } // namespace Qor

@@ -11,6 +11,7 @@
 #include "numerics/EulerParametersDot.h"
 #include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
+#include "numerics/KeptStorage.h"
 
 namespace Qor {
 
@@ -146,28 +147,44 @@ bool MarkerFrame::sameInputsAsLastUpdate() {
 
 void MarkerFrame::calcPostDynCorrectorIteration() {
     // rOmO = qX + A·rpmp, aAOm = A·aApm; d rOmO/dE[i] = dA/dE[i]·rpmp, d aAOm/dE[i] = dA/dE[i]·aApm.
-    // rOmO, aAOm and pAOmpE[i] are new objects at every update (holders of the old ones keep their
-    // values); the products are summed into them without intermediate columns. An update whose
-    // inputs are those of the last one keeps its results.
+    // The results are written into the marker's objects while only the marker and its end frames
+    // hold them; an object that anyone else holds keeps its values and the update makes a new one.
+    // An update whose inputs are those of the last one keeps its results.
     if (sameInputsAsLastUpdate()) {
         return;
     }
-    auto aAOp = part().aAOp();
+    long holdersOfrOmO = 1, holdersOfaAOm = 1;
+    if (endFrames) {
+        for (const auto& efrm : *endFrames) {
+            holdersOfrOmO += efrm->rOeO == rOmO ? 1 : 0;
+            holdersOfaAOm += efrm->aAOe == aAOm ? 1 : 0;
+        }
+    }
+    if (!kept::heldOnlyBy(rOmO, holdersOfrOmO) || rOmO->size() != 3) {
+        rOmO = std::make_shared<FullColumn<double>>(3);
+    }
+    if (!kept::matrixHeldOnlyBy(aAOm, holdersOfaAOm)) {
+        aAOm = std::make_shared<FullMatrix<double>>(3, 3);
+    }
+    const FullMatrix<double>& aAOp = *part().aAOp();
     const FullColumn<double>& qX = *part().qX;
     const FullColumn<double>& r = *rpmp;
-    auto newrOmO = std::make_shared<FullColumn<double>>(3);
+    FullColumn<double>& rOmOvalues = *rOmO;
     for (size_t k = 0; k < 3; k++) {
-        (*newrOmO)[k] = qX[k] + aAOp->rowAt(k).timesFullColumn(&r);
+        rOmOvalues[k] = qX[k] + aAOp.rowAt(k).timesFullColumn(&r);
     }
-    rOmO = newrOmO;
-    aAOm = aAOp->timesFullMatrix(aApm);
+    aAOp.timesFullMatrixInto(*aApm, *aAOm);
     auto pAOppE = part().pAOppE();
     for (size_t i = 0; i < 4; i++) {
-        auto& pAOppEi = pAOppE->at(i);
+        const FullMatrix<double>& pAOppEi = *pAOppE->at(i);
         for (size_t k = 0; k < 3; k++) {
-            prOmOpE->atijput(k, i, pAOppEi->rowAt(k).timesFullColumn(&r));
+            prOmOpE->atijput(k, i, pAOppEi.rowAt(k).timesFullColumn(&r));
         }
-        pAOmpE->at(i) = pAOppEi->timesFullMatrix(aApm);
+        auto& pAOmpEi = pAOmpE->at(i);
+        if (!kept::matrixHeldOnlyBy(pAOmpEi, 1)) {
+            pAOmpEi = std::make_shared<FullMatrix<double>>(3, 3);
+        }
+        pAOppEi.timesFullMatrixInto(*aApm, *pAOmpEi);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "numerics/EulerParametersDot.h"
 #include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
+#include "numerics/KeptStorage.h"
 #include "numerics/SparseMatrix.h"
 
 namespace Qor {
@@ -160,7 +161,6 @@ std::shared_ptr<DiagonalMatrix<double>> principalMoments(const std::shared_ptr<D
     return aJ != nullptr ? aJ : std::make_shared<DiagonalMatrix<double>>(size_t(3), 0.0);
 }
 
-
 // Products of the mass quantities on values: matrices of at most 4x4 held on the stack, each
 // operation summing in the order of the FullMatrix operation it stands for, so that a quantity
 // allocates only its result.
@@ -257,20 +257,107 @@ Small scaled(const Small& a, double x) {
     return r;
 }
 
-std::shared_ptr<FullMatrix<double>> store(const Small& a) {
-    auto answer = std::make_shared<FullMatrix<double>>(a.nr, a.nc);
+// Writes a into the quantity's matrix, which is made anew when missing, of another shape or held
+// by anyone but the part (a holder of the earlier value keeps it).
+void store(std::shared_ptr<FullMatrix<double>>& answer, const Small& a) {
+    bool fits = kept::matrixHeldOnlyBy(answer, 1) && answer->size() == a.nr;
+    for (size_t i = 0; fits && i < a.nr; i++) {
+        fits = answer->at(i) && answer->at(i)->size() == a.nc;
+    }
+    if (!fits) {
+        answer = std::make_shared<FullMatrix<double>>(a.nr, a.nc);
+    }
     for (size_t i = 0; i < a.nr; i++) {
         FullRow<double>& row = answer->rowAt(i);
         for (size_t k = 0; k < a.nc; k++) {
             row[k] = a.e[i][k];
         }
     }
-    return answer;
+}
+
+// A diagonal of n times a column, d[i]·c[i] (DiagonalMatrix::timesFullColumn), and a 3x4 matrix
+// times a 4-column, each element summed as FullRow::timesFullColumn sums it.
+void diagonalTimes(const double* d, size_t n, const double* c, double* answer) {
+    for (size_t i = 0; i < n; i++) {
+        answer[i] = d[i] * c[i];
+    }
+}
+void times3x4(const Small& m, const double* c, double* answer) {
+    for (size_t i = 0; i < 3; i++) {
+        double sum = m.e[i][0] * c[0];
+        for (size_t k = 1; k < 4; k++) {
+            sum += c[k] * m.e[i][k];
+        }
+        answer[i] = sum;
+    }
+}
+
+// EulerParameters::pCpEtimesColumn(x) and pCTpEtimesColumn(x) on values.
+Small pCpEtimes(const double* x) {
+    Small r;
+    r.nr = 3;
+    r.nc = 4;
+    const double rows[3][4] = {
+        {-x[3], -x[2], x[1], x[0]}, {x[2], -x[3], -x[0], x[1]}, {-x[1], x[0], -x[3], x[2]}};
+    for (size_t i = 0; i < 3; i++) {
+        for (size_t k = 0; k < 4; k++) {
+            r.e[i][k] = rows[i][k];
+        }
+    }
+    return r;
+}
+Small pCTpEtimes(const double* x) {
+    Small r;
+    r.nr = 4;
+    r.nc = 4;
+    const double rows[4][4] = {{0.0, x[2], -x[1], x[0]},
+                               {-x[2], 0.0, x[0], x[1]},
+                               {x[1], -x[0], 0.0, x[2]},
+                               {-x[0], -x[1], -x[2], 0.0}};
+    for (size_t i = 0; i < 4; i++) {
+        for (size_t k = 0; k < 4; k++) {
+            r.e[i][k] = rows[i][k];
+        }
+    }
+    return r;
+}
+
+// DiagonalMatrix::timesFullMatrix of a diagonal of three given by its values.
+Small diagonalTimes(const double* d, const Small& m) {
+    Small r;
+    r.nr = m.nr;
+    r.nc = m.nc;
+    for (size_t i = 0; i < m.nr; i++) {
+        for (size_t k = 0; k < m.nc; k++) {
+            r.e[i][k] = d[i] * m.e[i][k];
+        }
+    }
+    return r;
+}
+
+// 4·J as DiagonalMatrix::times(4.0) forms it; false unless there are three moments.
+bool fourTimes(const DiagonalMatrix<double>& moments, double (&a4J)[3]) {
+    if (moments.size() != 3) {
+        return false;
+    }
+    for (size_t i = 0; i < 3; i++) {
+        a4J[i] = 4.0 * moments[i];
+    }
+    return true;
 }
 
 // The moments as a diagonal of three; false for any other size.
 bool threeMoments(const DiagonalMatrix<double>& d, const Small& m) {
     return d.size() == 3 && m.nr == 3;
+}
+
+// col[i + k] := col[i + k] - (A·c)[k], each (A·c)[k] summed as FullMatrix::timesFullColumn sums it.
+void subtractProduct(FullColumn<double>& col, size_t i, const FullMatrix<double>& a,
+                     const FullColumn<double>& c) {
+    for (size_t k = 0; k < a.size(); k++) {
+        const double product = a.rowAt(k).timesFullColumn(&c);
+        col[i + k] = col[i + k] - product;
+    }
 }
 
 } // namespace
@@ -327,7 +414,7 @@ void Part::calcmE() {
     auto moments = principalMoments(aJ);
     Small c;
     if (aC && load(*aC, c) && threeMoments(*moments, c)) {
-        mE = store(scaled(transposeTimes(c, diagonalTimes(*moments, c)), 4.0));
+        store(mE, scaled(transposeTimes(c, diagonalTimes(*moments, c)), 4.0));
     } else {
         mE = aC->transposeTimesFullMatrix(moments->timesFullMatrix(aC))->times(4.0);
     }
@@ -341,13 +428,14 @@ void Part::calcmEdot() {
     }
     auto aC = partFrame->aC();
     auto aCdot = partFrame->aCdot();
-    auto a4J = principalMoments(aJ)->times(4.0);
+    const auto moments = principalMoments(aJ);
+    double a4J[3];
     Small c, cdot;
-    if (aC && aCdot && load(*aC, c) && load(*aCdot, cdot) && threeMoments(*a4J, cdot)) {
-        const Small term = transposeTimes(c, diagonalTimes(*a4J, cdot));
-        mEdot = store(plus(term, transposed(term)));
+    if (fourTimes(*moments, a4J) && aC && aCdot && load(*aC, c) && load(*aCdot, cdot) && cdot.nr == 3) {
+        const Small term = transposeTimes(c, diagonalTimes(a4J, cdot));
+        store(mEdot, plus(term, transposed(term)));
     } else {
-        auto term = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(aCdot));
+        auto term = aC->transposeTimesFullMatrix(moments->times(4.0)->timesFullMatrix(aCdot));
         mEdot = term->plusFullMatrix(term->transpose());
     }
     operandsOfmEdot.valid = true;
@@ -360,15 +448,39 @@ void Part::calcpTpE() {
     }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     auto aC = partFrame->aC();
-    auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
-    auto aCtimesqEdot = aC->timesFullColumn(qEdot);
-    auto result =
-        pCpEtimesqEdot->transposeTimesFullColumn(principalMoments(aJ)->timesFullColumn(aCtimesqEdot));
-    auto answer = std::make_shared<FullColumn<double>>(4);
-    for (size_t i = 0; i < 4; i++) {
-        answer->at(i) = 4.0 * result->at(i);
+    const auto moments = principalMoments(aJ);
+    Small c;
+    if (qEdot && qEdot->size() == 4 && moments->size() == 3 && aC && load(*aC, c) && c.nr == 3 && c.nc == 4) {
+        // The sums of pCpEtimesColumn, timesFullColumn and transposeTimesFullColumn, on values.
+        const double* qd = qEdot->data();
+        const Small p = pCpEtimes(qd);
+        double w[3], jw[3], result[4];
+        times3x4(c, qd, w);
+        diagonalTimes(moments->data(), 3, w, jw);
+        for (size_t k = 0; k < 4; k++) {
+            result[k] = p.e[0][k] * jw[0];
+        }
+        for (size_t i = 1; i < 3; i++) {
+            for (size_t k = 0; k < 4; k++) {
+                result[k] = jw[i] * p.e[i][k] + result[k];
+            }
+        }
+        if (!kept::heldOnlyBy(pTpE, 1) || pTpE->size() != 4) {
+            pTpE = std::make_shared<FullColumn<double>>(4);
+        }
+        for (size_t i = 0; i < 4; i++) {
+            pTpE->at(i) = 4.0 * result[i];
+        }
+    } else {
+        auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
+        auto aCtimesqEdot = aC->timesFullColumn(qEdot);
+        auto result = pCpEtimesqEdot->transposeTimesFullColumn(moments->timesFullColumn(aCtimesqEdot));
+        auto answer = std::make_shared<FullColumn<double>>(4);
+        for (size_t i = 0; i < 4; i++) {
+            answer->at(i) = 4.0 * result->at(i);
+        }
+        pTpE = answer;
     }
-    pTpE = answer;
     operandsOfpTpE.valid = true;
 }
 
@@ -377,13 +489,15 @@ void Part::calcppTpEpE() {
         return;
     }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
-    auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
-    auto a4J = principalMoments(aJ)->times(4.0);
-    Small p;
-    if (load(*pCpEtimesqEdot, p) && threeMoments(*a4J, p)) {
-        ppTpEpE = store(transposeTimes(p, diagonalTimes(*a4J, p)));
+    const auto moments = principalMoments(aJ);
+    double a4J[3];
+    if (qEdot && qEdot->size() >= 4 && fourTimes(*moments, a4J)) {
+        const Small p = pCpEtimes(qEdot->data());
+        store(ppTpEpE, transposeTimes(p, diagonalTimes(a4J, p)));
     } else {
-        ppTpEpE = pCpEtimesqEdot->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
+        auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
+        auto a4Jdiag = moments->times(4.0);
+        ppTpEpE = pCpEtimesqEdot->transposeTimesFullMatrix(a4Jdiag->timesFullMatrix(pCpEtimesqEdot));
     }
     operandsOfppTpEpE.valid = true;
 }
@@ -395,15 +509,24 @@ void Part::calcppTpEpEdot() {
     }
     auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
     auto aC = partFrame->aC();
-    auto a4J = principalMoments(aJ)->times(4.0);
-    auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
-    auto u = a4J->timesFullColumn(aC->timesFullColumn(qEdot));
-    auto term1 = EulerParameters<double>::pCTpEtimesColumn(u);
-    Small t1, c, p;
-    if (load(*term1, t1) && load(*aC, c) && load(*pCpEtimesqEdot, p) && threeMoments(*a4J, p)) {
-        ppTpEpEdot = store(transposed(plus(t1, transposeTimes(c, diagonalTimes(*a4J, p)))));
+    const auto moments = principalMoments(aJ);
+    double a4J[3];
+    Small c;
+    if (qEdot && qEdot->size() == 4 && fourTimes(*moments, a4J) && aC && load(*aC, c) && c.nr == 3 &&
+        c.nc == 4) {
+        const double* qd = qEdot->data();
+        const Small p = pCpEtimes(qd);
+        double w[3], u[3];
+        times3x4(c, qd, w);
+        diagonalTimes(a4J, 3, w, u);
+        const Small t1 = pCTpEtimes(u);
+        store(ppTpEpEdot, transposed(plus(t1, transposeTimes(c, diagonalTimes(a4J, p)))));
     } else {
-        auto term2 = aC->transposeTimesFullMatrix(a4J->timesFullMatrix(pCpEtimesqEdot));
+        auto a4Jdiag = moments->times(4.0);
+        auto pCpEtimesqEdot = EulerParameters<double>::pCpEtimesColumn(qEdot);
+        auto u = a4Jdiag->timesFullColumn(aC->timesFullColumn(qEdot));
+        auto term1 = EulerParameters<double>::pCTpEtimesColumn(u);
+        auto term2 = aC->transposeTimesFullMatrix(a4Jdiag->timesFullMatrix(pCpEtimesqEdot));
         ppTpEpEdot = term1->plusFullMatrix(term2)->transpose();
     }
     operandsOfppTpEpEdot.valid = true;
@@ -414,9 +537,19 @@ void Part::calcp() {
         throw std::invalid_argument("Part " + name +
                                     ": calcp needs the part initialised and its positions solved.");
     }
-    auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
-    pX = mX->timesFullColumn(partFrame->qXdot);
-    pE = mE->timesFullColumn(qEdot);
+    // pX = mX·Ẋ and pE = mE·Ė, written into the columns the part keeps while nobody else holds them.
+    const FullColumn<double>& qXdot = array_detail::operand(partFrame->qXdot);
+    const FullColumn<double>& qEdot = array_detail::operand(partFrame->qEdot);
+    if (!kept::heldOnlyBy(pX, 1) || pX->size() != mX->size()) {
+        pX = std::make_shared<FullColumn<double>>(mX->size());
+    }
+    for (size_t i = 0; i < mX->size(); i++) {
+        (*pX)[i] = (*mX)[i] * qXdot[i];
+    }
+    if (!kept::heldOnlyBy(pE, 1)) {
+        pE = std::make_shared<FullColumn<double>>(mE->size());
+    }
+    mE->timesFullColumnInto(qEdot, *pE);
 }
 
 // ---- Protocol ----
@@ -445,10 +578,15 @@ void Part::fillAccICIterError(ColPtr col) {
     }
     auto iqX = partFrame->iqX;
     auto iqE = partFrame->iqE;
-    auto qEdot = std::static_pointer_cast<FullColumn<double>>(partFrame->qEdot);
-    col->atiminusFullColumn(iqX, mX->timesFullColumn(partFrame->qXddot));
-    col->atiminusFullColumn(iqE, mEdot->timesFullColumn(qEdot));
-    col->atiminusFullColumn(iqE, mE->timesFullColumn(partFrame->qEddot));
+    FullColumn<double>& error = array_detail::operand(col);
+    const FullColumn<double>& qXddot = array_detail::operand(partFrame->qXddot);
+    for (size_t k = 0; k < mX->size(); k++) {
+        // DiagonalMatrix::timesFullColumn: mX[k]·Ẍ[k].
+        const double mXqXddot = (*mX)[k] * qXddot[k];
+        error[iqX + k] = error[iqX + k] - mXqXddot;
+    }
+    subtractProduct(error, iqE, *mEdot, array_detail::operand(partFrame->qEdot));
+    subtractProduct(error, iqE, *mE, array_detail::operand(partFrame->qEddot));
     col->atiplusFullColumn(iqE, pTpE);
     partFrame->fillAccICIterError(col);
 }
@@ -533,14 +671,15 @@ void Part::fillqsuWeights(DiagPtr diagMat) {
         aJiMax = 1.0;
     }
     auto aJs = principalMoments(aJ);
-    auto wqX = std::make_shared<DiagonalMatrix<double>>(size_t(3), 1.0e6 * m / mMax + 1000.0);
-    auto wqE = std::make_shared<DiagonalMatrix<double>>(size_t(4));
+    DiagonalMatrix<double>& weights = array_detail::operand(diagMat);
+    const double wqX = 1.0e6 * m / mMax + 1000.0;
     for (size_t i = 0; i < 3; i++) {
-        wqE->at(i) = 1.0e6 * aJs->at(i) / aJiMax + 1000.0;
+        weights[partFrame->iqX + i] = wqX;
     }
-    wqE->at(3) = 1000.0;
-    diagMat->atiputDiagonalMatrix(partFrame->iqX, wqX);
-    diagMat->atiputDiagonalMatrix(partFrame->iqE, wqE);
+    for (size_t i = 0; i < 3; i++) {
+        weights[partFrame->iqE + i] = 1.0e6 * aJs->at(i) / aJiMax + 1000.0;
+    }
+    weights[partFrame->iqE + 3] = 1000.0;
     partFrame->fillqsuWeights(diagMat);
 }
 
@@ -556,14 +695,15 @@ void Part::fillqsudotWeights(DiagPtr diagMat) {
     }
     double eps = 1.0e-12 * maxInertia;
     auto aJs = principalMoments(aJ);
-    auto wqXdot = std::make_shared<DiagonalMatrix<double>>(size_t(3), m + eps);
-    auto wqEdot = std::make_shared<DiagonalMatrix<double>>(size_t(4));
+    DiagonalMatrix<double>& weights = array_detail::operand(diagMat);
+    const double wqXdot = m + eps;
     for (size_t i = 0; i < 3; i++) {
-        wqEdot->at(i) = aJs->at(i) + eps;
+        weights[partFrame->iqX + i] = wqXdot;
     }
-    wqEdot->at(3) = eps;
-    diagMat->atiputDiagonalMatrix(partFrame->iqX, wqXdot);
-    diagMat->atiputDiagonalMatrix(partFrame->iqE, wqEdot);
+    for (size_t i = 0; i < 3; i++) {
+        weights[partFrame->iqE + i] = aJs->at(i) + eps;
+    }
+    weights[partFrame->iqE + 3] = eps;
     partFrame->fillqsudotWeights(diagMat);
 }
 

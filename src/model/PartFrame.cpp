@@ -19,6 +19,7 @@
 #include "numerics/EulerParametersDot.h"
 #include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
+#include "numerics/KeptStorage.h"
 #include "numerics/SparseMatrix.h"
 
 namespace Qor {
@@ -201,17 +202,27 @@ void PartFrame::initializeGlobally() {
     fanOut([](Item& item) { item.initializeGlobally(); });
 }
 
+// The acceleration columns start from zero: cleared in place while only the frame holds them,
+// else made anew (a holder of the earlier accelerations keeps them).
+static void zeroed(std::shared_ptr<FullColumn<double>>& col, size_t n) {
+    if (!kept::heldOnlyBy(col, 1) || col->size() != n) {
+        col = std::make_shared<FullColumn<double>>(n);
+    } else {
+        col->zeroSelf();
+    }
+}
+
 void PartFrame::postInput() {
     // Accelerations given before the run are not kept: each analysis finds its own.
-    qXddot = std::make_shared<FullColumn<double>>(3);
-    qEddot = std::make_shared<FullColumn<double>>(4);
+    zeroed(qXddot, 3);
+    zeroed(qEddot, 4);
     calcPostDynCorrectorIteration();
     fanOut([](Item& item) { item.postInput(); });
 }
 
 void PartFrame::preAccIC() {
-    qXddot = std::make_shared<FullColumn<double>>(3);
-    qEddot = std::make_shared<FullColumn<double>>(4);
+    zeroed(qXddot, 3);
+    zeroed(qEddot, 4);
     calcPostDynCorrectorIteration();
     fanOut([](Item& item) { item.preAccIC(); });
 }

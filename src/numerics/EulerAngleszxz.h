@@ -6,6 +6,7 @@
 
 #include "numerics/EulerArray.h"
 #include "numerics/FullMatrix.h"
+#include "numerics/KeptStorage.h"
 
 namespace Qor {
 
@@ -102,16 +103,19 @@ inline void add(Mat3& sum, const Mat3& t) {
     }
 }
 
-// A new 3x3 FullMatrix holding a.
-inline std::shared_ptr<FullMatrix<double>> store(const Mat3& a) {
-    auto answer = std::make_shared<FullMatrix<double>>(3, 3);
+// a into the result matrix: the kept one while the angle object alone holds it, else a new 3x3
+// (a holder of the earlier result keeps its values).
+inline void store(std::shared_ptr<FullMatrix<double>>& answer, const Mat3& a) {
+    if (!kept::matrixHeldOnlyBy(answer, 1) || answer->size() != 3) {
+        answer = std::make_shared<FullMatrix<double>>(3, 3);
+    }
     for (size_t i = 0; i < 3; i++) {
         FullRow<double>& row = answer->rowAt(i);
+        row.resize(3);
         for (size_t k = 0; k < 3; k++) {
             row[k] = a.e[i][k];
         }
     }
-    return answer;
 }
 } // namespace zxz_detail
 
@@ -132,7 +136,7 @@ template <typename T> void EulerAngleszxz<T>::calc() {
     zxz_detail::putBlock(*theA, 1, std::cos(the), std::sin(the));
     zxz_detail::putBlock(*psiA, 0, std::cos(psi), std::sin(psi));
     using namespace zxz_detail;
-    aA = store(times(load(*phiA), times(load(*theA), load(*psiA))));
+    store(aA, times(load(*phiA), times(load(*theA), load(*psiA))));
 }
 
 template <typename T> void EulerAngleszxzDot<T>::initialize() {
@@ -161,7 +165,7 @@ template <typename T> void EulerAngleszxzDot<T>::calc() {
     Mat3 sum = times(ad, times(b, c));
     add(sum, times(a, times(bd, c)));
     add(sum, times(a, times(b, cd)));
-    aAdot = store(sum);
+    store(aAdot, sum);
 }
 
 template <typename T> void EulerAngleszxzDDot<T>::initialize() {
@@ -206,7 +210,7 @@ template <typename T> void EulerAngleszxzDDot<T>::calc() {
     zxz_detail::add(sum, times(ad, times(b, cd)));
     zxz_detail::add(sum, times(a, times(bd, cd)));
     zxz_detail::add(sum, times(a, times(b, cdd)));
-    aAddot = store(sum);
+    store(aAddot, sum);
 }
 
 extern template class EulerAngleszxz<double>;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "numerics/KeptStorage.h"
+
 namespace Qor {
 
 namespace {
@@ -105,7 +107,11 @@ template <typename T> void EulerParameters<T>::calcABC() {
     T e[4];
     leading(*this, 4, e);
     fillBC(*aB, *aC, e);
-    aA = aB->timesTransposeFullMatrix(aC);
+    // A = B·Cᵀ, written into the matrix A that the parameters keep while nobody else holds it.
+    if (!kept::matrixHeldOnlyBy(aA, 1)) {
+        aA = std::make_shared<FullMatrix<T>>(3, 3);
+    }
+    aB->timesTransposeFullMatrixInto(*aC, *aA);
 }
 
 template <typename T>
@@ -250,6 +256,100 @@ EulerParameters<T>::ppApEpEtimesMatrix(const std::shared_ptr<FullMatrix<T>>& mat
     put(2, 3, rows(n1, p0, z));
     put(3, 3, rows(p0, p1, p2));
     return answer;
+}
+
+namespace {
+
+// The upper triangle (i <= j) of the symmetric 4x4 second partials, in the order they are built.
+constexpr size_t upper[10][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 1},
+                                 {1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 3}};
+
+template <typename S> bool allSlotsSet(const FullMatrix<std::shared_ptr<S>>& answer, size_t n) {
+    if (answer.size() != 4) {
+        return false;
+    }
+    for (size_t i = 0; i < 4; i++) {
+        const auto& row = answer[i];
+        if (!row || row->size() != 4) {
+            return false;
+        }
+        for (size_t j = 0; j < 4; j++) {
+            if (!(*row)[j] || (*row)[j]->size() != n) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename T>
+bool EulerParameters<T>::ppApEpEtimesColumnInto(const FullColumn<T>& x,
+                                                FullMatrix<std::shared_ptr<FullColumn<T>>>& answer) {
+    T v[3];
+    leading(x, 3, v);
+    if (!allSlotsSet(answer, 3)) {
+        return false;
+    }
+    // The columns of ppApEpEtimesColumn, entry by entry in the order of upper.
+    const T w0 = 2.0 * v[0], w1 = 2.0 * v[1], w2 = 2.0 * v[2];
+    const T values[10][3] = {{w0, -w1, -w2}, {w1, w0, 0.0},  {w2, 0.0, w0},  {0.0, -w2, w1}, {-w0, w1, -w2},
+                             {0.0, w2, w1},  {w2, 0.0, -w0}, {-w0, -w1, w2}, {-w1, w0, 0.0}, {w0, w1, w2}};
+    for (size_t c = 0; c < 10; c++) {
+        FullColumn<T>& col = *answer.rowAt(upper[c][0])[upper[c][1]];
+        for (size_t k = 0; k < 3; k++) {
+            col[k] = values[c][k];
+        }
+    }
+    return true;
+}
+
+template <typename T>
+bool EulerParameters<T>::ppApEpEtimesMatrixInto(const FullMatrix<T>& m,
+                                                FullMatrix<std::shared_ptr<FullMatrix<T>>>& answer) {
+    if (m.size() < 3 || !allSlotsSet(answer, 3)) {
+        return false;
+    }
+    const size_t n = m.rowAt(0).size();
+    for (size_t k = 0; k < 3; k++) {
+        if (m.rowAt(k).size() != n || n > 3) {
+            return false;
+        }
+    }
+    for (size_t c = 0; c < 10; c++) {
+        const FullMatrix<T>& block = *answer.rowAt(upper[c][0])[upper[c][1]];
+        for (size_t r = 0; r < 3; r++) {
+            if (block.rowAt(r).size() != n) {
+                return false;
+            }
+        }
+    }
+    // P_k = 2·M_k and N_k = -1·P_k as FullRow::times forms them; row 3 is the zero row Z.
+    T rows[7][3] = {};
+    for (size_t k = 0; k < 3; k++) {
+        const FullRow<T>& mk = m.rowAt(k);
+        for (size_t j = 0; j < n; j++) {
+            rows[k][j] = 2.0 * mk[j];
+        }
+        for (size_t j = 0; j < n; j++) {
+            rows[4 + k][j] = -1.0 * rows[k][j];
+        }
+    }
+    enum : size_t { P0 = 0, P1 = 1, P2 = 2, Z = 3, N0 = 4, N1 = 5, N2 = 6 };
+    // The rows of each block, in the order of upper (see ppApEpEtimesMatrix).
+    const size_t pattern[10][3] = {{P0, N1, N2}, {P1, P0, Z}, {P2, Z, P0},  {Z, N2, P1}, {N0, P1, N2},
+                                   {Z, P2, P1},  {P2, Z, N0}, {N0, N1, P2}, {N1, P0, Z}, {P0, P1, P2}};
+    for (size_t c = 0; c < 10; c++) {
+        const FullMatrix<T>& block = *answer.rowAt(upper[c][0])[upper[c][1]];
+        for (size_t r = 0; r < 3; r++) {
+            FullRow<T>& row = block.rowAt(r);
+            for (size_t j = 0; j < n; j++) {
+                row[j] = rows[pattern[c][r]][j];
+            }
+        }
+    }
+    return true;
 }
 
 template class EulerParameters<double>;

@@ -88,6 +88,13 @@ public:
     // the same matrix as (i, j), and rows shared among the matrices: read-only for its users.
     static std::shared_ptr<FullMatrix<std::shared_ptr<FullMatrix<T>>>>
     ppApEpEtimesMatrix(const std::shared_ptr<FullMatrix<T>>& mat);
+    // The same values written into the objects of an earlier result of ppApEpEtimesColumn /
+    // ppApEpEtimesMatrix (4x4 of 3-columns / of 3x3 matrices, every slot set). False, with nothing
+    // written, when answer does not have that shape.
+    static bool ppApEpEtimesColumnInto(const FullColumn<T>& x,
+                                       FullMatrix<std::shared_ptr<FullColumn<T>>>& answer);
+    static bool ppApEpEtimesMatrixInto(const FullMatrix<T>& mat,
+                                       FullMatrix<std::shared_ptr<FullMatrix<T>>>& answer);
 
     std::shared_ptr<FullMatrix<T>> aA;
     std::shared_ptr<FullMatrix<T>> aB;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "numerics/CREATE.h"
+#include "numerics/KeptStorage.h"
 
 namespace Qor {
 
@@ -81,8 +82,13 @@ template <typename T> void EulerParametersDot<T>::calcAdotBdotCdot() {
     T r[4];
     rates(*this, r);
     EulerParameters<T>::fillBC(*aBdot, *aCdot, r);
-    // A = B·Cᵀ with Bdot·Cᵀ = B·Cdotᵀ, so Adot = 2·B·Cdotᵀ.
-    aAdot = e.aB->timesTransposeFullMatrix(aCdot)->times(2.0);
+    // A = B·Cᵀ with Bdot·Cᵀ = B·Cdotᵀ, so Adot = 2·B·Cdotᵀ, written into the matrix Adot that the
+    // rates keep while nobody else holds it.
+    if (!kept::matrixHeldOnlyBy(aAdot, 1)) {
+        aAdot = std::make_shared<FullMatrix<T>>(3, 3);
+    }
+    e.aB->timesTransposeFullMatrixInto(*aCdot, *aAdot);
+    aAdot->magnifySelf(2.0);
 }
 
 template <typename T> void EulerParametersDot<T>::calcpAdotpE() {

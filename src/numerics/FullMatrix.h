@@ -231,6 +231,40 @@ public:
     FullMatrix<T> operator+(FullMatrix<T> mat) const {
         return *this->plusFullMatrix(std::make_shared<FullMatrix<T>>(std::move(mat)));
     }
+    // The product operations below with "Into" write the same sums into a matrix or column that the
+    // caller keeps, of the result's row count (rows are resized when their length differs); the
+    // target is none of the operands.
+    // answer := x * A.
+    void timesInto(T x, FullMatrix<T>& answer) const {
+        for (size_t i = 0; i < this->size(); i++) {
+            const FullRow<T>& row = this->rowAt(i);
+            FullRow<T>& target = answer.rowAt(i);
+            target.resize(row.size());
+            for (size_t j = 0; j < row.size(); j++) {
+                target[j] = x * row[j];
+            }
+        }
+    }
+    // answer := A * B.
+    void timesFullMatrixInto(const FullMatrix<T>& b, FullMatrix<T>& answer) const {
+        for (size_t i = 0; i < this->size(); i++) {
+            this->rowAt(i).timesFullMatrixInto(b, answer.rowAt(i));
+        }
+    }
+    // answer := A * Bᵀ.
+    void timesTransposeFullMatrixInto(const FullMatrix<T>& b, FullMatrix<T>& answer) const {
+        for (size_t i = 0; i < this->size(); i++) {
+            this->rowAt(i).timesTransposeFullMatrixInto(b, answer.rowAt(i));
+        }
+    }
+    // answer := A * c, resized to the row count.
+    void timesFullColumnInto(const FullColumn<T>& c, FullColumn<T>& answer) const {
+        const size_t m = this->size();
+        answer.resize(m);
+        for (size_t i = 0; i < m; i++) {
+            answer[i] = this->rowAt(i).timesFullColumn(&c);
+        }
+    }
     // New matrix A * B: row i = A's row i times B.
     std::shared_ptr<FullMatrix<T>> timesFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const {
         const size_t m = this->size();

@@ -88,8 +88,13 @@ public:
     // New row v * M: starts from row 0 of M times self[0] (its length is that of row 0), then adds
     // self[i] * M[i][k] for i = 1 up to self's length minus 1.
     std::shared_ptr<FullRow<T>> timesFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const;
+    // The same sums written into answer, resized to the length of row 0 (no allocation when it has
+    // that length already); answer is neither self nor a row of M.
+    void timesFullMatrixInto(const FullMatrix<T>& m, FullRow<T>& answer) const;
     // New row of M's row count: element i = sum over j below self's length of M[i][j] * self[j].
     std::shared_ptr<FullRow<T>> timesTransposeFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const;
+    // The same sums written into answer, resized to M's row count; answer is not self.
+    void timesTransposeFullMatrixInto(const FullMatrix<T>& m, FullRow<T>& answer) const;
     // Outer product: a new matrix of one row per element of self, row i = r times self[i].
     std::shared_ptr<FullMatrix<T>> transposeTimesFullRow(const std::shared_ptr<FullRow<T>>& r) const;
 };
@@ -125,8 +130,18 @@ FullRow<T>::dot(const std::shared_ptr<std::vector<std::shared_ptr<FullColumn<T>>
 template <typename T>
 std::shared_ptr<FullRow<T>> FullRow<T>::timesFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const {
     const FullMatrix<T>& m = array_detail::operand(mat);
-    auto answer = m.rowAt(0).times((*this)[0]);
-    FullRow<T>& result = *answer;
+    auto answer = std::make_shared<FullRow<T>>(m.rowAt(0).size());
+    this->timesFullMatrixInto(m, *answer);
+    return answer;
+}
+
+template <typename T> void FullRow<T>::timesFullMatrixInto(const FullMatrix<T>& m, FullRow<T>& result) const {
+    const FullRow<T>& row0 = m.rowAt(0);
+    const T factor0 = (*this)[0];
+    result.resize(row0.size());
+    for (size_t k = 0; k < row0.size(); k++) {
+        result[k] = factor0 * row0[k];
+    }
     for (size_t i = 1; i < this->size(); i++) {
         const T factor = (*this)[i];
         const FullRow<T>& row = m.rowAt(i);
@@ -134,24 +149,29 @@ std::shared_ptr<FullRow<T>> FullRow<T>::timesFullMatrix(const std::shared_ptr<Fu
             result[k] = factor * row[k] + result[k];
         }
     }
-    return answer;
 }
 
 template <typename T>
 std::shared_ptr<FullRow<T>>
 FullRow<T>::timesTransposeFullMatrix(const std::shared_ptr<FullMatrix<T>>& mat) const {
     const FullMatrix<T>& m = array_detail::operand(mat);
+    auto answer = std::make_shared<FullRow<T>>(m.nrow());
+    this->timesTransposeFullMatrixInto(m, *answer);
+    return answer;
+}
+
+template <typename T>
+void FullRow<T>::timesTransposeFullMatrixInto(const FullMatrix<T>& m, FullRow<T>& result) const {
     const size_t nrow = m.nrow();
-    auto answer = std::make_shared<FullRow<T>>(nrow);
+    result.resize(nrow);
     for (size_t i = 0; i < nrow; i++) {
         const FullRow<T>& row = m.rowAt(i);
         T sum = 0.0;
         for (size_t j = 0; j < this->size(); j++) {
             sum += row[j] * (*this)[j];
         }
-        (*answer)[i] = sum;
+        result[i] = sum;
     }
-    return answer;
 }
 
 template <typename T>

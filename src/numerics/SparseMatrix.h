@@ -8,12 +8,21 @@
 // touched (std::out_of_range "invalid vector subscript"); column indices are never checked. Every
 // addition or subtraction creates the target entry as 0.0 when it is absent, so the fill pattern is
 // the union of the blocks written, zeros included.
+//
+// Refills of one pattern. A solver that fills the same matrix again and again, in the same order
+// of entries, brackets each fill with sparse_detail::FillTrace::begin and finish. The first such
+// fill records the entry of every element operation; the next ones set the recorded entries to 0.0
+// and, while the operations meet the recorded entries in order, update them without a search. An
+// operation off the record ends the replay; finish then reports that entries of the last pattern
+// may remain, and the solver fills once more from an empty matrix. Either way the matrix holds
+// exactly the entries, and each entry exactly the sum, that a fill after zeroSelf gives.
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "numerics/DiagonalMatrix.h"
 #include "numerics/FullColumn.h"
@@ -22,6 +31,10 @@
 #include "numerics/SparseRow.h"
 
 namespace Qor {
+
+namespace sparse_detail {
+struct FillTrace;
+} // namespace sparse_detail
 
 template <typename T> class SparseMatrix : public RowTypeMatrix<std::shared_ptr<SparseRow<T>>> {
 public:
@@ -38,14 +51,21 @@ public:
     // Slot i := row (the same object, not a copy).
     void atiput(size_t i, std::shared_ptr<SparseRow<T>> row) { (*this)[i] = std::move(row); }
     // Entry (i, j) := x, created even when x is 0.0.
-    void atijput(size_t i, size_t j, T x) { checkedRow(i)->atiput(j, x); }
+    void atijput(size_t i, size_t j, T x) { entryAt(i, j) = x; }
     // Entry (i, j) += x.
-    void atijplusNumber(size_t i, size_t j, T x) { checkedRow(i)->atiplusNumber(j, x); }
+    void atijplusNumber(size_t i, size_t j, T x) {
+        T& e = entryAt(i, j);
+        e = e + x;
+    }
     // Entry (i, j) -= x.
-    void atijminusNumber(size_t i, size_t j, T x) { checkedRow(i)->atiminusNumber(j, x); }
+    void atijminusNumber(size_t i, size_t j, T x) {
+        T& e = entryAt(i, j);
+        e = e - x;
+    }
     // Entry (i, j + k) += r[k]; row i is checked even when r is empty.
     void atijplusFullRow(size_t i, size_t j, const std::shared_ptr<FullRow<T>>& r) {
-        checkedRow(i)->atiplusFullRow(j, r);
+        rowUpdate(i, j, r, "SparseRow::atiplusFullRow: the operand handle is empty.",
+                  [](T a, T b) { return a + b; });
     }
     // Entry (i + k, j) += c[k].
     void atijplusFullColumn(size_t i, size_t j, const std::shared_ptr<FullColumn<T>>& c);
@@ -66,10 +86,133 @@ public:
     std::shared_ptr<FullColumn<T>> timesFullColumn(const std::shared_ptr<FullColumn<T>>& c) const;
 
 private:
+    friend struct sparse_detail::FillTrace;
+
     // Row i: an index beyond the slots raises std::out_of_range "invalid vector subscript", a slot
     // that was never filled std::runtime_error, instead of being dereferenced.
     SparseRow<T>* checkedRow(size_t i) const { return &this->rowAt(i); }
+    // Entry (i, j), created as 0.0 when absent; through the record while a traced fill replays it.
+    T& entryAt(size_t i, size_t j);
+    // Entry (i, j + k) := op(entry, r[k]); row i is checked first, then the operand.
+    template <typename Op>
+    void rowUpdate(size_t i, size_t j, const std::shared_ptr<FullRow<T>>& r, const char* message, Op op) {
+        checkedRow(i);
+        array_detail::required(r, message);
+        const FullRow<T>& row = *r;
+        for (size_t k = 0; k < row.size(); k++) {
+            T& e = entryAt(i, j + k);
+            e = op(e, row[k]);
+        }
+    }
+
+    // The record of a traced fill. A copy of the matrix starts without one.
+    struct Trace {
+        struct Entry {
+            size_t i, j;
+            T* value;
+        };
+        enum class State { off, recording, replaying, missed };
+        Trace() = default;
+        Trace(const Trace&) {}
+        Trace& operator=(const Trace&) {
+            valid = false;
+            state = State::off;
+            return *this;
+        }
+        std::vector<Entry> entries;         // the element operations of the recorded fill, in order
+        std::vector<const SparseRow<T>*> rows; // the row objects they point into
+        size_t stored = 0;                  // the entries the matrix held after the recorded fill
+        size_t cursor = 0;                  // the next operation of the replay
+        bool valid = false;                 // the record describes the matrix as it stands
+        State state = State::off;
+    } trace;
 };
+
+namespace sparse_detail {
+// The brackets of a traced fill (see the header's note on refills of one pattern).
+struct FillTrace {
+    // Replays the record when it still describes the matrix (the same row objects and as many
+    // entries as the recorded fill left), its entries set to 0.0; else empties the matrix and
+    // records.
+    template <typename T> static void begin(SparseMatrix<T>& mat) {
+        auto& trace = mat.trace;
+        bool same = trace.valid && trace.rows.size() == mat.size();
+        size_t stored = 0;
+        for (size_t i = 0; same && i < mat.size(); i++) {
+            same = mat[i].get() == trace.rows[i];
+            stored += same ? mat[i]->size() : 0;
+        }
+        if (same && stored == trace.stored) {
+            for (auto& entry : trace.entries) {
+                *entry.value = T(0.0);
+            }
+            trace.state = SparseMatrix<T>::Trace::State::replaying;
+            trace.cursor = 0;
+            return;
+        }
+        mat.zeroSelf();
+        trace.entries.clear();
+        trace.rows.resize(mat.size());
+        for (size_t i = 0; i < mat.size(); i++) {
+            trace.rows[i] = mat[i].get();
+        }
+        trace.state = SparseMatrix<T>::Trace::State::recording;
+    }
+    // True when the matrix holds exactly what the fill gave; false when the replay met an operation
+    // off the record, or ended before it, so that entries of the last pattern may remain: the
+    // caller fills again, bracketed again (begin then starts from an empty matrix).
+    template <typename T> static bool finish(SparseMatrix<T>& mat) {
+        using State = typename SparseMatrix<T>::Trace::State;
+        auto& trace = mat.trace;
+        State state = trace.state;
+        trace.state = State::off;
+        size_t stored = 0;
+        for (size_t i = 0; i < mat.size(); i++) {
+            stored += mat[i] ? mat[i]->size() : 0;
+        }
+        if (state == State::replaying && trace.cursor == trace.entries.size()) {
+            // Entries made past the record (through a row directly) leave it stale for the next fill.
+            trace.valid = stored == trace.stored;
+            return true;
+        }
+        if (state == State::recording) {
+            // The record holds every entry once or more; one made through a row directly is not in
+            // it, and the record is then not kept.
+            std::vector<const T*> distinct;
+            distinct.reserve(trace.entries.size());
+            for (const auto& entry : trace.entries) {
+                distinct.push_back(entry.value);
+            }
+            std::sort(distinct.begin(), distinct.end());
+            size_t count = static_cast<size_t>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+            trace.stored = stored;
+            trace.valid = count == stored;
+            return true;
+        }
+        trace.valid = false;
+        return false;
+    }
+};
+} // namespace sparse_detail
+
+template <typename T> T& SparseMatrix<T>::entryAt(size_t i, size_t j) {
+    using State = typename Trace::State;
+    if (trace.state == State::replaying) {
+        if (trace.cursor < trace.entries.size()) {
+            const auto& entry = trace.entries[trace.cursor];
+            if (entry.i == i && entry.j == j) {
+                trace.cursor++;
+                return *entry.value;
+            }
+        }
+        trace.state = State::missed;
+    }
+    T& e = checkedRow(i)->entry(j);
+    if (trace.state == State::recording) {
+        trace.entries.push_back({i, j, &e});
+    }
+    return e;
+}
 
 template <typename T>
 SparseMatrix<T>::SparseMatrix(size_t m, size_t n) : RowTypeMatrix<std::shared_ptr<SparseRow<T>>>(m) {
@@ -79,6 +222,7 @@ SparseMatrix<T>::SparseMatrix(size_t m, size_t n) : RowTypeMatrix<std::shared_pt
 }
 
 template <typename T> void SparseMatrix<T>::zeroSelf() {
+    trace.valid = false;
     for (size_t i = 0; i < this->size(); i++) {
         checkedRow(i)->zeroSelf();
     }
@@ -116,7 +260,8 @@ template <typename T>
 void SparseMatrix<T>::atijplusFullColumn(size_t i, size_t j, const std::shared_ptr<FullColumn<T>>& c) {
     array_detail::required(c, "SparseMatrix::atijplusFullColumn: the operand handle is empty.");
     for (size_t k = 0; k < c->size(); k++) {
-        checkedRow(i + k)->atiplusNumber(j, (*c)[k]);
+        T& e = entryAt(i + k, j);
+        e = e + (*c)[k];
     }
 }
 
@@ -124,7 +269,8 @@ template <typename T>
 void SparseMatrix<T>::atijplusFullMatrix(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat) {
     array_detail::required(mat, "SparseMatrix::atijplusFullMatrix: the operand handle is empty.");
     for (size_t r = 0; r < mat->size(); r++) {
-        checkedRow(i + r)->atiplusFullRow(j, mat->rowHandle(r));
+        rowUpdate(i + r, j, mat->rowHandle(r), "SparseRow::atiplusFullRow: the operand handle is empty.",
+                  [](T a, T b) { return a + b; });
     }
 }
 
@@ -133,7 +279,8 @@ void SparseMatrix<T>::atijplusFullMatrixtimes(size_t i, size_t j, const std::sha
                                               T f) {
     array_detail::required(mat, "SparseMatrix::atijplusFullMatrixtimes: the operand handle is empty.");
     for (size_t r = 0; r < mat->size(); r++) {
-        checkedRow(i + r)->atiplusFullRowtimes(j, mat->rowHandle(r), f);
+        rowUpdate(i + r, j, mat->rowHandle(r), "SparseRow::atiplusFullRowtimes: the operand handle is empty.",
+                  [f](T a, T b) { return a + f * b; });
     }
 }
 
@@ -141,7 +288,8 @@ template <typename T>
 void SparseMatrix<T>::atijminusFullMatrix(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat) {
     array_detail::required(mat, "SparseMatrix::atijminusFullMatrix: the operand handle is empty.");
     for (size_t r = 0; r < mat->size(); r++) {
-        checkedRow(i + r)->atiminusFullRow(j, mat->rowHandle(r));
+        rowUpdate(i + r, j, mat->rowHandle(r), "SparseRow::atiminusFullRow: the operand handle is empty.",
+                  [](T a, T b) { return a - b; });
     }
 }
 
@@ -158,7 +306,8 @@ void SparseMatrix<T>::atijplusTransposeFullMatrix(size_t i, size_t j,
         for (size_t r = 0; r < mat->size(); r++) {
             const auto& row = mat->rowAt(r);
             if (s < row.size()) {
-                checkedRow(i + s)->atiplusNumber(j + r, row[s]);
+                T& e = entryAt(i + s, j + r);
+                e = e + row[s];
             }
         }
     }
@@ -169,7 +318,8 @@ void SparseMatrix<T>::atijplusDiagonalMatrix(size_t i, size_t j,
                                              const std::shared_ptr<DiagonalMatrix<T>>& diag) {
     array_detail::required(diag, "SparseMatrix::atijplusDiagonalMatrix: the operand handle is empty.");
     for (size_t k = 0; k < diag->size(); k++) {
-        checkedRow(i + k)->atiplusNumber(j + k, (*diag)[k]);
+        T& e = entryAt(i + k, j + k);
+        e = e + (*diag)[k];
     }
 }
 
@@ -178,7 +328,8 @@ void SparseMatrix<T>::atijminusDiagonalMatrix(size_t i, size_t j,
                                               const std::shared_ptr<DiagonalMatrix<T>>& diag) {
     array_detail::required(diag, "SparseMatrix::atijminusDiagonalMatrix: the operand handle is empty.");
     for (size_t k = 0; k < diag->size(); k++) {
-        checkedRow(i + k)->atiminusNumber(j + k, (*diag)[k]);
+        T& e = entryAt(i + k, j + k);
+        e = e - (*diag)[k];
     }
 }
 

@@ -11,40 +11,65 @@
 //
 // SparseRow is the same container used as one row of a SparseMatrix, with the block operations that
 // the Jacobian fills need and the conditioned copies that the matrix solvers factor.
+//
+// Storage: a vector refilled at every step (a Jacobian row, an elimination's working row) would
+// free and allocate one tree node per entry each time. zeroSelf therefore keeps the nodes it
+// removes, and the operations that create entries take a kept node before allocating one; what the
+// map holds, and in which order, is exactly what it would hold otherwise.
 
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "numerics/FullColumn.h"
 #include "numerics/FullRow.h"
 
 namespace Qor {
 
+template <typename T> class SparseRow;
+template <typename T> class SparseMatrix;
+
+namespace sparse_detail {
+struct NodeReuse;
+} // namespace sparse_detail
+
 template <typename T> class SparseVector : public std::map<size_t, T> {
 public:
     explicit SparseVector(size_t dimension) : n(dimension) {}
+    // A copy holds the same entries and dimension; the kept nodes stay with their vector.
+    SparseVector(const SparseVector& other) : std::map<size_t, T>(other), n(other.n) {}
+    SparseVector& operator=(const SparseVector& other) {
+        std::map<size_t, T>::operator=(other);
+        n = other.n;
+        return *this;
+    }
     virtual ~SparseVector() = default;
     virtual void printOn(std::ostream& s) const;
 
     // Entry i := x, created when absent.
-    void atiput(size_t i, T x) { (*this)[i] = x; }
+    void atiput(size_t i, T x) { entry(i) = x; }
     // Entry i := entry i + x, created as 0.0 when absent.
     void atiplusNumber(size_t i, T x) {
-        auto& e = (*this)[i];
+        auto& e = entry(i);
         e = e + x;
     }
     // Entry i := entry i - x, created as 0.0 when absent.
     void atiminusNumber(size_t i, T x) {
-        auto& e = (*this)[i];
+        auto& e = entry(i);
         e = e - x;
     }
     // Removes every entry; the dimension stays.
-    void zeroSelf() { this->clear(); }
+    void zeroSelf() {
+        while (!this->empty()) {
+            spareNodes.push_back(this->extract(this->begin()));
+        }
+    }
     // Sum of value² over the stored entries, in ascending index.
     T sumOfSquares() const;
     // Largest |value| over the stored entries; 0.0 without entries.
@@ -53,7 +78,61 @@ public:
     size_t numberOfElements() const { return n; }
 
     size_t n;
+
+private:
+    friend class SparseRow<T>;
+    template <typename> friend class SparseMatrix;
+    friend struct sparse_detail::NodeReuse;
+    using Map = std::map<size_t, T>;
+
+    // Entry i, created as 0.0 when absent. Entries are mostly created in ascending index, so a new
+    // last entry is placed without a search.
+    T& entry(size_t i) {
+        if (this->empty() || std::prev(this->end())->first < i) {
+            return emplaceAt(this->end(), i, T(0.0))->second;
+        }
+        auto at = this->lower_bound(i);
+        if (at->first == i) {
+            return at->second;
+        }
+        return emplaceAt(at, i, T(0.0))->second;
+    }
+    // Inserts (i, x), absent before, just before hint, in a kept node when there is one.
+    typename Map::iterator emplaceAt(typename Map::const_iterator hint, size_t i, T x) {
+        if (spareNodes.empty()) {
+            return this->emplace_hint(hint, i, x);
+        }
+        auto node = std::move(spareNodes.back());
+        spareNodes.pop_back();
+        node.key() = i;
+        node.mapped() = x;
+        return this->insert(hint, std::move(node));
+    }
+    // Removes the entry at, keeping its node; returns the entry after it.
+    typename Map::iterator eraseAt(typename Map::iterator at) {
+        auto next = std::next(at);
+        spareNodes.push_back(this->extract(at));
+        return next;
+    }
+
+    std::vector<typename Map::node_type> spareNodes;
 };
+
+namespace sparse_detail {
+// The node-keeping insertion and removal, for the eliminations that edit their working rows.
+struct NodeReuse {
+    template <typename T>
+    static typename std::map<size_t, T>::iterator
+    emplaceAt(SparseVector<T>& v, typename std::map<size_t, T>::const_iterator hint, size_t i, T x) {
+        return v.emplaceAt(hint, i, x);
+    }
+    template <typename T>
+    static typename std::map<size_t, T>::iterator eraseAt(SparseVector<T>& v,
+                                                          typename std::map<size_t, T>::iterator at) {
+        return v.eraseAt(at);
+    }
+};
+} // namespace sparse_detail
 
 template <typename T> class SparseRow : public SparseVector<T> {
 public:
@@ -130,12 +209,15 @@ template <typename T> void SparseRow<T>::printOn(std::ostream& s) const {
 template <typename T>
 template <typename Op>
 void SparseRow<T>::blockUpdate(size_t j, const FullRow<T>& r, Op op) {
-    // The block lands on consecutive indices, so each insertion is hinted by the previous one.
-    auto hint = this->lower_bound(j);
+    // The block lands on consecutive indices: after entry j + k, entry j + k + 1 is the next one
+    // stored or is created just before it.
+    auto at = this->lower_bound(j);
     for (size_t k = 0; k < r.size(); k++) {
-        hint = this->try_emplace(hint, j + k, T(0.0));
-        hint->second = op(hint->second, r[k]);
-        ++hint;
+        if (at == this->end() || at->first != j + k) {
+            at = this->emplaceAt(at, j + k, T(0.0));
+        }
+        at->second = op(at->second, r[k]);
+        ++at;
     }
 }
 

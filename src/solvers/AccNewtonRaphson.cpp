@@ -54,9 +54,10 @@ void AccNewtonRaphson::fillY() {
 }
 
 void AccNewtonRaphson::fillPyPx() {
-    pypx->zeroSelf();
-    auto mat = pypx;
-    system->partsJointsMotionsLimitsForcesTorquesDo([&](ItemSptr item) { item->fillAccICIterJacob(mat); });
+    tracedFill(*pypx, [&] {
+        auto mat = pypx;
+        system->partsJointsMotionsLimitsForcesTorquesDo([&](ItemSptr item) { item->fillAccICIterJacob(mat); });
+    });
 }
 
 void AccNewtonRaphson::passRootToSystem() {
@@ -84,7 +85,7 @@ void AccNewtonRaphson::reportNoConvergence() {
 
 void AccNewtonRaphson::handleSingularMatrix() {
     if (std::dynamic_pointer_cast<GESpMatParPvMarkoFast>(matrixSolver)) {
-        matrixSolver = CREATE<GESpMatParPvPrecise>::With();
+        matrixSolver = eliminations.precise();
         solveEquations();
     } else if (std::dynamic_pointer_cast<GESpMatParPvPrecise>(matrixSolver)) {
         logSingularMatrixMessage();

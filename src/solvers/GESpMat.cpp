@@ -6,6 +6,7 @@
 #include <iterator>
 #include <numeric>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
@@ -16,6 +17,37 @@ namespace {
 
 [[noreturn]] void throwMissingEntry() {
     throw std::out_of_range("invalid map<K, T> key");
+}
+
+// x[n-1] = b[m-1] / a(m-1, n-1); x[i] = (b[i] - Σ_{j>i} a_ij·x[j]) / a_ii for i = n-2 .. 0, over the
+// reduced rows rowAt(position), whose entries (column, value) stand in ascending column.
+template <typename RowAt>
+void substituteBack(FullColumn<double>& x, const FullColumn<double>& b, size_t m, size_t n, RowAt rowAt) {
+    bool found = false;
+    double lastDiagonal = 0.0;
+    for (const auto& [j, a] : rowAt(m - 1)) {
+        if (j == n - 1) {
+            lastDiagonal = a;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        throwMissingEntry();
+    }
+    x[n - 1] = b[m - 1] / lastDiagonal;
+    for (size_t i = n - 1; i-- > 0;) {
+        double sum = 0.0;
+        double divisor = 0.0;
+        for (const auto& [j, a] : rowAt(i)) {
+            if (j > i) {
+                sum += a * x[j];
+            } else {
+                divisor = a;
+            }
+        }
+        x[i] = (b[i] - sum) / divisor;
+    }
 }
 
 } // namespace
@@ -72,6 +104,27 @@ double GESpMat::getmatrixArowimaxMagnitude(size_t i) {
 std::shared_ptr<FullColumn<double>>
 GESpMatParPv::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                          std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+    // The library's own rules eliminate on flat rows; a class that overrides a step of the solve
+    // works on matrixA as the protocol describes it.
+    flat = typeid(*this) == typeid(GESpMatParPvMarkoFast) || typeid(*this) == typeid(GESpMatParPvMarko) ||
+           typeid(*this) == typeid(GESpMatParPvPrecise);
+    try {
+        auto answer = solveInFillReducingOrder(std::move(spMat), std::move(fullCol), saveOriginal);
+        if (publishReducedMatrix) {
+            publishFlatRows();
+        }
+        return answer;
+    } catch (...) {
+        if (publishReducedMatrix) {
+            publishFlatRows();
+        }
+        throw;
+    }
+}
+
+std::shared_ptr<FullColumn<double>>
+GESpMatParPv::solveInFillReducingOrder(std::shared_ptr<SparseMatrix<double>> spMat,
+                                       std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
     ordered = false;
     activeOrder = nullptr;
     if (fillReducingOrder && spMat && !spMat->empty() && fullCol && fullCol->size() == spMat->size()) {
@@ -176,6 +229,10 @@ void GESpMatParPv::startRowIndex() {
     for (auto& list : rowsWithColumn) {
         list.clear();
     }
+    if (flat) {
+        flatRows.resize(m);
+        flatRowDimensions.resize(m);
+    }
 }
 
 double GESpMatParPv::maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i) {
@@ -186,26 +243,51 @@ double GESpMatParPv::maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t
     return std::isinf(maxRowMagnitude) ? 0.0 : maxRowMagnitude;
 }
 
-void GESpMatParPv::placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row) {
-    for (const auto& entry : *row) {
+void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, bool scaled, double f,
+                                   double tol) {
+    const SparseRow<double>& row = *spMat[sourceRow(i)];
+    // Row i (at position i before any exchange) is refilled in the storage of the last solve: its
+    // flat row, or the slot's map row, emptied with its nodes kept (rows exchanged by the pivoting
+    // are still distinct objects, one per slot).
+    SparseRow<double>* target = nullptr;
+    if (flat) {
+        flatRows[i].clear();
+        flatRowDimensions[i] = row.n;
+    } else {
+        auto& slot = (*matrixA)[i];
+        if (!slot) {
+            slot = std::make_shared<SparseRow<double>>(row.n);
+        } else {
+            slot->zeroSelf();
+            slot->n = row.n;
+        }
+        target = slot.get();
+    }
+    auto append = [&](size_t j, double value) {
         // A column beyond the last unknown has no place in x; the back substitution would fail on
         // it, so it fails here, before any work.
-        if (entry.first >= m) {
+        if (j >= m) {
             throw std::out_of_range("invalid vector subscript");
         }
-        rowsWithColumn[entry.first].push_back(i);
-    }
-    (*matrixA)[i] = std::move(row);
-}
-
-std::shared_ptr<SparseRow<double>> GESpMatParPv::conditionedWorkingRow(const SparseMatrix<double>& spMat,
-                                                                       size_t i, bool scaled, double f,
-                                                                       double tol) {
-    const SparseRow<double>& row = *spMat[sourceRow(i)];
+        rowsWithColumn[j].push_back(i);
+        if (target == nullptr) {
+            flatRows[i].push_back({j, value});
+        } else {
+            sparse_detail::NodeReuse::emplaceAt(*target, target->end(), j, value);
+        }
+    };
+    // The entries of magnitude at least tol (after scaling by f when scaled), NaN included:
+    // !(|v| < tol) keeps |v| >= tol and every NaN, as the conditioned copies of a row do.
     if (!ordered) {
-        return scaled ? row.timesconditionedWithTol(f, tol) : row.conditionedWithTol(tol);
+        for (const auto& [j, value] : row) {
+            const double entry = scaled ? f * value : value;
+            if (!(std::abs(entry) < tol)) {
+                append(j, entry);
+            }
+        }
+        return;
     }
-    // The same entries as the conditioned copies keep, with column j renumbered rank[j].
+    // In the fill-reducing order, column j is renumbered rank[j].
     rowEntries.clear();
     for (const auto& [j, value] : row) {
         const double entry = scaled ? f * value : value;
@@ -215,11 +297,9 @@ std::shared_ptr<SparseRow<double>> GESpMatParPv::conditionedWorkingRow(const Spa
     }
     std::sort(rowEntries.begin(), rowEntries.end(),
               [](const auto& e1, const auto& e2) { return e1.first < e2.first; });
-    auto answer = std::make_shared<SparseRow<double>>(row.n);
     for (const auto& entry : rowEntries) {
-        answer->emplace_hint(answer->end(), entry.first, entry.second);
+        append(entry.first, entry.second);
     }
-    return answer;
 }
 
 bool GESpMatParPv::measureGreater(double h1, size_t k1, double h2, size_t k2) {
@@ -246,7 +326,10 @@ bool GESpMatParPv::measureGreater(double h1, size_t k1, double h2, size_t k2) {
 }
 
 void GESpMatParPv::swapRows(size_t p, size_t q, bool swapScalings, bool swapRowOrder) {
-    matrixA->swapElems(p, q);
+    // Flat rows are kept by original row number: only the positions change.
+    if (!flat) {
+        matrixA->swapElems(p, q);
+    }
     rightHandSideB->swapElems(p, q);
     if (swapScalings) {
         rowScalings->swapElems(p, q);
@@ -266,17 +349,26 @@ void GESpMatParPv::pivotByRule(size_t p, bool scaled, bool markowitz, bool swapR
     }
     rowsToEliminate->clear();
     candidates.clear();
-    const SparseMatrix<double>& rows = *matrixA;
     for (size_t r : rowsWithColumn[p]) {
         size_t pos = positionOfRow[r];
         if (pos < p) {
             continue; // pivot row of an earlier step
         }
-        const SparseRow<double>& row = *rows[pos];
-        auto first = row.begin();
-        assert(first != row.end() && first->first == p);
-        double h = scaled ? std::abs(first->second * (*rowScalings)[pos]) : std::abs(first->second);
-        candidates.push_back({r, h, row.size()});
+        double first;
+        size_t count;
+        if (flat) {
+            const FlatRow& row = flatRows[r];
+            assert(!row.empty() && row.front().column == p);
+            first = row.front().value;
+            count = row.size();
+        } else {
+            const SparseRow<double>& row = *(*matrixA)[pos];
+            assert(row.begin() != row.end() && row.begin()->first == p);
+            first = row.begin()->second;
+            count = row.size();
+        }
+        double h = scaled ? std::abs(first * (*rowScalings)[pos]) : std::abs(first);
+        candidates.push_back({r, h, count});
     }
     if (candidates.empty()) {
         throwSingularMatrixError(message);
@@ -349,6 +441,10 @@ void GESpMatParPv::pivotByRule(size_t p, bool scaled, bool markowitz, bool swapR
 }
 
 void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
+    if (flat) {
+        forwardEliminateFlat(p);
+        return;
+    }
     SparseMatrix<double>& rows = *matrixA;
     const SparseRow<double>& pivotRow = *rows[p];
     // Rows at positions >= p store no entry left of column p, so the pivot is the first entry.
@@ -374,7 +470,7 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
             throwMissingEntry();
         }
         const double aip = first->second;
-        auto hint = row.erase(first);
+        auto hint = sparse_detail::NodeReuse::eraseAt(row, first);
         const double f = aip / app;
         // row_i -= f·row_p over the pivot row's entries right of the pivot. Both rows are walked in
         // ascending column; the hint makes every access constant time where the patterns agree.
@@ -385,7 +481,7 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
             if (hint != row.end() && hint->first == j) {
                 hint->second = hint->second - apj * f;
             } else {
-                hint = row.emplace_hint(hint, j, 0.0 - apj * f);
+                hint = sparse_detail::NodeReuse::emplaceAt(row, hint, j, 0.0 - apj * f);
                 rowsWithColumn[j].push_back(rowId);
             }
             ++hint;
@@ -394,29 +490,87 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
     }
 }
 
-void GESpMatParPv::backSubstituteIntoDU() {
-    solutionX = std::make_shared<FullColumn<double>>(m);
-    FullColumn<double>& x = *solutionX;
-    const FullColumn<double>& b = *rightHandSideB;
-    const SparseMatrix<double>& rows = *matrixA;
-    const SparseRow<double>& last = *rows[m - 1];
-    auto lastDiagonal = last.find(n - 1);
-    if (lastDiagonal == last.end()) {
+// The same update on flat rows: row_i without its first entry and the pivot row right of the
+// pivot are merged in ascending column, an entry of both becoming a_ij - a_pj·f and one of the
+// pivot row alone 0.0 - a_pj·f, listed for its column; the result takes the row's place.
+void GESpMatParPv::forwardEliminateFlat(size_t p) {
+    const FlatRow& pivotRow = flatRows[rowAtPosition[p]];
+    if (pivotRow.empty() || pivotRow.front().column != p) {
         throwMissingEntry();
     }
-    x[n - 1] = b[m - 1] / lastDiagonal->second;
-    for (size_t i = n - 1; i-- > 0;) {
-        double sum = 0.0;
-        double divisor = 0.0;
-        for (const auto& [j, a] : *rows[i]) {
-            if (j > i) {
-                sum += a * x[j];
+    const double app = pivotRow.front().value;
+    const size_t pivotLength = pivotRow.size();
+    FullColumn<double>& b = *rightHandSideB;
+    const double bp = b[p];
+    eliminationWork += rowsToEliminateCount * pivotLength;
+    if (eliminationWork > workLimit) {
+        throw AbandonedElimination{};
+    }
+    for (size_t k = 0; k < rowsToEliminateCount; k++) {
+        const size_t i = (*rowsToEliminate)[k];
+        const size_t rowId = rowAtPosition[i];
+        FlatRow& row = flatRows[rowId];
+        if (row.empty() || row.front().column != p) {
+            throwMissingEntry();
+        }
+        const double f = row.front().value / app;
+        mergedRow.clear();
+        size_t a = 1;
+        for (size_t q = 1; q < pivotLength; q++) {
+            const size_t j = pivotRow[q].column;
+            const double apj = pivotRow[q].value;
+            while (a < row.size() && row[a].column < j) {
+                mergedRow.push_back(row[a++]);
+            }
+            if (a < row.size() && row[a].column == j) {
+                mergedRow.push_back({j, row[a++].value - apj * f});
             } else {
-                divisor = a;
+                mergedRow.push_back({j, 0.0 - apj * f});
+                rowsWithColumn[j].push_back(rowId);
             }
         }
-        x[i] = (b[i] - sum) / divisor;
+        mergedRow.insert(mergedRow.end(), row.begin() + static_cast<std::ptrdiff_t>(std::min(a, row.size())),
+                         row.end());
+        row.swap(mergedRow);
+        b[i] = b[i] - f * bp;
     }
+}
+
+void GESpMatParPv::publishFlatRows() {
+    if (!flat || !matrixA || flatRows.size() != m) {
+        return;
+    }
+    SparseMatrix<double>& rows = *matrixA;
+    for (size_t pos = 0; pos < m; pos++) {
+        const size_t r = rowAtPosition[pos];
+        auto& slot = rows[pos];
+        if (!slot) {
+            slot = std::make_shared<SparseRow<double>>(flatRowDimensions[r]);
+        } else {
+            slot->zeroSelf();
+            slot->n = flatRowDimensions[r];
+        }
+        for (const auto& entry : flatRows[r]) {
+            sparse_detail::NodeReuse::emplaceAt(*slot, slot->end(), entry.column, entry.value);
+        }
+    }
+}
+
+void GESpMatParPv::backSubstituteIntoDU() {
+    if (flat) {
+        backSubstituteFlat();
+        return;
+    }
+    solutionX = std::make_shared<FullColumn<double>>(m);
+    const SparseMatrix<double>& rows = *matrixA;
+    substituteBack(*solutionX, *rightHandSideB, m, n,
+                   [&](size_t i) -> const SparseRow<double>& { return *rows[i]; });
+}
+
+void GESpMatParPv::backSubstituteFlat() {
+    solutionX = std::make_shared<FullColumn<double>>(m);
+    substituteBack(*solutionX, *rightHandSideB, m, n,
+                   [&](size_t i) -> const FlatRow& { return flatRows[rowAtPosition[i]]; });
 }
 
 void GESpMatParPv::postSolve() {}
@@ -438,7 +592,7 @@ void GESpMatParPvMarko::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<do
             throwSingularMatrixError("");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, conditionedWorkingRow(a, i, false, 1.0, maxRowMagnitude * pivotTolerance));
+        placeWorkingRow(i, a, false, 1.0, maxRowMagnitude * pivotTolerance);
     }
 }
 
@@ -462,7 +616,7 @@ void GESpMatParPvMarkoFast::preSolvewithsaveOriginal(std::shared_ptr<SparseMatri
             throwSingularMatrixError("");
         }
         double scaling = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, conditionedWorkingRow(a, i, true, scaling, pivotTolerance));
+        placeWorkingRow(i, a, true, scaling, pivotTolerance);
         b[i] = scaling * b[i];
     }
 }
@@ -490,7 +644,7 @@ void GESpMatParPvPrecise::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<
             throwSingularMatrixError("preSolvewithsaveOriginal");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, conditionedWorkingRow(a, i, false, 1.0, maxRowMagnitude * pivotTolerance));
+        placeWorkingRow(i, a, false, 1.0, maxRowMagnitude * pivotTolerance);
         (*rowOrder)[i] = sourceRow(i);
     }
 }
@@ -512,6 +666,31 @@ void GESpMatParPvPrecise::runSpMat() {
     auto matSolver = CREATE<GESpMatParPvPrecise>::With();
     auto x = matSolver->solvewithsaveOriginal(spMat, fullCol, true);
     spMat->timesFullColumn(x);
+}
+
+// ---------------------------------------------------------------------------- KeptEliminations
+
+namespace {
+
+template <typename E> std::shared_ptr<MatrixSolver> madeOrInitialised(std::shared_ptr<E>& kept) {
+    if (!kept) {
+        kept = CREATE<E>::With();
+        // The phase solvers read the answer only; the reduced rows are built when asked for.
+        kept->publishReducedMatrix = false;
+    } else {
+        kept->initialize();
+    }
+    return kept;
+}
+
+} // namespace
+
+std::shared_ptr<MatrixSolver> KeptEliminations::markoFast() {
+    return madeOrInitialised(fast);
+}
+
+std::shared_ptr<MatrixSolver> KeptEliminations::precise() {
+    return madeOrInitialised(exact);
 }
 
 } // namespace Qor

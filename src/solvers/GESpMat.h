@@ -11,6 +11,11 @@
 //
 // The working matrix holds conditioned copies of the caller's rows: entries below 2^-50 of their
 // row's largest magnitude are dropped once, at preparation. The caller's matrix is never changed.
+// The three rules below work on flat rows (entries in ascending column, kept by original row
+// number, their storage reused from solve to solve) and copy them into matrixA, in position order,
+// when the solve ends; a derived class that overrides a step works on matrixA itself. Both forms
+// store the same entries, fill-in and its explicit zeros included, and compute every entry by the
+// same operations in the same order.
 //
 // Pivot search. At step p every row at a position >= p stores entries in columns >= p only, so a
 // row holds an entry in column p exactly when its first entry is at column p. Each column keeps
@@ -118,7 +123,22 @@ public:
     // first use), so that they outlive this elimination and serve every phase of one system.
     void useFillReducingOrders(std::shared_ptr<MinimumDegreeOrders>* shared);
 
+    // The library's rules (MarkoFast, Marko, Precise, not a class derived from them) eliminate on
+    // flat rows of their own and copy the reduced rows into matrixA when a solve ends, completed or
+    // not. A caller that never reads matrixA (the phase solvers' kept eliminations) switches the
+    // copy off; publishFlatRows() then builds it on demand, from the last solve.
+    bool publishReducedMatrix = true;
+    void publishFlatRows();
+
 protected:
+    // The solve of basicSolvewithsaveOriginal, without the choice of storage.
+    std::shared_ptr<FullColumn<double>> solveInFillReducingOrder(std::shared_ptr<SparseMatrix<double>> spMat,
+                                                                 std::shared_ptr<FullColumn<double>> fullCol,
+                                                                 bool saveOriginal);
+    // forwardEliminateWithPivot and backSubstituteIntoDU on the flat rows.
+    void forwardEliminateFlat(size_t p);
+    void backSubstituteFlat();
+
     // True when the buffers of the last solve fit a matrix of A's shape. Otherwise m and n are
     // taken from A (a matrix without rows raises std::out_of_range), and matrixA and
     // rowsToEliminate are made anew.
@@ -130,14 +150,11 @@ protected:
     // Largest magnitude of row i of the caller's matrix; an empty slot counts as a row without
     // entries, and a row holding an infinite entry as a zero row (both are singular).
     static double maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i);
-    // Puts the conditioned row into slot i of matrixA and lists its columns.
-    void placeWorkingRow(size_t i, std::shared_ptr<SparseRow<double>> row);
     // The caller's row that working row i is made from.
     size_t sourceRow(size_t i) const { return ordered ? activeOrder->order[i] : i; }
-    // Working row i: the entries of A's source row of magnitude at least tol, multiplied by f first
-    // when scaled, in the columns of the current numbering.
-    std::shared_ptr<SparseRow<double>> conditionedWorkingRow(const SparseMatrix<double>& spMat, size_t i,
-                                                             bool scaled, double f, double tol);
+    // Slot i of matrixA := the entries of A's source row of magnitude at least tol, multiplied by
+    // f first when scaled, in the columns of the current numbering; their columns are listed.
+    void placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, bool scaled, double f, double tol);
 
     // The pivot search shared by the three rules. scaled: magnitudes are |a·rowScalings[j]|;
     // markowitz: the measure is magnitude / 2^k; swapRowOrder: rowOrder follows the rows;
@@ -165,6 +182,17 @@ protected:
     size_t eliminationWork = 0;                          // row-update entries of the current solve
     size_t workLimit = static_cast<size_t>(-1);          // beyond it the current solve is abandoned
     bool ordered = false;                                // the current solve runs in that order
+
+    // Flat working rows: entries in ascending column, by original row number.
+    struct FlatEntry {
+        size_t column;
+        double value;
+    };
+    using FlatRow = std::vector<FlatEntry>;
+    std::vector<FlatRow> flatRows;          // working row of original row r
+    std::vector<size_t> flatRowDimensions;  // the dimension of the caller's row r
+    FlatRow mergedRow;                      // a row update's result, exchanged with the row
+    bool flat = false;                      // the current solve works on flatRows
 };
 
 class GESpMatParPvMarko : public GESpMatParPv {
@@ -201,6 +229,21 @@ public:
 
     // Demonstration: solves [[1, 1, 0], [1, 1, 1], [0, 1, 1]]·x = (1, 2, 3), x = (-1, 2, 1).
     static void runSpMat();
+};
+
+// The two partial-pivot eliminations a phase solver switches between, each made on first use and
+// kept with its buffers. A solve starts from the caller's matrix and right-hand side alone (the
+// fill-reducing orders live with the system, not here), so a kept elimination answers exactly as a
+// new one would; handing one out re-initialises it as the factory does. Their reduced rows are
+// copied into matrixA only on demand (publishFlatRows).
+class KeptEliminations {
+public:
+    std::shared_ptr<MatrixSolver> markoFast();
+    std::shared_ptr<MatrixSolver> precise();
+
+private:
+    std::shared_ptr<GESpMatParPvMarkoFast> fast;
+    std::shared_ptr<GESpMatParPvPrecise> exact;
 };
 
 } // namespace Qor

@@ -32,6 +32,24 @@ constexpr double machineEpsilon = 2.220446049250313e-16;
 
 } // namespace
 
+void zeroColumnOf(std::shared_ptr<FullColumn<double>>& col, size_t n) {
+    if (col && col->size() == n) {
+        col->zeroSelf();
+    } else {
+        col = std::make_shared<FullColumn<double>>(n);
+    }
+}
+
+void emptyMatrixOf(std::shared_ptr<SparseMatrix<double>>& mat, size_t n) {
+    bool fits = mat && mat->size() == n &&
+                std::all_of(mat->begin(), mat->end(), [n](const auto& row) { return row && row->n == n; });
+    // A kept matrix keeps its entries: every fill of it is a traced fill, which starts by
+    // emptying it (or by zeroing the entries of a pattern it repeats).
+    if (!fits) {
+        mat = std::make_shared<SparseMatrix<double>>(n, n);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // NewtonRaphson
 
@@ -39,8 +57,26 @@ NewtonRaphson::NewtonRaphson()
     : iterNo(notStarted), iterMax(notStarted), divergenceCount(notStarted), backtrackCount(notStarted) {}
 
 void NewtonRaphson::initialize() {
-    dxNormHistory = std::make_shared<std::vector<double>>();
-    yNormHistory = std::make_shared<std::vector<double>>();
+    // Called again on a kept solver before each run: everything a run may change goes back to the
+    // factory's state; the histories keep their storage.
+    if (dxNormHistory) {
+        dxNormHistory->clear();
+    } else {
+        dxNormHistory = std::make_shared<std::vector<double>>();
+    }
+    if (yNormHistory) {
+        yNormHistory->clear();
+    } else {
+        yNormHistory = std::make_shared<std::vector<double>>();
+    }
+    dxNorm = 0.0;
+    yNorm = 0.0;
+    previousYNorm = 0.0;
+    twoAlp = 0.0;
+    residualsNotMet = false;
+    iterNo = notStarted;
+    divergenceCount = notStarted;
+    backtrackCount = notStarted;
     stepTolerance = fourEpsilons;
     residualTolerance = 1.0e-30;
     stepFactor = 0.0002;
@@ -234,7 +270,19 @@ void VectorNewtonRaphson::updatexold() {
 }
 
 void VectorNewtonRaphson::xEqualxoldPlusdx() {
-    x = xold->plusFullColumn(dx);
+    // x becomes another column than xold, which keeps the previous root. The column xold held
+    // before it (never the present xold: that is the last x) is written again instead of a new one.
+    const FullColumn<double>& from = *xold;
+    const FullColumn<double>& step = *dx;
+    if (!xSpare || xSpare == xold || xSpare->size() != from.size()) {
+        xSpare = std::make_shared<FullColumn<double>>(from.size());
+    }
+    FullColumn<double>& to = *xSpare;
+    for (size_t i = 0; i < to.size(); i++) {
+        to[i] = from[i] + step[i];
+    }
+    x = xSpare;
+    xSpare = xold;
 }
 
 bool VectorNewtonRaphson::isConverged() {
@@ -261,13 +309,13 @@ void SystemNewtonRaphson::initializeGlobally() {
 }
 
 void SystemNewtonRaphson::createVectorsAndMatrices() {
-    x = std::make_shared<FullColumn<double>>(n);
-    y = std::make_shared<FullColumn<double>>(n);
-    pypx = std::make_shared<SparseMatrix<double>>(n, n);
+    zeroColumnOf(x, n);
+    zeroColumnOf(y, n);
+    emptyMatrixOf(pypx, n);
 }
 
 std::shared_ptr<MatrixSolver> SystemNewtonRaphson::matrixSolverClassNew() {
-    return CREATE<GESpMatParPvMarkoFast>::With();
+    return eliminations.markoFast();
 }
 
 void SystemNewtonRaphson::basicSolveEquations() {
@@ -276,7 +324,16 @@ void SystemNewtonRaphson::basicSolveEquations() {
     if (elimination && usesFillReducingOrder()) {
         elimination->useFillReducingOrders(system != nullptr ? &system->fillReducingOrders : nullptr);
     }
-    dx = matrixSolver->solvewithsaveOriginal(pypx, y->negated(), false);
+    // -y, as negated() forms it, in a column of this solver: the elimination reduces it in place.
+    const FullColumn<double>& yv = *y;
+    if (!minusY || minusY->size() != yv.size()) {
+        minusY = std::make_shared<FullColumn<double>>(yv.size());
+    }
+    FullColumn<double>& b = *minusY;
+    for (size_t i = 0; i < b.size(); i++) {
+        b[i] = yv[i] * -1.0;
+    }
+    dx = matrixSolver->solvewithsaveOriginal(pypx, minusY, false);
 }
 
 void SystemNewtonRaphson::calcdxNorm() {
@@ -290,7 +347,7 @@ void SystemNewtonRaphson::handleSingularMatrix() {
     if (std::dynamic_pointer_cast<GESpMatParPvMarkoFast>(matrixSolver)) {
         // The fast Markowitz rule may pick a poor pivot on a nearly singular matrix; the precise
         // rule then stays in place for the rest of this solve.
-        matrixSolver = CREATE<GESpMatParPvPrecise>::With();
+        matrixSolver = eliminations.precise();
         solveEquations();
     } else if (std::dynamic_pointer_cast<GESpMatParPvPrecise>(matrixSolver)) {
         system->logString("Qor: Singular Matrix Error. ");

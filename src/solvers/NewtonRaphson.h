@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "solvers/GESpMat.h"
 #include "solvers/Solver.h"
 
 namespace Qor {
@@ -26,11 +27,31 @@ class MatrixSolver;
 template <typename T> class FullColumn;
 template <typename T> class SparseMatrix;
 
+// col := a column of n zeros: the same object when its size is n, else a new one.
+void zeroColumnOf(std::shared_ptr<FullColumn<double>>& col, size_t n);
+// mat := an n × n sparse matrix for a traced fill: the same one when its rows fit (with the
+// entries of its last fill, which the next fill replaces), else a new one without entries.
+void emptyMatrixOf(std::shared_ptr<SparseMatrix<double>>& mat, size_t n);
+
+// Runs fill() on mat, emptied first, as a traced fill (SparseMatrix.h): a fill that repeats the last
+// one's pattern updates its entries in place; one that leaves it runs once more from an empty
+// matrix. The matrix ends as fill() after zeroSelf() leaves it.
+template <typename Fill> void tracedFill(SparseMatrix<double>& mat, Fill&& fill) {
+    sparse_detail::FillTrace::begin(mat);
+    fill();
+    if (!sparse_detail::FillTrace::finish(mat)) {
+        sparse_detail::FillTrace::begin(mat);
+        fill();
+        sparse_detail::FillTrace::finish(mat);
+    }
+}
+
 class NewtonRaphson : public Solver {
 public:
     NewtonRaphson();
 
-    // Makes the norm histories and sets the tolerances: stepTolerance 2^-50, iterMax 100.
+    // Makes the norm histories (empties them when called again on a kept solver), resets the
+    // norms and counters and sets the tolerances: stepTolerance 2^-50, iterMax 100.
     void initialize() override;
     // Resets the counters to "not started" (all bits set) and empties the histories.
     void initializeLocally() override;
@@ -110,7 +131,7 @@ public:
     void solveEquations() override;
     // xold := x (the same column object).
     void updatexold() override;
-    // x := a new column xold + dx.
+    // x := xold + dx, a column other than xold.
     void xEqualxoldPlusdx() override;
     // A step below stepTolerance, else the numerical limit.
     bool isConverged() override;
@@ -124,6 +145,10 @@ public:
     std::shared_ptr<FullColumn<double>> x;
     std::shared_ptr<FullColumn<double>> dx;
     std::shared_ptr<FullColumn<double>> y;
+
+protected:
+    // The column that the next xEqualxoldPlusdx writes x into.
+    std::shared_ptr<FullColumn<double>> xSpare;
 };
 
 class SystemNewtonRaphson : public VectorNewtonRaphson {
@@ -136,9 +161,9 @@ public:
     // MarkoFast is retried with Precise in the same iteration; a singular matrix under
     // Precise ends the solve with SingularMatrixError.
     void handleSingularMatrix() override;
-    // A new sparse Markowitz solver.
+    // The sparse Markowitz solver (MarkoFast), kept from run to run and re-initialised.
     std::shared_ptr<MatrixSolver> matrixSolverClassNew() override;
-    // dx := solution of pypx·dx = -y (-y a new column, overwritten by the elimination).
+    // dx := solution of pypx·dx = -y (-y in a column of this solver, overwritten by the elimination).
     void basicSolveEquations() override;
     // Whether the system's eliminations run in a fill-reducing order (see GESpMatParPv).
     virtual bool usesFillReducingOrder() const { return true; }
@@ -152,7 +177,8 @@ public:
     // them in the initial-condition forms measure reactions and do not enter the residuals; where
     // the constraint rows begin at row 0, every unknown is a coordinate.
     double residualScale() const;
-    // x and y zero columns of n, pypx an n × n sparse matrix.
+    // x and y zero columns of n, pypx an n × n sparse matrix (emptied by its first fill); a kept
+    // solver's own are reused when their size fits.
     virtual void createVectorsAndMatrices();
 
     // Debugging aid that nothing calls: writes pypx and y as a tab-separated table.
@@ -166,6 +192,9 @@ protected:
     size_t firstConstraintRow = static_cast<size_t>(-1);
     // A constraint residual is accepted at convergence when |y_i| ≤ this × max(1, max |x_j|).
     double constraintResidualTolerance = 1.0e-6;
+    // MarkoFast and Precise, kept with their buffers; the right-hand side -y of the last solve.
+    KeptEliminations eliminations;
+    std::shared_ptr<FullColumn<double>> minusY;
 };
 
 class ScalarNewtonRaphson : public NewtonRaphson {

@@ -90,8 +90,12 @@ void AnyPosICNewtonRaphson::assignEquationNumbers() {
 }
 
 void AnyPosICNewtonRaphson::createVectorsAndMatrices() {
-    savedCoordinates = std::make_shared<FullColumn<double>>(coordinateCount);
-    coordinateWeights = std::make_shared<DiagonalMatrix<double>>(coordinateCount);
+    zeroColumnOf(savedCoordinates, coordinateCount);
+    if (coordinateWeights && coordinateWeights->size() == coordinateCount) {
+        coordinateWeights->zeroSelf();
+    } else {
+        coordinateWeights = std::make_shared<DiagonalMatrix<double>>(coordinateCount);
+    }
     PosNewtonRaphson::createVectorsAndMatrices();
 }
 
@@ -124,13 +128,14 @@ void AnyPosICNewtonRaphson::fillY() {
 }
 
 void AnyPosICNewtonRaphson::fillPyPx() {
-    pypx->zeroSelf();
-    const auto& w = *coordinateWeights;
-    for (size_t i = 0; i < coordinateCount; i++) {
-        pypx->atijminusNumber(i, i, w[i]);
-    }
-    auto mat = pypx;
-    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosICJacob(mat); });
+    tracedFill(*pypx, [&] {
+        const auto& w = *coordinateWeights;
+        for (size_t i = 0; i < coordinateCount; i++) {
+            pypx->atijminusNumber(i, i, w[i]);
+        }
+        auto mat = pypx;
+        system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosICJacob(mat); });
+    });
 }
 
 void AnyPosICNewtonRaphson::passRootToSystem() {
@@ -204,15 +209,15 @@ void PosICNewtonRaphson::handleSingularMatrix() {
     size_t countBefore = singularMatrixCount++;
     if (countBefore == 0) {
         lookForRedundantConstraints();
-        matrixSolver = CREATE<GESpMatParPvMarkoFast>::With();
+        matrixSolver = eliminations.markoFast();
         return;
     }
     if (std::dynamic_pointer_cast<GESpMatParPvMarkoFast>(matrixSolver)) {
-        matrixSolver = CREATE<GESpMatParPvPrecise>::With();
+        matrixSolver = eliminations.precise();
         solveEquations();
     } else if (std::dynamic_pointer_cast<GESpMatParPvPrecise>(matrixSolver)) {
         lookForRedundantConstraints();
-        matrixSolver = CREATE<GESpMatParPvMarkoFast>::With();
+        matrixSolver = eliminations.markoFast();
     } else {
         throw SimulationStoppingError("To be implemented.");
     }
@@ -456,9 +461,10 @@ void PosKineNewtonRaphson::fillY() {
 }
 
 void PosKineNewtonRaphson::fillPyPx() {
-    pypx->zeroSelf();
-    auto mat = pypx;
-    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineJacob(mat); });
+    tracedFill(*pypx, [&] {
+        auto mat = pypx;
+        system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineJacob(mat); });
+    });
 }
 
 void PosKineNewtonRaphson::passRootToSystem() {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "joints/Joint.h"
 #include "joints/PrescribedMotion.h"
@@ -32,10 +33,20 @@ namespace {
 // this times the largest coordinate).
 constexpr double assemblyResidualTolerance = 1.0e-6;
 
-// Makes a fresh phase solver of type T (initialised by the factory), stores it as the phase
-// solver, hands it the driver and returns it for running.
-template <typename T> std::shared_ptr<T> newPhaseSolver(SystemSolver* driver) {
-    auto solver = CREATE<T>::With();
+// The phase solver of type T kept in slot, initialised again as the factory initialises a new one
+// (a new one is made when the slot holds none, or when the driver keeps none); stored as the phase
+// solver and handed the driver.
+template <typename T>
+std::shared_ptr<T> phaseSolver(SystemSolver* driver, std::shared_ptr<Solver>& slot, bool keep) {
+    std::shared_ptr<T> solver;
+    const Solver* held = slot.get();
+    if (keep && held != nullptr && typeid(*held) == typeid(T)) {
+        solver = std::static_pointer_cast<T>(slot);
+        solver->initialize();
+    } else {
+        solver = CREATE<T>::With();
+        slot = keep ? solver : nullptr;
+    }
     driver->icTypeSolver = solver;
     solver->setSystem(driver);
     return solver;
@@ -505,54 +516,50 @@ void SystemSolver::restorePose(const std::vector<double>& pose) {
 // Phase runs
 
 void SystemSolver::runPosIC() {
-    solveOnPrescribedBranches([this] { newPhaseSolver<PosICNewtonRaphson>(this)->run(); });
+    solveOnPrescribedBranches([this] { phaseSolver<PosICNewtonRaphson>(this, kept.posIC, keepPhaseSolvers)->run(); });
 }
 
 void SystemSolver::runPosICKine() {
-    solveOnPrescribedBranches([this] { newPhaseSolver<PosICKineNewtonRaphson>(this)->run(); });
+    solveOnPrescribedBranches([this] { phaseSolver<PosICKineNewtonRaphson>(this, kept.posICKine, keepPhaseSolvers)->run(); });
 }
 
 void SystemSolver::runPosKine() {
-    solveOnPrescribedBranches([this] { newPhaseSolver<PosKineNewtonRaphson>(this)->run(); });
+    solveOnPrescribedBranches([this] { phaseSolver<PosKineNewtonRaphson>(this, kept.posKine, keepPhaseSolvers)->run(); });
 }
 
 void SystemSolver::runPosICDrag(std::shared_ptr<PartList> dragParts) {
-    auto solver = PosICDragNewtonRaphson::With();
-    icTypeSolver = solver;
+    auto solver = phaseSolver<PosICDragNewtonRaphson>(this, kept.posICDrag, keepPhaseSolvers);
     solver->setdragParts(std::move(dragParts));
-    solver->setSystem(this);
     solver->run();
 }
 
 void SystemSolver::runPosICDragLimit() {
-    auto solver = PosICDragLimitNewtonRaphson::With();
-    icTypeSolver = solver;
-    solver->setSystem(this);
+    auto solver = phaseSolver<PosICDragLimitNewtonRaphson>(this, kept.posICDragLimit, keepPhaseSolvers);
     solver->run();
 }
 
 void SystemSolver::runVelIC() {
-    newPhaseSolver<VelICSolver>(this)->run();
+    phaseSolver<VelICSolver>(this, kept.velIC, keepPhaseSolvers)->run();
 }
 
 void SystemSolver::runVelICKine() {
-    newPhaseSolver<VelICKineSolver>(this)->run();
+    phaseSolver<VelICKineSolver>(this, kept.velICKine, keepPhaseSolvers)->run();
 }
 
 void SystemSolver::runVelKine() {
-    newPhaseSolver<VelKineSolver>(this)->run();
+    phaseSolver<VelKineSolver>(this, kept.velKine, keepPhaseSolvers)->run();
 }
 
 void SystemSolver::runAccIC() {
-    newPhaseSolver<AccICNewtonRaphson>(this)->run();
+    phaseSolver<AccICNewtonRaphson>(this, kept.accIC, keepPhaseSolvers)->run();
 }
 
 void SystemSolver::runAccICKine() {
-    newPhaseSolver<AccICKineNewtonRaphson>(this)->run();
+    phaseSolver<AccICKineNewtonRaphson>(this, kept.accICKine, keepPhaseSolvers)->run();
 }
 
 void SystemSolver::runAccKine() {
-    newPhaseSolver<AccKineNewtonRaphson>(this)->run();
+    phaseSolver<AccKineNewtonRaphson>(this, kept.accKine, keepPhaseSolvers)->run();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ class LimitIJ;
 class Integrator;
 class MinimumDegreeOrders;
 
-// The analysis driver of one System. It holds the settings of a run, makes a fresh phase solver
+// The analysis driver of one System. It holds the settings of a run, keeps a phase solver
 // for every phase (position, velocity, acceleration, time run), hands itself to it and runs it,
 // and relays the phase solvers' questions to the system: item sweeps, constraint lists, limits,
 // logging and output.
@@ -110,8 +110,8 @@ public:
     // "coordinate k of <part>" for a part's own row, "equation <row>" otherwise.
     std::string describeRow(size_t row);
 
-    // Phase runs: each makes a fresh phase solver, initialises it, stores it, gives it this
-    // driver and runs it. The position solves of the assembly and of the time runs then make sure
+    // Phase runs: each takes its phase solver (see keepPhaseSolvers), initialises it, stores it,
+    // gives it this driver and runs it. The position solves of the assembly and of the time runs then make sure
     // that every motion stands at its prescribed rotation, not at a turn by π from it that meets
     // the same equations: the items off their branch are turned onto it and the solve is run once
     // more; an item still off its branch stops the run with SimulationStoppingError naming it.
@@ -167,6 +167,11 @@ public:
     System* system = nullptr;
     // The solver of the current phase; it lives until the next phase run.
     std::shared_ptr<Solver> icTypeSolver;
+    // Each phase keeps its solver from run to run: its numbering, vectors, matrices and matrix
+    // solvers' buffers. A kept solver is initialised again before each run, as the factory
+    // initialises a new one, and renumbers the model, so it answers exactly as a new one would.
+    // Off, every phase run makes a new solver.
+    bool keepPhaseSolvers = true;
     // The fill-reducing orders of the system's sparse eliminations, kept from phase to phase; made
     // by the first elimination that uses them.
     std::shared_ptr<MinimumDegreeOrders> fillReducingOrders;
@@ -208,6 +213,13 @@ private:
     // At time tGood, with the parts at the pose to search from: the removed constraints back in
     // place, then the assembly with its redundancy search.
     void rechooseRedundantConstraints(double tGood, const ConstraintList& removed);
+
+    // The kept phase solvers, one per phase.
+    struct KeptPhaseSolvers {
+        std::shared_ptr<Solver> posIC, posICKine, posKine, posICDrag, posICDragLimit;
+        std::shared_ptr<Solver> velIC, velICKine, velKine;
+        std::shared_ptr<Solver> accIC, accICKine, accKine;
+    } kept;
 
     std::set<std::shared_ptr<Constraint>> redundancySearchStandIns;
     // The pose of the last good step of a run or a drag, and the pose a drag step was asked for.

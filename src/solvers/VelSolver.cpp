@@ -10,6 +10,7 @@
 #include "numerics/FullColumn.h"
 #include "numerics/SparseMatrix.h"
 #include "solvers/GESpMat.h"
+#include "solvers/NewtonRaphson.h"
 #include "solvers/SystemSolver.h"
 
 namespace Qor {
@@ -39,7 +40,12 @@ void VelSolver::setSystem(Solver* sys) {
 }
 
 std::shared_ptr<MatrixSolver> VelSolver::matrixSolverClassNew() {
-    return CREATE<GESpMatParPvPrecise>::With();
+    return eliminations.precise();
+}
+
+void VelSolver::createErrorVectorAndJacobian() {
+    zeroColumnOf(errorVector, n);
+    emptyMatrixOf(jacobian, n);
 }
 
 void VelSolver::solveEquations() {
@@ -64,7 +70,7 @@ void VelSolver::logSingularMatrixMessage() {
 
 void VelSolver::handleSingularMatrix() {
     if (std::dynamic_pointer_cast<GESpMatParPvMarkoFast>(matrixSolver)) {
-        matrixSolver = CREATE<GESpMatParPvPrecise>::With();
+        matrixSolver = eliminations.precise();
         solveEquations();
     } else if (std::dynamic_pointer_cast<GESpMatParPvPrecise>(matrixSolver)) {
         logSingularMatrixMessage();
@@ -96,10 +102,13 @@ void VelICSolver::runBasic() {
     system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->preVelIC(); });
     assignEquationNumbers();
     system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->useEquationNumbers(); });
-    auto qsudotOld = std::make_shared<FullColumn<double>>(nqsu);
-    auto qsudotWeights = std::make_shared<DiagonalMatrix<double>>(nqsu);
-    errorVector = std::make_shared<FullColumn<double>>(n);
-    jacobian = std::make_shared<SparseMatrix<double>>(n, n);
+    zeroColumnOf(qsudotOld, nqsu);
+    if (qsudotWeights && qsudotWeights->size() == nqsu) {
+        qsudotWeights->zeroSelf();
+    } else {
+        qsudotWeights = std::make_shared<DiagonalMatrix<double>>(nqsu);
+    }
+    createErrorVectorAndJacobian();
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillqsudot(qsudotOld); });
     system->system->refreshMaxima();
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillqsudotWeights(qsudotWeights); });
@@ -109,12 +118,13 @@ void VelICSolver::runBasic() {
     }
     auto error = errorVector;
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillVelICError(error); });
-    jacobian->zeroSelf();
-    for (size_t j = 0; j < nqsu; j++) {
-        jacobian->atijplusNumber(j, j, (*qsudotWeights)[j]);
-    }
-    auto jac = jacobian;
-    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillVelICJacob(jac); });
+    tracedFill(*jacobian, [&] {
+        for (size_t j = 0; j < nqsu; j++) {
+            jacobian->atijplusNumber(j, j, (*qsudotWeights)[j]);
+        }
+        auto jac = jacobian;
+        system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillVelICJacob(jac); });
+    });
     matrixSolver = matrixSolverClassNew();
     // A model without coordinates or constraints has nothing to solve.
     if (n > 0) {
@@ -148,14 +158,14 @@ void VelKineSolver::run() {
     system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->preVelIC(); });
     assignEquationNumbers();
     system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->useEquationNumbers(); });
-    errorVector = std::make_shared<FullColumn<double>>(n);
-    jacobian = std::make_shared<SparseMatrix<double>>(n, n);
+    createErrorVectorAndJacobian();
     errorVector->zeroSelf();
     auto error = errorVector;
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillVelICError(error); });
-    jacobian->zeroSelf();
-    auto jac = jacobian;
-    system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineJacob(jac); });
+    tracedFill(*jacobian, [&] {
+        auto jac = jacobian;
+        system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosKineJacob(jac); });
+    });
     matrixSolver = matrixSolverClassNew();
     if (n > 0) {
         solveEquations();

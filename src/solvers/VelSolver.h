@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "solvers/GESpMat.h"
 #include "solvers/Solver.h"
 
 namespace Qor {
@@ -21,6 +22,7 @@ class SystemSolver;
 class MatrixSolver;
 template <typename T> class FullColumn;
 template <typename T> class SparseMatrix;
+template <typename T> class DiagonalMatrix;
 
 class VelSolver : public Solver {
 public:
@@ -30,8 +32,10 @@ public:
     // "Qor: Velocity solver has encountered a singular matrix." and SingularMatrixError("VelSolver").
     void handleSingularMatrix() override;
 
-    // A new GESpMatParPvPrecise: the velocity solves start with the precise pivot rule.
+    // GESpMatParPvPrecise (kept from run to run): the velocity solves start with the precise rule.
     std::shared_ptr<MatrixSolver> matrixSolverClassNew();
+    // errorVector := n zeros, jacobian := n × n for a traced fill (this solver's own when they fit).
+    void createErrorVectorAndJacobian();
     // x := the solution of jacobian·x = errorVector (the right-hand side is kept); a singular
     // matrix is answered by handleSingularMatrix().
     void solveEquations();
@@ -45,6 +49,9 @@ public:
     std::shared_ptr<FullColumn<double>> errorVector;
     std::shared_ptr<SparseMatrix<double>> jacobian;
     std::shared_ptr<MatrixSolver> matrixSolver;
+
+protected:
+    KeptEliminations eliminations;
 };
 
 class VelICSolver : public VelSolver {
@@ -57,6 +64,11 @@ public:
     void runBasic();
 
     size_t nqsu = static_cast<size_t>(-1);
+
+private:
+    // q̇ held by the parts before the solve, and the weights W.
+    std::shared_ptr<FullColumn<double>> qsudotOld;
+    std::shared_ptr<DiagonalMatrix<double>> qsudotWeights;
 };
 
 class VelICKineSolver : public VelICSolver {};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "ModelTestSupport.h"
 #include "model/EndFramec.h"
@@ -59,6 +60,53 @@ TEST_F(RotatedPartMarker, GlobalPoseIsOriginPlusRotatedOffset) {
             EXPECT_NEAR(pm.marker->aAOm->at(i)->at(j), aAOm->at(i)->at(j), 1e-14);
         }
     }
+}
+
+std::vector<double> elements(const FullMatrix<double>& m) {
+    std::vector<double> v;
+    for (size_t i = 0; i < m.size(); i++) {
+        v.insert(v.end(), m.at(i)->begin(), m.at(i)->end());
+    }
+    return v;
+}
+
+std::vector<double> elements(const FullVector<double>& c) {
+    return std::vector<double>(c.begin(), c.end());
+}
+
+// An update writes the pose into the objects the marker and the part frame keep while nobody else
+// holds them; a holder of an earlier pose keeps its values, and the update then makes new objects.
+TEST_F(RotatedPartMarker, UpdatesReuseUnheldPoseObjectsAndLeaveHeldOnesAlone) {
+    const void* rOmO = pm.marker->rOmO.get();
+    const void* aAOm = pm.marker->aAOm.get();
+    const void* pAOmpE0 = pm.marker->pAOmpE->at(0).get();
+    const void* aAOp = pm.frame->aAOp().get();
+    pm.setE(0, 0.35);
+    EXPECT_EQ(pm.marker->rOmO.get(), rOmO);
+    EXPECT_EQ(pm.marker->aAOm.get(), aAOm);
+    EXPECT_EQ(pm.marker->pAOmpE->at(0).get(), pAOmpE0);
+    EXPECT_EQ(pm.frame->aAOp().get(), aAOp);
+    // The values are those of the products made anew.
+    auto expected = pm.frame->aAOp()->timesFullMatrix(pm.marker->aApm);
+    EXPECT_EQ(elements(*pm.marker->aAOm), elements(*expected));
+    auto pA0 = pm.frame->pAOppE()->at(0)->timesFullMatrix(pm.marker->aApm);
+    EXPECT_EQ(elements(*pm.marker->pAOmpE->at(0)), elements(*pA0));
+
+    auto heldPose = pm.marker->rOmO;
+    auto heldAxes = pm.marker->aAOm;
+    auto heldRow = pm.frame->aAOp()->at(1);
+    const auto poseBefore = elements(*heldPose);
+    const auto axesBefore = elements(*heldAxes);
+    const auto rowBefore = elements(*heldRow);
+    pm.setE(0, 0.4);
+    EXPECT_NE(pm.marker->rOmO, heldPose);
+    EXPECT_NE(pm.marker->aAOm, heldAxes);
+    EXPECT_EQ(elements(*heldPose), poseBefore);
+    EXPECT_EQ(elements(*heldAxes), axesBefore);
+    // A held row of the rotation matrix is enough to keep the matrix.
+    EXPECT_EQ(elements(*heldRow), rowBefore);
+    EXPECT_NE(pm.frame->aAOp()->at(1), heldRow);
+    EXPECT_NE(elements(*pm.marker->rOmO), poseBefore);
 }
 
 TEST_F(RotatedPartMarker, FirstPartialsMatchCentralDifferences) {

@@ -1,0 +1,193 @@
+// Counts the calls of operator new made by one kinematic step (position, velocity, acceleration)
+// of a chain of driven revolutes and of a ladder of loops, and by one drag step of a ladder, at
+// several sizes.
+//
+//   alloc_count [STEPS [chain|ladder|drag N]]     (all sizes when no case is named)
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+#include <string>
+
+#include "dump/DumpModels.h"
+#include "solvers/SystemSolver.h"
+
+namespace {
+std::size_t allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+    allocations++;
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    allocations++;
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations++;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    allocations++;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace Qor;
+using namespace Qor::testing;
+
+// Silences the solver's log lines: a stream in a failed state writes nothing (and, unlike a
+// string sink, does not grow a buffer that the count would see).
+class QuietLog {
+public:
+    QuietLog() { std::cout.setstate(std::ios_base::badbit); }
+    ~QuietLog() { std::cout.clear(); }
+};
+
+void chainStep(int n, int steps) {
+    // Started on its assembled pose: the step is measured, not the assembly.
+    auto model = drivenChain(n, true);
+    std::size_t count = 0;
+    double seconds = 0;
+    {
+        QuietLog quiet;
+        model.mech->initializeModel();
+        auto& solver = model.mech->solver();
+        solver.runPosIC();
+        solver.runVelIC();
+        solver.runAccIC();
+        double t = 0.0;
+        for (int k = 0; k < steps + 1; k++) {
+            t += 0.01;
+            solver.settime(t);
+            // The first step is not counted: it may size what later steps reuse.
+            std::size_t before = allocations;
+            auto start = std::chrono::steady_clock::now();
+            solver.runPosKine();
+            solver.runVelKine();
+            solver.runAccKine();
+            auto end = std::chrono::steady_clock::now();
+            if (k > 0) {
+                count += allocations - before;
+                seconds += std::chrono::duration<double>(end - start).count();
+            }
+        }
+    }
+    std::printf("chain %5d  allocations/step %10zu  ms/step %9.3f\n", n, count / steps,
+                1e3 * seconds / steps);
+    std::fflush(stdout);
+}
+
+// A ladder of driven parallelogram loops, assembled (its surplus constraints removed), then
+// stepped kinematically.
+void ladderStep(int loops, int steps) {
+    auto model = ladderOfLoops(loops, 0.3, true);
+    std::size_t count = 0;
+    double seconds = 0;
+    {
+        QuietLog quiet;
+        model.mech->initializeModel();
+        auto& solver = model.mech->solver();
+        solver.runPosIC();
+        solver.runVelIC();
+        solver.runAccIC();
+        double t = 0.0;
+        for (int k = 0; k < steps + 1; k++) {
+            t += 0.01;
+            solver.settime(t);
+            std::size_t before = allocations;
+            auto start = std::chrono::steady_clock::now();
+            solver.runPosKine();
+            solver.runVelKine();
+            solver.runAccKine();
+            auto end = std::chrono::steady_clock::now();
+            if (k > 0) {
+                count += allocations - before;
+                seconds += std::chrono::duration<double>(end - start).count();
+            }
+        }
+    }
+    std::printf("ladder %4d  allocations/step %10zu  ms/step %9.3f\n", loops, count / steps,
+                1e3 * seconds / steps);
+    std::fflush(stdout);
+}
+
+void ladderDragStep(int loops, int steps) {
+    const double phi0 = 0.3;
+    auto model = ladderOfLoops(loops, phi0, false);
+    auto& mech = *model.mech;
+    std::size_t count = 0;
+    double seconds = 0;
+    {
+        QuietLog quiet;
+        mech.system->runPreDrag(mech.system);
+        auto dragged = std::make_shared<std::vector<std::shared_ptr<Part>>>(1, model.parts[0]);
+        for (int k = 0; k < steps + 1; k++) {
+            placeBar0(model.parts[0], phi0 + 0.01 * (k + 1));
+            std::size_t before = allocations;
+            auto start = std::chrono::steady_clock::now();
+            mech.system->runDragStep(mech.system, dragged);
+            auto end = std::chrono::steady_clock::now();
+            if (k > 0) {
+                count += allocations - before;
+                seconds += std::chrono::duration<double>(end - start).count();
+            }
+        }
+    }
+    std::printf("drag  %5d  allocations/step %10zu  ms/step %9.3f\n", loops, count / steps,
+                1e3 * seconds / steps);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int steps = argc > 1 ? std::atoi(argv[1]) : 3;
+    if (steps < 1) {
+        steps = 1;
+    }
+    if (argc > 3) {
+        const std::string kind = argv[2];
+        const int n = std::atoi(argv[3]);
+        if (kind == "chain") {
+            chainStep(n, steps);
+        } else if (kind == "ladder") {
+            ladderStep(n, steps);
+        } else {
+            ladderDragStep(n, steps);
+        }
+        return 0;
+    }
+    for (int n : {10, 100, 1000}) {
+        chainStep(n, steps);
+    }
+    for (int loops : {10, 30, 100}) {
+        ladderStep(loops, steps);
+    }
+    for (int loops : {10, 30, 100}) {
+        ladderDragStep(loops, steps);
+    }
+    return 0;
+}

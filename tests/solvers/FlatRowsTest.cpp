@@ -1,0 +1,128 @@
+// The partial-pivot rules eliminate on flat rows of their own; a derived class that overrides a
+// step eliminates on matrixA. Both must give the same answer, the same reduced rows (fill-in and
+// its explicit zeros included) and the same pivots bit for bit, in the natural numbering and in
+// the fill-reducing order, and when the copy into matrixA waits until it is asked for.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../../bench/MultibodyJacobian.h"
+#include "numerics/CREATE.h"
+#include "numerics/Exceptions.h"
+#include "numerics/SparseMatrix.h"
+#include "solvers/GESpMat.h"
+
+namespace Qor::testing {
+namespace {
+
+// The same rule on matrixA: overriding a step is enough to leave the flat rows.
+template <typename Rule> class OnMatrixA : public Rule {
+public:
+    void forwardEliminateWithPivot(size_t p) override { Rule::forwardEliminateWithPivot(p); }
+};
+
+struct RuleCase {
+    const char* label;
+    std::function<std::shared_ptr<GESpMatParPv>()> flat, onMatrixA;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+template <typename Rule> RuleCase ruleCase(const char* label) {
+    return {label, [] { return CREATE<Rule>::With(); }, [] { return CREATE<OnMatrixA<Rule>>::With(); }};
+}
+
+const RuleCase kRules[] = {ruleCase<GESpMatParPvMarkoFast>("MarkoFast"), ruleCase<GESpMatParPvMarko>("Marko"),
+                           ruleCase<GESpMatParPvPrecise>("Precise")};
+
+class FlatRows : public ::testing::TestWithParam<RuleCase> {};
+
+std::shared_ptr<FullColumn<double>> sines(size_t n) {
+    auto b = std::make_shared<FullColumn<double>>(n);
+    for (size_t i = 0; i < n; i++) {
+        (*b)[i] = std::sin(static_cast<double>(i) + 0.5);
+    }
+    return b;
+}
+
+void expectSameSolve(GESpMatParPv& a, GESpMatParPv& b, const FullColumn<double>& xa, const FullColumn<double>& xb) {
+    ASSERT_EQ(xa.size(), xb.size());
+    for (size_t i = 0; i < xa.size(); i++) {
+        ASSERT_EQ(xa[i], xb[i]) << "x " << i;
+        ASSERT_EQ((*a.rightHandSideB)[i], (*b.rightHandSideB)[i]) << "b " << i;
+        ASSERT_EQ(*a.matrixA->at(i), *b.matrixA->at(i)) << "row " << i;
+    }
+    if (a.pivotMagnitudes) {
+        for (size_t i = 0; i < xa.size(); i++) {
+            ASSERT_EQ((*a.pivotMagnitudes)[i], (*b.pivotMagnitudes)[i]) << "pivot " << i;
+        }
+    }
+}
+
+TEST_P(FlatRows, EliminateAsMatrixARowsDo) {
+    const auto& rule = GetParam();
+    auto jacobian = bench::multibodyJacobian(20);
+    const size_t n = jacobian.matrix->size();
+    for (bool reordered : {false, true}) {
+        SCOPED_TRACE(reordered ? "fill-reducing order" : "natural numbering");
+        auto flat = rule.flat();
+        auto onMatrixA = rule.onMatrixA();
+        auto deferred = rule.flat();
+        deferred->publishReducedMatrix = false;
+        if (reordered) {
+            for (const auto& solver : {flat, onMatrixA, deferred}) {
+                solver->useFillReducingOrders(nullptr);
+            }
+        }
+        // Twice each, so that the second solve runs in the storage of the first.
+        for (int pass = 0; pass < 2; pass++) {
+            auto x = flat->solvewithsaveOriginal(jacobian.matrix, sines(n), false);
+            auto xRef = onMatrixA->solvewithsaveOriginal(jacobian.matrix, sines(n), false);
+            auto xDeferred = deferred->solvewithsaveOriginal(jacobian.matrix, sines(n), false);
+            expectSameSolve(*flat, *onMatrixA, *x, *xRef);
+            deferred->publishFlatRows();
+            expectSameSolve(*deferred, *onMatrixA, *xDeferred, *xRef);
+        }
+    }
+}
+
+// A matrix whose third row is the sum of the first two: the same error, and the same partly
+// reduced rows in matrixA after it.
+TEST_P(FlatRows, FailAsMatrixARowsDo) {
+    const auto& rule = GetParam();
+    auto a = std::make_shared<SparseMatrix<double>>(3, 3);
+    const double rows[3][3] = {{2, 1, 0}, {1, 3, 1}, {3, 4, 1}};
+    for (size_t i = 0; i < 3; i++) {
+        for (size_t j = 0; j < 3; j++) {
+            if (rows[i][j] != 0.0) {
+                a->atijput(i, j, rows[i][j]);
+            }
+        }
+    }
+    auto flat = rule.flat();
+    auto onMatrixA = rule.onMatrixA();
+    auto failure = [&](GESpMatParPv& solver) {
+        try {
+            solver.solvewithsaveOriginal(a, sines(3), true);
+        } catch (const SingularMatrixError& e) {
+            return std::string("singular: ") + e.what();
+        }
+        return std::string("solved");
+    };
+    const std::string flatFailure = failure(*flat);
+    EXPECT_EQ(flatFailure.rfind("singular: ", 0), 0u) << flatFailure;
+    EXPECT_EQ(flatFailure, failure(*onMatrixA));
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(*flat->matrixA->at(i), *onMatrixA->matrixA->at(i)) << "row " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, FlatRows, ::testing::ValuesIn(kRules));
+
+} // namespace
+} // namespace Qor::testing
