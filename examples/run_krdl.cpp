@@ -558,8 +558,9 @@ void applyOverrides(KRDLAssembly& assembly, const Options& options) {
 
 // Reads, runs and writes; answers the one line of a failure, empty on success.
 std::string runModel(const Options& options, std::ostream& csv, OutputFile* csvFile, Progress& progress) {
+    std::shared_ptr<KRDLAssembly> assembly;
     try {
-        auto assembly = KRDLAssembly::assemblyFromFile(options.model);
+        assembly = KRDLAssembly::assemblyFromFile(options.model);
         applyOverrides(*assembly, options);
         progress.begin(assembly->simulationParameters->tend);
         assembly->runKINEMATIC();
@@ -576,11 +577,15 @@ std::string runModel(const Options& options, std::ostream& csv, OutputFile* csvF
             assembly->outputFile(options.write);
         }
         if (assembly->lastRunStopped()) {
-            return verdict(options.model, "the run stopped: " + assembly->lastRunMessage());
+            return verdict(options.model, "the run stopped: " + assembly->lastRunReport());
         }
     } catch (const std::exception& e) {
         // A stop of the reader carries its place and cause, which the log (perhaps dropped) shows.
         const auto* stop = dynamic_cast<const Qor::KRDLFormatStop*>(&e);
+        // An error that ended the run comes with the run's report of where and why.
+        if (assembly && assembly->lastRunFailed()) {
+            return verdict(options.model, assembly->lastRunReport());
+        }
         return verdict(options.model, stop != nullptr ? stop->detail() : std::string(e.what()));
     } catch (...) {
         return verdict(options.model, "the run failed for an unknown reason");

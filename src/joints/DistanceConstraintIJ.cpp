@@ -85,7 +85,7 @@ void DistanceConstraintIqcJqc::calcPostDynCorrectorIteration() {
 
 void DistanceConstraintIqcJqc::checkGradient() {
     if (lacksDirection()) {
-        throw SimulationStoppingError("Qor: " + classname() + " " + name +
+        throw SimulationStoppingError("Qor: " + ownedName() +
                                       " has no direction: the origins of its end frames coincide.");
     }
 }

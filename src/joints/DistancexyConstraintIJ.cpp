@@ -185,8 +185,7 @@ void DistancexyConstraintIqcJqc::calc_ppGpEJpEJ() {
 void DistancexyConstraintIqcJqc::checkGradient() {
     if (lacksDirection()) {
         throw SimulationStoppingError(
-            "Qor: " + classname() + " " + name +
-            " has no direction: the origin of frame J lies on the z axis of frame I.");
+            "Qor: " + ownedName() + " has no direction: the origin of frame J lies on the z axis of frame I.");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "model/System.h"
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
+#include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
 
 namespace Qor {
@@ -24,10 +25,69 @@ void Joint::initializeLocally() {
     // (EndFrameqct derives from EndFrameqc) holds none of its own and stays.
     if (auto efrmqc = std::dynamic_pointer_cast<EndFrameqc>(frmI)) {
         if (efrmqc->endFrameqct) {
+            frmIAtMarker = frmI;
             frmI = efrmqc->endFrameqct;
         }
     }
     ConstraintSet::initializeLocally();
+}
+
+std::vector<std::shared_ptr<Constraint>> Joint::constraintsNotHoldingAtMarkers(double limit) {
+    std::vector<std::shared_ptr<Constraint>> failing;
+    if (!frmIAtMarker || !constraints || !frmI->rOeO || !frmI->aAOe || !frmIAtMarker->rOeO ||
+        !frmIAtMarker->aAOe) {
+        return failing;
+    }
+    std::vector<std::shared_ptr<Constraint>> all;
+    constraintsDo([&](std::shared_ptr<Constraint> con) {
+        auto wrapper = std::dynamic_pointer_cast<RedundantConstraint>(con);
+        all.push_back(wrapper && wrapper->constraint ? wrapper->constraint : con);
+    });
+    // The measures read the pose through frame I's containers: the twin takes the marker frame's
+    // values for the evaluation and has its own copied back, even when an evaluation raises; the
+    // measures are then brought back to the twin's pose. Only the values G are read; the partials
+    // computed meanwhile are recomputed by the second pass.
+    struct PoseSwap {
+        FullColumn<double>& r;
+        FullMatrix<double>& a;
+        double savedr[3];
+        double savedA[3][3];
+        PoseSwap(FullColumn<double>& rOeO, FullMatrix<double>& aAOe, const FullColumn<double>& rAtMarker,
+                 const FullMatrix<double>& aAtMarker)
+            : r(rOeO), a(aAOe) {
+            for (size_t i = 0; i < 3; i++) {
+                savedr[i] = r[i];
+                r[i] = rAtMarker[i];
+                for (size_t j = 0; j < 3; j++) {
+                    savedA[i][j] = a.at(i)->at(j);
+                    a.at(i)->at(j) = aAtMarker.at(i)->at(j);
+                }
+            }
+        }
+        ~PoseSwap() {
+            for (size_t i = 0; i < 3; i++) {
+                r[i] = savedr[i];
+                for (size_t j = 0; j < 3; j++) {
+                    a.at(i)->at(j) = savedA[i][j];
+                }
+            }
+        }
+        PoseSwap(const PoseSwap&) = delete;
+        PoseSwap& operator=(const PoseSwap&) = delete;
+    };
+    {
+        PoseSwap atMarker(*frmI->rOeO, *frmI->aAOe, *frmIAtMarker->rOeO, *frmIAtMarker->aAOe);
+        for (const auto& con : all) {
+            con->postPosICIteration();
+            if (!(std::abs(con->aG) <= limit)) {
+                failing.push_back(con);
+            }
+        }
+    }
+    for (const auto& con : all) {
+        con->postPosICIteration();
+    }
+    return failing;
 }
 
 void Joint::initializeGloballyWith(const std::function<void()>& create) {

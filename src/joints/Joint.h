@@ -38,6 +38,14 @@ public:
     // A frame I that a motion has given a time-driven twin is replaced by that twin, before the
     // constraints are made; then the constraints initialise locally.
     void initializeLocally() override;
+    // The end frame that frame I was before it became a motion's time-driven twin; null while
+    // frame I is the frame the joint was connected to. That frame stays at the marker.
+    EndFramePtr frameIAtMarker() const { return frmIAtMarker; }
+    // For a joint whose frame I became a motion's time-driven twin: every one of its constraints,
+    // in place or removed, evaluated with frame I at its marker instead (the twin takes the
+    // marker frame's pose for the evaluation and is given its own back afterwards). The
+    // constraints whose residual exceeds limit, in list order; empty when frame I is not a twin.
+    std::vector<std::shared_ptr<Constraint>> constraintsNotHoldingAtMarkers(double limit);
 
     // Reaction force on end frame I, global components: the sum of the constraints' force shares.
     ColPtr aFX() const;
@@ -82,6 +90,9 @@ protected:
     // joints on the same markers: frame I becomes a fresh EndFrameqc copy of the given frame I on
     // the same marker, then frame J one of the given frame J; the given frames are not kept.
     void connectsItoJWithCopies(EndFramePtr frmi, EndFramePtr frmj);
+
+private:
+    EndFramePtr frmIAtMarker;
 };
 
 } // namespace Qor

@@ -57,14 +57,24 @@ void DirectionCosineIeqcJec::initialize() {
     ppAijIeJepEIpEI = kine::zeroMatrix(4, 4);
 }
 
-// Constant for a frame that moves only with its part: its axes are quadratic in E.
+// Constant for a frame that moves only with its part: its axes are quadratic in E. A time-driven
+// frame I (a motion's, or a joint's on a driven marker) has them from its first pose update on.
 void DirectionCosineIeqcJec::initializeGlobally() {
     requireFrames("initializeGlobally");
-    ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqc>(frmI)->ppAjOepEpE(axisI);
+    takeppAjOIepEIpEI(true);
+}
+
+void DirectionCosineIeqcJec::takeppAjOIepEIpEI(bool atGlobalInit) {
+    auto& efrmI = static_cast<EndFrameqc&>(*frmI);
+    followSecondPartials(
+        efrmI.ppAOepEpE, secondPartialsCount(efrmI, false), sourceOfppAjOIepEIpEI, atGlobalInit,
+        [&] { ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI); }, [&] { efrmI.ppAjOepEpEInto(axisI, *ppAjOIepEIpEI); });
 }
 
 void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
     requireInitialised(pAijIeJepEI, "calcPostDynCorrectorIteration");
+    requireFrames("calcPostDynCorrectorIteration");
+    takeppAjOIepEIpEI(false);
     requireInitialisedGlobally(ppAjOIepEIpEI, "calcPostDynCorrectorIteration");
     DirectionCosineIecJec::calcPostDynCorrectorIteration();
     static_cast<EndFrameqc&>(*frmI).pAjOepETInto(axisI, *ownMatrix(pAjOIepEIT));
@@ -102,11 +112,20 @@ void DirectionCosineIeqcJeqc::initialize() {
 
 void DirectionCosineIeqcJeqc::initializeGlobally() {
     DirectionCosineIeqcJec::initializeGlobally();
-    ppAjOJepEJpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->ppAjOepEpE(axisJ);
+    takeppAjOJepEJpEJ(true);
+}
+
+void DirectionCosineIeqcJeqc::takeppAjOJepEJpEJ(bool atGlobalInit) {
+    auto& efrmJ = static_cast<EndFrameqc&>(*frmJ);
+    followSecondPartials(
+        efrmJ.ppAOepEpE, secondPartialsCount(efrmJ, false), sourceOfppAjOJepEJpEJ, atGlobalInit,
+        [&] { ppAjOJepEJpEJ = efrmJ.ppAjOepEpE(axisJ); }, [&] { efrmJ.ppAjOepEpEInto(axisJ, *ppAjOJepEJpEJ); });
 }
 
 void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
     requireInitialised(pAijIeJepEJ, "calcPostDynCorrectorIteration");
+    requireFrames("calcPostDynCorrectorIteration");
+    takeppAjOJepEJpEJ(false);
     requireInitialisedGlobally(ppAjOJepEJpEJ, "calcPostDynCorrectorIteration");
     DirectionCosineIeqcJec::calcPostDynCorrectorIteration();
     static_cast<EndFrameqc&>(*frmJ).pAjOepETInto(axisJ, *ownMatrix(pAjOJepEJT));
@@ -148,26 +167,8 @@ void DirectionCosineIeqctJeqc::initialize() {
     ppAijIeJepEJpt = kine::zeroRow(4);
 }
 
-// Only J's axis second partials are constant. Those of the time-driven frame I vary with time and
-// do not exist before its first pose update: the recomputation takes them.
-void DirectionCosineIeqctJeqc::initializeGlobally() {
-    requireFrames("initializeGlobally");
-    ppAjOJepEJpEJ = std::static_pointer_cast<EndFrameqc>(frmJ)->ppAjOepEpE(axisJ);
-}
-
-void DirectionCosineIeqctJeqc::calcPostDynCorrectorIteration() {
-    requireFrames("calcPostDynCorrectorIteration");
-    auto& efrmI = static_cast<EndFrameqct&>(*frmI);
-    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE.get() != sourceOfppAjOIepEIpEI) {
-        ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI);
-        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE.get();
-    } else if (efrmI.ppAOepEpECount != sourceCountOfppAjOIepEIpEI) {
-        // The frame rewrote its second partials in place: so is the copy.
-        efrmI.ppAjOepEpEInto(axisI, *ppAjOIepEIpEI);
-    }
-    sourceCountOfppAjOIepEIpEI = efrmI.ppAOepEpECount;
-    DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration();
-}
+// The axis second partials of the time-driven frame I vary with time and do not exist before its
+// first pose update: the recomputation reads them (DirectionCosineIeqcJec::takeppAjOIepEIpEI).
 
 void DirectionCosineIeqctJeqc::preVelIC() {
     Item::preVelIC();

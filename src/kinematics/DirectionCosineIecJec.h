@@ -50,6 +50,11 @@ public:
     MatPtr ppAijIeJepEIpEI;    // 4x4, symmetric
     MatPtr pAjOIepEIT;         // 4x3: row k = ∂_k a
     MatOfColPtr ppAjOIepEIpEI; // 4x4 of 3-columns: ∂_kl a
+
+protected:
+    // Where ppAjOIepEIpEI was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppAjOIepEIpEI;
+    void takeppAjOIepEIpEI(bool atGlobalInit);
 };
 
 class DirectionCosineIeqcJeqc : public DirectionCosineIeqcJec {
@@ -69,6 +74,11 @@ public:
     MatPtr ppAijIeJepEJpEJ;    // 4x4, symmetric
     MatPtr pAjOJepEJT;         // 4x3: row k = ∂_k b
     MatOfColPtr ppAjOJepEJpEJ; // 4x4 of 3-columns: ∂_kl b
+
+protected:
+    // Where ppAjOJepEJpEJ was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppAjOJepEJpEJ;
+    void takeppAjOJepEJpEJ(bool atGlobalInit);
 };
 
 class DirectionCosineIeqctJeqc : public DirectionCosineIeqcJeqc {
@@ -77,8 +87,6 @@ public:
     DirectionCosineIeqctJeqc(EndFramePtr frmi, EndFramePtr frmj, size_t axisi, size_t axisj);
 
     void initialize() override;
-    void initializeGlobally() override;
-    void calcPostDynCorrectorIteration() override;
     void preVelIC() override;
     void preAccIC() override;
     double pvaluept() override;
@@ -90,12 +98,6 @@ public:
     double ppAijIeJeptpt = 0.0;
     RowPtr ppAijIeJepEIpt; // 4
     RowPtr ppAijIeJepEJpt; // 4
-private:
-    // The frame's second partials that ppAjOIepEIpEI was taken from (compared, not held) and
-    // their count of new values then: while both stand, so does the copy; a new count with the same
-    // object is refilled in place (a new object gives a new count, so a reused address is safe).
-    const void* sourceOfppAjOIepEIpEI = nullptr;
-    unsigned long sourceCountOfppAjOIepEIpEI = 0;
 };
 
 } // namespace Qor

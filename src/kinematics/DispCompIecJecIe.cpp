@@ -55,11 +55,21 @@ void DispCompIeqcJecIe::initialize() {
 
 void DispCompIeqcJecIe::initializeGlobally() {
     requireFrames("initializeGlobally");
-    // Constant for a frame that moves only with its part.
-    ppAjOIepEIpEI = std::static_pointer_cast<EndFrameqc>(frmI)->ppAjOepEpE(axis);
+    // Constant for a frame that moves only with its part; a time-driven frame I (a motion's, or
+    // a joint's on a driven marker) has them from its first pose update on.
+    takeppAjOIepEIpEI(true);
+}
+
+void DispCompIeqcJecIe::takeppAjOIepEIpEI(bool atGlobalInit) {
+    auto& efrmI = static_cast<EndFrameqc&>(*frmI);
+    followSecondPartials(
+        efrmI.ppAOepEpE, secondPartialsCount(efrmI, false), sourceOfppAjOIepEIpEI, atGlobalInit,
+        [&] { ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis); }, [&] { efrmI.ppAjOepEpEInto(axis, *ppAjOIepEIpEI); });
 }
 
 void DispCompIeqcJecIe::calcPostDynCorrectorIteration() {
+    requireFrames("calcPostDynCorrectorIteration");
+    takeppAjOIepEIpEI(false);
     requireInitialisedGlobally(ppAjOIepEIpEI, "calcPostDynCorrectorIteration");
     DispCompIecJecIe::calcPostDynCorrectorIteration();
     calc_pvaluepXI();
@@ -257,23 +267,8 @@ void DispCompIeqctJeqcIe::initialize() {
     allocatet();
 }
 
-// The axis second partials of a time-driven frame vary with time and are not
-// there before its first pose update; the recomputation fetches them.
-void DispCompIeqctJeqcIe::initializeGlobally() {}
-
-void DispCompIeqctJeqcIe::calcPostDynCorrectorIteration() {
-    requireFrames("calcPostDynCorrectorIteration");
-    auto& efrmI = static_cast<EndFrameqct&>(*frmI);
-    if (!ppAjOIepEIpEI || efrmI.ppAOepEpE.get() != sourceOfppAjOIepEIpEI) {
-        ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis);
-        sourceOfppAjOIepEIpEI = efrmI.ppAOepEpE.get();
-    } else if (efrmI.ppAOepEpECount != sourceCountOfppAjOIepEIpEI) {
-        // The frame rewrote its second partials in place: so is the copy.
-        efrmI.ppAjOepEpEInto(axis, *ppAjOIepEIpEI);
-    }
-    sourceCountOfppAjOIepEIpEI = efrmI.ppAOepEpECount;
-    DispCompIeqcJeqcIe::calcPostDynCorrectorIteration();
-}
+// The axis second partials of a time-driven frame vary with time and are not there before its
+// first pose update; the recomputation reads them (DispCompIeqcJecIe::takeppAjOIepEIpEI).
 
 void DispCompIeqctJeqcIe::preVelIC() {
     Item::preVelIC();

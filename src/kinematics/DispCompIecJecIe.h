@@ -59,6 +59,9 @@ public:
 
 protected:
     void allocateI();
+    // Where ppAjOIepEIpEI was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppAjOIepEIpEI;
+    void takeppAjOIepEIpEI(bool atGlobalInit);
 };
 
 class DispCompIeqcJeqcIe : public DispCompIeqcJecIe {
@@ -95,8 +98,6 @@ public:
     DispCompIeqctJeqcIe(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
     void initialize() override;
-    void initializeGlobally() override;
-    void calcPostDynCorrectorIteration() override;
     void preVelIC() override;
     void preAccIC() override;
     void calc_pvaluept() override;
@@ -121,13 +122,6 @@ public:
 
 protected:
     void allocatet();
-
-private:
-    // The frame's second partials that ppAjOIepEIpEI was taken from (compared, not held) and
-    // their count of new values then: while both stand, so does the copy; a new count with the same
-    // object is refilled in place (a new object gives a new count, so a reused address is safe).
-    const void* sourceOfppAjOIepEIpEI = nullptr;
-    unsigned long sourceCountOfppAjOIepEIpEI = 0;
 };
 
 } // namespace Qor

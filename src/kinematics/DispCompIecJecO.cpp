@@ -30,6 +30,22 @@ double DispCompIecJecO::value() {
     return riIeJeO;
 }
 
+namespace {
+
+// target(k, l) := factor·pprOeOpEpE(k, l)[axis], rewritten in place (the frame rewrote its second
+// partials in place).
+void secondPartialsInto(const EndFrameqc& frame, size_t axis, double factor, FullMatrix<double>& target) {
+    for (size_t k = 0; k < 4; k++) {
+        const auto& rowk = frame.pprOeOpEpE->rowAt(k);
+        FullRow<double>& row = target.rowAt(k);
+        for (size_t l = 0; l < 4; l++) {
+            row[l] = factor * rowk.at(l)->at(axis);
+        }
+    }
+}
+
+} // namespace
+
 DispCompIeqcJecO::DispCompIeqcJecO() = default;
 
 DispCompIeqcJecO::DispCompIeqcJecO(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
@@ -38,13 +54,22 @@ DispCompIeqcJecO::DispCompIeqcJecO(EndFramePtr frmi, EndFramePtr frmj, size_t ax
 void DispCompIeqcJecO::initializeGlobally() {
     requireFrames("initializeGlobally");
     priIeJeOpXI = unitRow(axis, -1.0);
-    // Constant for a frame that moves only with its part: A is quadratic in E.
-    auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
-    ppriIeJeOpEIpEI = efrmI->ppriOeOpEpE(axis)->times(-1.0);
+    // Constant for a frame that moves only with its part: A is quadratic in E. A time-driven
+    // frame I has them from its first pose update on.
+    takeppriIeJeOpEIpEI(true);
+}
+
+void DispCompIeqcJecO::takeppriIeJeOpEIpEI(bool atGlobalInit) {
+    auto& efrmI = static_cast<EndFrameqc&>(*frmI);
+    followSecondPartials(
+        efrmI.pprOeOpEpE, secondPartialsCount(efrmI, true), sourceOfppriIeJeOpEIpEI, atGlobalInit,
+        [&] { ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0); },
+        [&] { secondPartialsInto(efrmI, axis, -1.0, *ppriIeJeOpEIpEI); });
 }
 
 void DispCompIeqcJecO::calcPostDynCorrectorIteration() {
     DispCompIecJecO::calcPostDynCorrectorIteration();
+    takeppriIeJeOpEIpEI(false);
     auto efrmI = std::static_pointer_cast<EndFrameqc>(frmI);
     kine::timesInto(*efrmI->priOeOpE(axis), -1.0, priIeJeOpEI);
 }
@@ -67,12 +92,19 @@ DispCompIeqcJeqcO::DispCompIeqcJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t 
 void DispCompIeqcJeqcO::initializeGlobally() {
     DispCompIeqcJecO::initializeGlobally();
     priIeJeOpXJ = unitRow(axis, 1.0);
-    auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
-    ppriIeJeOpEJpEJ = efrmJ->ppriOeOpEpE(axis);
+    takeppriIeJeOpEJpEJ(true);
+}
+
+void DispCompIeqcJeqcO::takeppriIeJeOpEJpEJ(bool atGlobalInit) {
+    auto& efrmJ = static_cast<EndFrameqc&>(*frmJ);
+    followSecondPartials(
+        efrmJ.pprOeOpEpE, secondPartialsCount(efrmJ, true), sourceOfppriIeJeOpEJpEJ, atGlobalInit,
+        [&] { ppriIeJeOpEJpEJ = efrmJ.ppriOeOpEpE(axis); }, [&] { secondPartialsInto(efrmJ, axis, 1.0, *ppriIeJeOpEJpEJ); });
 }
 
 void DispCompIeqcJeqcO::calcPostDynCorrectorIteration() {
     DispCompIeqcJecO::calcPostDynCorrectorIteration();
+    takeppriIeJeOpEJpEJ(false);
     auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
     priIeJeOpEJ = efrmJ->priOeOpE(axis);
 }
@@ -92,34 +124,8 @@ DispCompIeqctJeqcO::DispCompIeqctJeqcO() = default;
 DispCompIeqctJeqcO::DispCompIeqctJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t axs)
     : DispCompIeqcJeqcO(frmi, frmj, axs) {}
 
-void DispCompIeqctJeqcO::initializeGlobally() {
-    requireFrames("initializeGlobally");
-    // The second partials of a time-driven frame I vary with time and do not exist
-    // before its first pose update: they are taken at every recomputation instead.
-    priIeJeOpXI = unitRow(axis, -1.0);
-    priIeJeOpXJ = unitRow(axis, 1.0);
-    auto efrmJ = std::static_pointer_cast<EndFrameqc>(frmJ);
-    ppriIeJeOpEJpEJ = efrmJ->ppriOeOpEpE(axis);
-}
-
-void DispCompIeqctJeqcO::calcPostDynCorrectorIteration() {
-    DispCompIeqcJeqcO::calcPostDynCorrectorIteration();
-    auto& efrmI = static_cast<EndFrameqct&>(*frmI);
-    if (!ppriIeJeOpEIpEI || efrmI.pprOeOpEpE.get() != sourceOfppriIeJeOpEIpEI) {
-        ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0);
-        sourceOfppriIeJeOpEIpEI = efrmI.pprOeOpEpE.get();
-    } else if (efrmI.pprOeOpEpECount != sourceCountOfppriIeJeOpEIpEI) {
-        // The frame rewrote its second partials in place: (k, l) = -1.0·pprOeOpEpE(k, l)[axis].
-        for (size_t k = 0; k < 4; k++) {
-            const auto& rowk = efrmI.pprOeOpEpE->rowAt(k);
-            FullRow<double>& target = ppriIeJeOpEIpEI->rowAt(k);
-            for (size_t l = 0; l < 4; l++) {
-                target[l] = -1.0 * rowk.at(l)->at(axis);
-            }
-        }
-    }
-    sourceCountOfppriIeJeOpEIpEI = efrmI.pprOeOpEpECount;
-}
+// The second partials of a time-driven frame I vary with time and do not exist before its first
+// pose update: the recomputation reads them (DispCompIeqcJecO::takeppriIeJeOpEIpEI).
 
 void DispCompIeqctJeqcO::preVelIC() {
     Item::preVelIC();

@@ -42,6 +42,11 @@ public:
     // ppriIeJeOpEIpEI(k, l) = -(d2 rOeO(I)[axis] / dEI[k] dEI[l]), 4x4, symmetric.
     RowPtr priIeJeOpXI, priIeJeOpEI;
     MatPtr ppriIeJeOpEIpEI;
+
+protected:
+    // Where ppriIeJeOpEIpEI was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppriIeJeOpEIpEI;
+    void takeppriIeJeOpEIpEI(bool atGlobalInit);
 };
 
 class DispCompIeqcJeqcO : public DispCompIeqcJecO {
@@ -58,6 +63,11 @@ public:
     // priIeJeOpEJ is J's own row of prOeOpE (shared with the end frame).
     RowPtr priIeJeOpXJ, priIeJeOpEJ;
     MatPtr ppriIeJeOpEJpEJ;
+
+protected:
+    // Where ppriIeJeOpEJpEJ was read from (followSecondPartials), and its reading.
+    SecondPartialsSource sourceOfppriIeJeOpEJpEJ;
+    void takeppriIeJeOpEJpEJ(bool atGlobalInit);
 };
 
 class DispCompIeqctJeqcO : public DispCompIeqcJeqcO {
@@ -65,8 +75,6 @@ public:
     DispCompIeqctJeqcO();
     DispCompIeqctJeqcO(EndFramePtr frmi, EndFramePtr frmj, size_t axis);
 
-    void initializeGlobally() override;
-    void calcPostDynCorrectorIteration() override;
     void preVelIC() override;
     void preAccIC() override;
     double pvaluept() override;
@@ -76,13 +84,6 @@ public:
     double priIeJeOpt = 0.0;
     double ppriIeJeOptpt = 0.0;
     RowPtr ppriIeJeOpEIpt;
-
-private:
-    // The frame's second partials that ppriIeJeOpEIpEI was taken from (compared, not held) and
-    // their count of new values then: while both stand, so does the copy; a new count with the same
-    // object is refilled in place (a new object gives a new count, so a reused address is safe).
-    const void* sourceOfppriIeJeOpEIpEI = nullptr;
-    unsigned long sourceCountOfppriIeJeOpEIpEI = 0;
 };
 
 } // namespace Qor

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "model/EndFrameqct.h"
 #include "numerics/Exceptions.h"
 #include "numerics/Numeric.h"
 
@@ -14,6 +15,14 @@ KinematicIeJe::KinematicIeJe(EndFramePtr frmi, EndFramePtr frmj) : ItemIJ(frmi, 
 
 bool KinematicIeJe::isKineIJ() {
     return true;
+}
+
+const unsigned long* KinematicIeJe::secondPartialsCount(const EndFramec& frame, bool ofPositions) {
+    const auto* driven = dynamic_cast<const EndFrameqct*>(&frame);
+    if (driven == nullptr) {
+        return nullptr;
+    }
+    return ofPositions ? &driven->pprOeOpEpECount : &driven->ppAOepEpECount;
 }
 
 void KinematicIeJe::toBeImplemented() {

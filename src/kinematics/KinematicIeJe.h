@@ -147,6 +147,38 @@ protected:
             outOfOrder(operation, "the measure initialised globally");
         }
     }
+    // A measure's copy of an end frame's second partials by its Euler parameters (pprOeOpEpE or
+    // ppAOepEpE, a 4x4 of columns or matrices) follows the frame: the object it was read from
+    // (compared, not held) and the frame's count of new values then. A frame that moves only with
+    // its part holds its marker's, constant, from its global initialisation on; a time-driven
+    // frame has none before its first pose update and takes new values as its drive moves it, in
+    // a new object or rewritten in place (its count tells; a new object gives a new count, so a
+    // reused address is safe).
+    struct SecondPartialsSource {
+        const void* object = nullptr;
+        unsigned long count = 0;
+    };
+    // The frame's count of new values of pprOeOpEpE (ofPositions) or of ppAOepEpE; null for a
+    // frame that is not time-driven, whose partials are never rewritten.
+    static const unsigned long* secondPartialsCount(const EndFramec& frame, bool ofPositions);
+    // take() makes the copy anew, refill() rewrites it in place. The first read is the global
+    // initialisation's (atGlobalInit), or, for a time-driven frame that had none then, a
+    // recomputation's; after it, a new object is taken and a new count refilled. Nothing is read
+    // while the frame holds none.
+    template <typename Partials, typename Take, typename Refill>
+    static void followSecondPartials(const std::shared_ptr<Partials>& partials, const unsigned long* count,
+                                     SecondPartialsSource& source, bool atGlobalInit, Take take, Refill refill) {
+        if ((!source.object && !atGlobalInit && count == nullptr) || !partials || !partials->at(0)->at(0)) {
+            return;
+        }
+        if (partials.get() != source.object) {
+            take();
+        } else if (count != nullptr && *count != source.count) {
+            refill();
+        }
+        source.object = partials.get();
+        source.count = count != nullptr ? *count : 0;
+    }
 };
 
 // A measure formed from two sub-measures x and y (made by the family): every phase reaches x and

@@ -124,4 +124,11 @@ ConstraintType Constraint::type() {
     return ConstraintType::essential;
 }
 
+std::string Constraint::ownedName() {
+    if (owner == nullptr) {
+        return classname() + " " + name;
+    }
+    return owner->classname() + " " + owner->name + ": " + classname();
+}
+
 } // namespace Qor

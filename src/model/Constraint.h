@@ -82,6 +82,9 @@ public:
 
     // ---- Non-virtual ----
     void setConstant(double value) { aConstant = value; }
+    // For messages: "<owner class> <owner name>: <class>" for a constraint of a joint, motion or
+    // limit, "<class> <name>" for one without an owner.
+    std::string ownedName();
 
     // Row of the equation in the current phase; notNumbered until a solver numbers it.
     size_t iG = notNumbered;

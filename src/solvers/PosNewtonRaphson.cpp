@@ -5,8 +5,11 @@
 
 #include "joints/LimitIJ.h"
 #include "model/Constraint.h"
+#include "model/EndFramec.h"
 #include "model/Item.h"
+#include "model/MarkerFrame.h"
 #include "model/Part.h"
+#include "model/PartFrame.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
 #include "numerics/DiagonalMatrix.h"
@@ -179,6 +182,7 @@ void PosICNewtonRaphson::run() {
             auto eqnos = e.getRedundantEqnNos();
             // A singular matrix that names no equation cannot be cured by removing constraints.
             if (!eqnos || eqnos->empty()) {
+                stopOnVanishingEquations();
                 throw;
             }
             // A removed constraint leaves the list of all constraints (its stand-in adds itself
@@ -192,7 +196,7 @@ void PosICNewtonRaphson::run() {
             // repeating it forever (the named rows are coordinates, or constraints that no item
             // gives up).
             if (system->allConstraints()->size() == constraintsBefore) {
-                throw;
+                stopOnUnremovableEquations(*eqnos);
             }
             system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->constraintsReport(); });
             auto saved = savedCoordinates;
@@ -217,6 +221,92 @@ void PosICNewtonRaphson::handleSingularMatrix() {
     } else {
         throw SimulationStoppingError("To be implemented.");
     }
+}
+
+namespace {
+
+// Why the equations of a joint vanish at this pose, from the places of its two end frames.
+std::string whyEquationsVanish(Item* owner) {
+    auto* joint = dynamic_cast<ItemIJ*>(owner);
+    if (joint == nullptr || !joint->frmI || !joint->frmJ) {
+        return "they depend on no coordinate at this pose";
+    }
+    auto partFrameOf = [](const EndFramec& frame) {
+        return frame.getMarkerFrame() != nullptr ? frame.getMarkerFrame()->getPartFrame() : nullptr;
+    };
+    PartFrame* partI = partFrameOf(*joint->frmI);
+    if (partI != nullptr && partI == partFrameOf(*joint->frmJ)) {
+        Part* part = partI->getPart();
+        return "both of its markers are on " + (part != nullptr ? part->name : std::string("one part")) +
+               ", so nothing moves one against the other";
+    }
+    const auto& rI = *joint->frmI->rOeO;
+    const auto& rJ = *joint->frmJ->rOeO;
+    if (rI[0] == rJ[0] && rI[1] == rJ[1] && rI[2] == rJ[2]) {
+        return "its markers coincide, where its measure has no direction";
+    }
+    return "its measure has no direction at this pose";
+}
+
+} // namespace
+
+void PosICNewtonRaphson::stopOnVanishingEquations() {
+    if (!pypx) {
+        return;
+    }
+    fillPyPx();
+    // The owners in the order of their first vanishing row, each with its name and constraints.
+    struct Owner {
+        Item* item;
+        std::string name;
+        std::vector<std::string> specs;
+    };
+    std::vector<Owner> owners;
+    for (size_t row = 0; row < pypx->size(); row++) {
+        const auto& entries = pypx->at(row);
+        if (entries && entries->maxMagnitude() != 0.0) {
+            continue;
+        }
+        auto con = system->constraintAtRow(row);
+        if (!con) {
+            continue;
+        }
+        auto at = std::find_if(owners.begin(), owners.end(), [&](const Owner& o) { return o.item == con->owner; });
+        if (at == owners.end()) {
+            std::string name = SystemSolver::ownerOf(*con);
+            owners.push_back(Owner{con->owner, name.empty() ? "a constraint" : name, {}});
+            at = owners.end() - 1;
+        }
+        at->specs.push_back(con->constraintSpec());
+    }
+    if (owners.empty()) {
+        return;
+    }
+    std::ostringstream text;
+    text << "Qor: The position equations cannot be solved:";
+    for (size_t k = 0; k < owners.size(); k++) {
+        const Owner& owner = owners[k];
+        text << (k == 0 ? " " : "; ") << "the equations of " << owner.name << " vanish (";
+        for (size_t s = 0; s < owner.specs.size(); s++) {
+            text << (s == 0 ? "" : ", ") << owner.specs[s];
+        }
+        text << "): " << whyEquationsVanish(owner.item);
+    }
+    text << ".";
+    system->logString(text.str());
+    throw SimulationStoppingError(text.str());
+}
+
+void PosICNewtonRaphson::stopOnUnremovableEquations(const FullColumn<size_t>& eqnos) {
+    std::ostringstream text;
+    text << "Qor: The position equations cannot be solved: the redundancy search finds dependent "
+            "equations that no item can give up:";
+    for (size_t k = 0; k < eqnos.size(); k++) {
+        text << (k == 0 ? " " : ", ") << system->describeRow(eqnos[k]);
+    }
+    text << ".";
+    system->logString(text.str());
+    throw SimulationStoppingError(text.str());
 }
 
 void PosICNewtonRaphson::lookForRedundantConstraints() {

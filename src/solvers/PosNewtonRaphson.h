@@ -87,6 +87,14 @@ public:
     // Logs "Qor: Checking for redundant constraints." and solves once with the block-wise full
     // pivot search, which raises SingularMatrixError naming the rows left without a pivot.
     void lookForRedundantConstraints();
+    // After a singular matrix that names no equation to remove: where rows of the Jacobian
+    // vanish (a constraint that depends on no coordinate at this pose), logs and raises
+    // SimulationStoppingError naming each joint, motion or part whose equations vanish, the
+    // constraints and why; otherwise returns.
+    void stopOnVanishingEquations();
+    // After a singular matrix whose named equations no item gave up (coordinates, or constraints
+    // that cannot be removed): logs and raises SimulationStoppingError naming them.
+    [[noreturn]] void stopOnUnremovableEquations(const FullColumn<size_t>& eqnos);
 
     std::shared_ptr<std::vector<size_t>> blockRowLimits;
 };

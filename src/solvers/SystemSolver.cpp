@@ -8,9 +8,12 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "joints/Joint.h"
+#include "joints/PrescribedMotion.h"
 #include "model/Constraint.h"
 #include "model/Item.h"
 #include "model/Part.h"
+#include "model/PartFrame.h"
 #include "model/RedundantConstraint.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
@@ -306,7 +309,20 @@ void SystemSolver::noteRedundancySearchStandIns(const ConstraintList& before) {
     }
 }
 
+double SystemSolver::residualLimit(double tolerance) {
+    double scale = 1.0;
+    for (const auto& part : *parts()) {
+        scale = std::max({scale, part->qX()->maxMagnitude(), part->qE()->maxMagnitude()});
+    }
+    return tolerance * scale;
+}
+
 void SystemSolver::checkRemovedConstraintsHold(double tolerance) {
+    checkStandInsHold(tolerance);
+    checkJointsOnDrivenFramesHold(tolerance);
+}
+
+void SystemSolver::checkStandInsHold(double tolerance) {
     if (redundancySearchStandIns.empty()) {
         return;
     }
@@ -314,11 +330,7 @@ void SystemSolver::checkRemovedConstraintsHold(double tolerance) {
     if (removed->empty()) {
         return;
     }
-    double scale = 1.0;
-    for (const auto& part : *parts()) {
-        scale = std::max({scale, part->qX()->maxMagnitude(), part->qE()->maxMagnitude()});
-    }
-    double limit = tolerance * scale;
+    double limit = residualLimit(tolerance);
     // The owners in the order of their first violated constraint, each with all it had removed.
     std::vector<Item*> owners;
     for (const auto& standIn : *removed) {
@@ -361,6 +373,45 @@ void SystemSolver::checkRemovedConstraintsHold(double tolerance) {
     throw SimulationStoppingError(text.str());
 }
 
+void SystemSolver::checkJointsOnDrivenFramesHold(double tolerance) {
+    const auto& joints = *system->jointsMotions;
+    std::ostringstream text;
+    bool first = true;
+    double limit = 0.0;
+    for (const auto& joint : joints) {
+        auto frameAtMarker = joint->frameIAtMarker();
+        if (!frameAtMarker || std::dynamic_pointer_cast<PrescribedMotion>(joint)) {
+            continue;
+        }
+        if (first) {
+            limit = residualLimit(tolerance);
+        }
+        auto failing = joint->constraintsNotHoldingAtMarkers(limit);
+        if (failing.empty()) {
+            continue;
+        }
+        text << (first ? "Qor: The constraints cannot all be met: " : "; ") << joint->classname() << " "
+             << joint->name << " does not hold between its markers (";
+        for (size_t k = 0; k < failing.size(); k++) {
+            text << (k == 0 ? "" : ", ") << failing[k]->constraintSpec();
+        }
+        text << ")";
+        for (const auto& other : joints) {
+            if (other->frmI == joint->frmI && std::dynamic_pointer_cast<PrescribedMotion>(other)) {
+                text << " where " << other->classname() << " " << other->name << " drives its frame I";
+                break;
+            }
+        }
+        first = false;
+    }
+    if (first) {
+        return;
+    }
+    text << ".";
+    logString(text.str());
+    throw SimulationStoppingError(text.str());
+}
+
 void SystemSolver::solveOnPrescribedBranches(const std::function<void()>& solve) {
     solve();
     bool offBranch = false;
@@ -389,6 +440,41 @@ void SystemSolver::solveOnPrescribedBranches(const std::function<void()>& solve)
         " cannot be brought to the prescribed rotation: the position solve ends at a turn by pi from it.";
     logString(text);
     throw SimulationStoppingError(text);
+}
+
+std::shared_ptr<Constraint> SystemSolver::constraintAtRow(size_t row) {
+    auto list = allConstraints();
+    for (const auto& con : *list) {
+        if (con->iG == row) {
+            return con;
+        }
+    }
+    return nullptr;
+}
+
+std::string SystemSolver::ownerOf(const Constraint& con) {
+    Item* owner = con.owner;
+    if (auto* frame = dynamic_cast<PartFrame*>(owner); frame && frame->getPart() != nullptr) {
+        owner = frame->getPart();
+    }
+    return owner == nullptr ? "" : owner->classname() + " " + owner->name;
+}
+
+std::string SystemSolver::describeRow(size_t row) {
+    if (auto con = constraintAtRow(row)) {
+        std::string owner = ownerOf(*con);
+        return (owner.empty() ? "" : owner + " ") + con->constraintSpec();
+    }
+    for (const auto& part : *parts()) {
+        // A part's rows are its three positions from iqX and its four Euler parameters from iqE.
+        size_t k = part->iqX() <= row && row < part->iqX() + 3 ? row - part->iqX()
+                   : part->iqE() <= row && row < part->iqE() + 4 ? 3 + row - part->iqE()
+                                                                 : 7;
+        if (k < 7) {
+            return "coordinate " + std::to_string(k) + " of " + part->classname() + " " + part->name;
+        }
+    }
+    return "equation " + std::to_string(row);
 }
 
 double SystemSolver::positionResidualTolerance() const {

@@ -88,10 +88,27 @@ public:
     // search removed has its residual evaluated at the present pose and compared, as a position
     // solve compares its residuals, with tolerance · max(1, largest part coordinate). Where one
     // does not hold, the constraints conflict: the line is logged and SimulationStoppingError
-    // raised, naming each joint (or part) concerned and the constraints it had removed.
+    // raised, naming each joint (or part) concerned and the constraints it had removed. The joints
+    // on a driven end frame are checked next (checkJointsOnDrivenFramesHold).
     void checkRemovedConstraintsHold(double tolerance);
+    // A joint on a marker whose end frame a motion drives works on the motion's time-driven
+    // frame, so a drive that moves that frame against the joint would go unseen. Each such joint
+    // (not a motion) is evaluated with its frame I at the marker, with the limit of the check
+    // above; where it does not hold, the line is logged and SimulationStoppingError raised,
+    // naming the joint, its constraints that fail and the motion.
+    void checkJointsOnDrivenFramesHold(double tolerance);
     // The tolerance of the kinematic position solve, for the check at the outputs of a run.
     double positionResidualTolerance() const;
+
+    // For the reports of a failed phase: the constraint in place that the present phase numbered
+    // row, or null (a coordinate row, or a row past the constraints).
+    std::shared_ptr<Constraint> constraintAtRow(size_t row);
+    // "<class> <name>" of the item that owns the constraint: its joint, motion or limit, or the
+    // part for a part's own constraints; "" when it has none.
+    static std::string ownerOf(const Constraint& con);
+    // Row row of the present phase in words: "<owner> <constraint spec>" for a constraint's row,
+    // "coordinate k of <part>" for a part's own row, "equation <row>" otherwise.
+    std::string describeRow(size_t row);
 
     // Phase runs: each takes its phase solver (see keepPhaseSolvers), initialises it, stores it,
     // gives it this driver and runs it. The position solves of the assembly and of the time runs then make sure
@@ -186,6 +203,10 @@ public:
     double rotationLimitPerStep = 0.0;
 
 private:
+    // tolerance · max(1, largest part coordinate), the bound of a position solve's residuals.
+    double residualLimit(double tolerance);
+    // The removed constraints' part of checkRemovedConstraintsHold.
+    void checkStandInsHold(double tolerance);
     // Positions and Euler parameters of the parts, seven per part in list order.
     void savePose(std::vector<double>& pose);
     void restorePose(const std::vector<double>& pose);

@@ -56,6 +56,9 @@ void ExternalSystem::outputFor(AnalysisType type) {
 
 void ExternalSystem::logString(const std::string& str) {
     std::cout << str << std::endl;
+    if (cadSystem == nullptr && krdlAssembly != nullptr) {
+        krdlAssembly->noteSolverLine(str);
+    }
 }
 
 void ExternalSystem::logString(double /*value*/) {

@@ -153,17 +153,54 @@ void KRDLAssembly::runKINEMATIC() {
     if (!simulationParameters)
         throw std::invalid_argument("KRDLAssembly::runKINEMATIC needs simulation parameters.");
     runStopped = false;
+    runFailed = false;
     runMessage.clear();
+    runReport.clear();
+    phaseLines.clear();
     alignTimesWithSeries();
     auto sys = newLinkedSystem();
     try {
         sys->runKINEMATIC(sys);
     } catch (const SimulationStoppingError& e) {
         // The solver's orderly stop (or an operation that a class does not provide): the run ends
-        // here, the results so far stay, and the reason is logged.
+        // here, the results so far stay, and the reason is logged. The stops of a phase solve
+        // say where and on what the solve failed.
         runStopped = true;
         runMessage = e.what();
-        logString("Qor: " + runMessage);
+        const bool phaseFailure = runMessage == "iterNo > iterMax" || runMessage == "singular matrix" ||
+                                  runMessage == "stepSize < stepSizeMin" || runMessage == "iTry > iTryMax";
+        runReport = runMessage + (phaseFailure ? phaseFailureDetails(*sys) : "");
+        logString("Qor: " + runReport);
+    } catch (const SingularMatrixError& e) {
+        runFailed = true;
+        runReport = e.what() + phaseFailureDetails(*sys);
+        throw;
+    }
+}
+
+void KRDLAssembly::noteSolverLine(const std::string& line) {
+    constexpr size_t kept = 8;
+    // A phase begins: what went before explains nothing that follows.
+    if (line.rfind("Qor: Solving for", 0) == 0 || line.rfind("Qor: Assembling system.", 0) == 0 ||
+        line.rfind("Time = ", 0) == 0) {
+        phaseLines.clear();
+        return;
+    }
+    if (line.rfind("Qor: Convergence = ", 0) == 0 || line.rfind("Zuv: Step size is at", 0) == 0) {
+        return;
+    }
+    // A text of several lines (the integrator's handlers log theirs at once) is kept line by line.
+    size_t start = 0;
+    while (start < line.size() && phaseLines.size() < kept) {
+        size_t end = std::min(line.find('\n', start), line.size());
+        std::string piece = line.substr(start, end - start);
+        if (piece.rfind("Qor: ", 0) == 0 || piece.rfind("Zuv: ", 0) == 0) {
+            piece.erase(0, 5);
+        }
+        if (!piece.empty()) {
+            phaseLines.push_back(piece);
+        }
+        start = end + 1;
     }
 }
 

@@ -83,13 +83,25 @@ public:
 
     // ---- Runs ----
     // A new System linked to this assembly, run kinematically. A SimulationStoppingError ends the
-    // run: its message is logged ("Qor: " + message) and lastRunStopped() becomes true.
+    // run: its report is logged ("Qor: " + report) and lastRunStopped() becomes true. A
+    // SingularMatrixError passes to the caller unchanged, its report kept (lastRunFailed()).
     void runKINEMATIC();
     // The initial conditions only (tstart = tend = 0), with fresh simulation parameters.
     void solve();
     // True when the last runKINEMATIC ended on a SimulationStoppingError; its message.
     bool lastRunStopped() const { return runStopped; }
     const std::string& lastRunMessage() const { return runMessage; }
+    // True when a SingularMatrixError ended the last runKINEMATIC (and passed to the caller).
+    bool lastRunFailed() const { return runFailed; }
+    // What ended the last runKINEMATIC, for a user: the error's message; for a failed phase solve
+    // also the solver's own explanation from its log, the time, the phase, and the cause found:
+    // a motion expression that is not finite there, else the joint, motion or part owning the
+    // equation with the largest (or a non-finite) residual of the last iteration. Empty after a
+    // run that ended normally.
+    const std::string& lastRunReport() const { return runReport; }
+    // Called with every line the solver logs: keeps the lines that explain a phase's failure
+    // (those logged since the phase began, its step norms left out, at most a few).
+    void noteSolverLine(const std::string& line);
 
     // ---- Dragging ----
     void runPreDrag();
@@ -228,7 +240,13 @@ public:
 
 private:
     bool runStopped = false;
+    bool runFailed = false;
     std::string runMessage;
+    std::string runReport;
+    std::vector<std::string> phaseLines;
+
+    // The report's part after the message, for a stop in a phase solve of sys.
+    std::string phaseFailureDetails(System& sys);
 
     // Checks every connector's markers and every motion's and limit's joint before anything uses
     // them; std::out_of_range naming the item and the missing name.

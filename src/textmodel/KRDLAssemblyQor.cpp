@@ -6,12 +6,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "joints/Joint.h"
+#include "model/Constraint.h"
 #include "model/Part.h"
 #include "model/System.h"
 #include "model/Units.h"
 #include "numerics/FullColumn.h"
 #include "numerics/FullRow.h"
+#include "solvers/AccNewtonRaphson.h"
+#include "solvers/PosNewtonRaphson.h"
 #include "solvers/SystemSolver.h"
+#include "solvers/VelSolver.h"
 #include "textmodel/KRDLAssembly.h"
 #include "textmodel/KRDLItemIJ.h"
 #include "textmodel/KRDLLimit.h"
@@ -29,7 +34,119 @@ template <typename List> void sortByName(List& list) {
                      [](const auto& a, const auto& b) { return a->name < b->name; });
 }
 
+template <typename T> bool isA(const Solver* solver) {
+    return dynamic_cast<const T*>(solver) != nullptr;
+}
+
+// The solve a phase solver makes, in words; "" for one that is not a phase solver. A derived kind
+// comes before the kind it derives from.
+std::string phaseOf(const Solver* solver) {
+    const struct {
+        bool (*is)(const Solver*);
+        const char* name;
+    } phases[] = {
+        {isA<PosICNewtonRaphson>, "assembly position solve"},
+        {isA<PosICKineNewtonRaphson>, "quasi-kinematic position solve"},
+        {isA<PosICDragNewtonRaphson>, "drag position solve"},
+        {isA<PosICDragLimitNewtonRaphson>, "drag position solve"},
+        {isA<PosKineNewtonRaphson>, "kinematic position solve"},
+        {isA<VelICKineSolver>, "quasi-kinematic velocity solve"},
+        {isA<VelICSolver>, "initial velocity solve"},
+        {isA<VelKineSolver>, "kinematic velocity solve"},
+        {isA<AccICKineNewtonRaphson>, "quasi-kinematic acceleration solve"},
+        {isA<AccICNewtonRaphson>, "initial acceleration solve"},
+        {isA<AccKineNewtonRaphson>, "kinematic acceleration solve"},
+    };
+    for (const auto& phase : phases) {
+        if (phase.is(solver)) {
+            return phase.name;
+        }
+    }
+    return "";
+}
+
+// The equation that the last iteration left not finite, or else furthest from zero, in words.
+// The rows of joints and motions come first, the parts' own rows after them. "" when every
+// residual is zero (a singular matrix at the first step points at nothing).
+std::string worstResidual(SystemSolver& driver, const FullColumn<double>& y) {
+    std::vector<bool> ofJoint(y.size(), false);
+    const auto constraints = driver.allConstraints();
+    for (const auto& con : *constraints) {
+        if (con->iG < y.size() && dynamic_cast<Joint*>(con->owner) != nullptr) {
+            ofJoint[con->iG] = true;
+        }
+    }
+    const size_t none = y.size();
+    auto first = [&](bool jointsOnly, bool nonFinite) {
+        size_t worst = none;
+        for (size_t i = 0; i < y.size(); i++) {
+            if ((jointsOnly && !ofJoint[i]) || std::isfinite(y[i]) == nonFinite) {
+                continue;
+            }
+            if (nonFinite) {
+                return i;
+            }
+            if (y[i] != 0.0 && (worst == none || std::abs(y[i]) > std::abs(y[worst]))) {
+                worst = i;
+            }
+        }
+        return worst;
+    };
+    size_t worst = none;
+    for (bool nonFinite : {true, false}) {
+        for (bool jointsOnly : {true, false}) {
+            if (worst == none) {
+                worst = first(jointsOnly, nonFinite);
+            }
+        }
+    }
+    if (worst == none) {
+        return "";
+    }
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    if (std::isfinite(y[worst])) {
+        text << "the largest residual of the last iteration, " << y[worst] << ", is that of ";
+    } else {
+        text << "a residual of the last iteration is " << y[worst] << ", that of ";
+    }
+    text << driver.describeRow(worst);
+    return text.str();
+}
+
 } // namespace
+
+std::string KRDLAssembly::phaseFailureDetails(System& sys) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << ": ";
+    for (const auto& line : phaseLines) {
+        text << line << " ";
+    }
+    text << (phaseLines.empty() ? "at time " : "At time ") << sys.qorTimeValue();
+    SystemSolver& driver = *sys.systemSolver;
+    std::string phase = phaseOf(driver.icTypeSolver.get());
+    if (!phase.empty()) {
+        text << ", in the " << phase;
+    }
+    // The cause: a drive that is not finite there, else the equation that the last iteration
+    // left furthest from zero (or not finite).
+    std::string cause;
+    for (const auto& motion : *motions) {
+        if (cause.empty()) {
+            cause = motion->nonFiniteExpression();
+        }
+    }
+    auto solver = std::dynamic_pointer_cast<VectorNewtonRaphson>(driver.icTypeSolver);
+    if (cause.empty() && solver && solver->y) {
+        cause = worstResidual(driver, *solver->y);
+    }
+    if (!cause.empty()) {
+        text << ": " << cause;
+    }
+    text << ".";
+    return text.str();
+}
 
 void KRDLAssembly::checkConnectorNames() const {
     auto markers = markerMap();

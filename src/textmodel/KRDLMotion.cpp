@@ -1,10 +1,13 @@
 #include "textmodel/KRDLMotion.h"
 
+#include <cmath>
+#include <locale>
 #include <map>
 #include <sstream>
 #include <stack>
 
 #include "joints/PrescribedMotion.h"
+#include "model/EndFrameqct.h"
 #include "model/System.h"
 #include "model/Units.h"
 #include "numerics/CREATE.h"
@@ -39,6 +42,47 @@ void KRDLMotion::createQor(std::shared_ptr<System> system, std::shared_ptr<Units
 }
 
 void KRDLMotion::initMarkers() {}
+
+std::vector<KRDLMotion::DrivenExpression> KRDLMotion::drivenExpressions() const {
+    return {};
+}
+
+std::string KRDLMotion::nonFiniteExpression() {
+    auto motion = std::dynamic_pointer_cast<PrescribedMotion>(qorItem);
+    auto frame = motion ? std::dynamic_pointer_cast<EndFrameqct>(motion->frmI) : nullptr;
+    if (!frame) {
+        return "";
+    }
+    // The value, the first and the second time derivative of each slot, as the frame holds them.
+    const EndFrameqct::SymColPtr offsets[] = {frame->rmemBlks, frame->prmemptBlks, frame->pprmemptptBlks};
+    const EndFrameqct::SymColPtr angles[] = {frame->phiThePsiBlks, frame->pPhiThePsiptBlks,
+                                            frame->ppPhiThePsiptptBlks};
+    const char* const what[] = {" has the value ", " has a first time derivative of ",
+                                " has a second time derivative of "};
+    for (const auto& expression : drivenExpressions()) {
+        for (size_t order = 0; order < 3; order++) {
+            const auto& blocks = expression.slot < 3 ? offsets[order] : angles[order];
+            const size_t k = expression.slot % 3;
+            if (!blocks || k >= blocks->size() || !blocks->at(k)) {
+                continue;
+            }
+            double value = 0.0;
+            try {
+                value = blocks->at(k)->getValue();
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (!std::isfinite(value)) {
+                std::ostringstream text;
+                text.imbue(std::locale::classic());
+                text << expression.label << " \"" << expression.text << "\" of " << fullName("") << what[order]
+                     << value;
+                return text.str();
+            }
+        }
+    }
+    return "";
+}
 
 void KRDLMotion::initMarkersFromJoint(const std::string& jointName) {
     if (jointName.empty()) {
@@ -104,6 +148,11 @@ void KRDLRotationalMotion::initMarkers() {
     initMarkersFromJoint(motionJoint);
 }
 
+// The rotation about z is the frame's first angle.
+std::vector<KRDLMotion::DrivenExpression> KRDLRotationalMotion::drivenExpressions() const {
+    return {{3, "RotationZ", rotationZ}};
+}
+
 // ---- KRDLTranslationalMotion ----
 
 std::shared_ptr<KRDLTranslationalMotion> KRDLTranslationalMotion::With() {
@@ -127,6 +176,10 @@ void KRDLTranslationalMotion::createQor(std::shared_ptr<System> system, std::sha
 
 void KRDLTranslationalMotion::initMarkers() {
     initMarkersFromJoint(motionJoint);
+}
+
+std::vector<KRDLMotion::DrivenExpression> KRDLTranslationalMotion::drivenExpressions() const {
+    return {{2, "TranslationZ", translationZ}};
 }
 
 // ---- KRDLGeneralMotion ----
@@ -164,6 +217,18 @@ void KRDLGeneralMotion::createQor(std::shared_ptr<System> system, std::shared_pt
     }
     angles->rotOrder = rotationOrder;
     motion->angIJJ = angles;
+}
+
+std::vector<KRDLMotion::DrivenExpression> KRDLGeneralMotion::drivenExpressions() const {
+    const char* const labels[] = {"TranslationX", "TranslationY", "TranslationZ", "Angle1", "Angle2", "Angle3"};
+    std::vector<DrivenExpression> expressions;
+    for (size_t slot = 0; slot < 6; slot++) {
+        const auto& texts = slot < 3 ? rIJI : angIJJ;
+        if (texts && slot % 3 < texts->size()) {
+            expressions.push_back({slot, labels[slot], texts->at(slot % 3)});
+        }
+    }
+    return expressions;
 }
 
 void KRDLGeneralMotion::setrIJI(const std::string& x, const std::string& y, const std::string& z) {

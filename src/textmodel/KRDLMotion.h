@@ -26,6 +26,21 @@ public:
     // Called when the motion joins the assembly. Default: nothing.
     virtual void initMarkers();
 
+    // An expression of the drive as the file gives it: the slot of the time-driven frame it
+    // drives (0 to 2 the offset x, y, z; 3 to 5 the three angles), its keyword and its text.
+    struct DrivenExpression {
+        size_t slot;
+        std::string label;
+        std::string text;
+    };
+    // The kind's expressions; none by default.
+    virtual std::vector<DrivenExpression> drivenExpressions() const;
+    // For a report on a failed solve: the first expression of this motion whose value or first
+    // or second time derivative is not finite at the solver's present time, as
+    // `RotationZ "(0.5-time)^0.5" of /Assembly1/Motion1 has a first time derivative of inf`;
+    // "" when every one is finite, or the motion has no time-driven solver frame.
+    std::string nonFiniteExpression();
+
     // ---- Reading and writing the .krdl text form ----
     void storeOnTimeSeries(std::ostream& os) override;
     void readMotionSeries(KRDLLines& lines);
@@ -53,6 +68,7 @@ public:
     void initMarkers() override;
     void setMotionJoint(const std::string& str) { motionJoint = str; }
     void setRotationZ(const std::string& str) { rotationZ = str; }
+    std::vector<DrivenExpression> drivenExpressions() const override;
 
     // ---- Reading and writing the .krdl text form ----
     void parseKRDL(KRDLLines& lines) override;
@@ -75,6 +91,7 @@ public:
     void initMarkers() override;
     void setMotionJoint(const std::string& str) { motionJoint = str; }
     void setTranslationZ(const std::string& str) { translationZ = str; }
+    std::vector<DrivenExpression> drivenExpressions() const override;
 
     // ---- Reading and writing the .krdl text form ----
     void parseKRDL(KRDLLines& lines) override;
@@ -101,6 +118,7 @@ public:
     void setrIJI(const std::string& x, const std::string& y, const std::string& z);
     void setangIJJ(const std::string& ang0, const std::string& ang1, const std::string& ang2);
     void setRotationOrder(size_t i, size_t j, size_t k);
+    std::vector<DrivenExpression> drivenExpressions() const override;
 
     // ---- Reading and writing the .krdl text form ----
     void parseKRDL(KRDLLines& lines) override;

@@ -340,12 +340,13 @@ void KRDLSpatialContainer::updateForFrame(size_t index) {
 }
 
 void KRDLSpatialContainer::compareResults(AnalysisType /*analysisType*/) {
-    if (!inxs || inxs->empty()) {
+    if (!inxs || inxs->empty() || !xs || xs->empty()) {
         return;
     }
     const auto units = qorUnits(); // held: a lone item gets units of its own
     const Units& u = *units;
-    const size_t i = inxs->size() - 1;
+    // The latest output of this run, against the entry of the file's series at the same index.
+    const size_t i = xs->size() - 1;
     struct Pair {
         const char* label;
         RowPtr computed;

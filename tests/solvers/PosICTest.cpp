@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "joints/Joint.h"
 #include "solvers/PosNewtonRaphson.h"
 #include "solvers/SolverTestSupport.h"
 
@@ -114,15 +115,66 @@ TEST(PosIC, ANonFiniteCoordinateIsAFailureNotASolution) {
     EXPECT_EQ(countOf(lines, "Qor: A geometrically incompatible system has been specified."), 1u);
 }
 
+// Runs the assembly, which must stop: the message of its SimulationStoppingError, with the log.
+std::string stopOfAssembly(Model& model, std::vector<std::string>& lines) {
+    std::string message;
+    lines = capturedLines([&] {
+        try {
+            model.solver->runPosIC();
+        } catch (const SimulationStoppingError& e) {
+            message = e.what();
+        }
+    });
+    return message;
+}
+
 // Euler parameters that are all zero give the Euler constraint a zero gradient row: the matrix is
-// singular, the redundancy search names no equation, and the assembly raises instead of retrying.
-TEST(PosIC, ASingularMatrixThatNamesNoEquationIsRaised) {
+// singular, the redundancy search names no equation, and the assembly stops instead of retrying,
+// naming the part whose equation vanishes.
+TEST(PosIC, ASingularMatrixThatNamesNoEquationStopsNamingTheVanishingEquation) {
     Model model;
     model.addPart(1.0, {1.0, 1.0, 1.0}, {0, 0, 0}, {0, 0, 0, 0});
     model.prepare();
-    auto lines = capturedLines([&] { EXPECT_THROW(model.solver->runPosIC(), SingularMatrixError); });
+    std::vector<std::string> lines;
+    std::string message = stopOfAssembly(model, lines);
+    const std::string start = "Qor: The position equations cannot be solved: the equations of Part ";
+    const std::string end = " vanish (EulerConstraint): they depend on no coordinate at this pose.";
+    ASSERT_GT(message.size(), start.size() + end.size()) << message;
+    EXPECT_EQ(message.substr(0, start.size()), start);
+    EXPECT_EQ(message.substr(message.size() - end.size()), end);
+    EXPECT_EQ(countOf(lines, message), 1u);
     EXPECT_EQ(countOf(lines, "Qor: Checking for redundant constraints."), 1u);
     EXPECT_EQ(countOf(lines, "Qor: Assembling system. "), 1u);
+}
+
+// A joint that keeps every constraint it holds, whatever the redundancy search finds.
+class JointThatGivesUpNothing : public Joint {
+public:
+    void removeRedundantConstraints(EqnListPtr) override {}
+    std::string classname() override { return "JointThatGivesUpNothing"; }
+};
+
+// Two equal equations of a joint that gives up neither: the redundancy search names one of them,
+// nothing is removed, and the assembly stops naming it instead of raising a singular matrix
+// without a word (or searching again forever).
+TEST(PosIC, DependentEquationsThatNoItemGivesUpStopTheAssemblyNamingThem) {
+    Model model;
+    auto part = model.addPart(1.0, {1.0, 1.0, 1.0}, {0.5, 0.0, 0.0}, {0, 0, 0, 1});
+    auto joint = std::make_shared<JointThatGivesUpNothing>();
+    joint->initialize();
+    joint->name = "Hold";
+    joint->addConstraint(std::make_shared<CoordinateConstraint>(part.get(), 0, 0.5));
+    for (size_t axis = 0; axis < 6; axis++) {
+        joint->addConstraint(std::make_shared<CoordinateConstraint>(part.get(), axis, axis == 0 ? 0.5 : 0.0));
+    }
+    model.system->addJoint(joint);
+    model.prepare();
+    std::vector<std::string> lines;
+    std::string message = stopOfAssembly(model, lines);
+    EXPECT_EQ(message, "Qor: The position equations cannot be solved: the redundancy search finds dependent "
+                       "equations that no item can give up: JointThatGivesUpNothing Hold CoordinateConstraint.");
+    EXPECT_EQ(countOf(lines, message), 1u);
+    EXPECT_EQ(countOf(lines, "Qor: Checking for redundant constraints."), 1u);
 }
 
 // q² + 1e-4 = 0 has no root: a part whose x must satisfy it, its other coordinates held at 0.

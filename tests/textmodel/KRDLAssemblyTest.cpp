@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <locale>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -264,14 +266,55 @@ TEST(KRDLAssemblyFiles, ReadThenRunKeepsTimesAndSeriesInStep) {
     capturedLog([&] { again = KRDLAssembly::assemblyFromFile("again.krdl"); });
     EXPECT_EQ(again->times->size(), 4u);
 
-    // A model changed after it was stored reports where its last output departs from the file.
+}
+
+// A stored pendulum re-run with its drive changed from 1·time to 2·time reports, at each output
+// as it is made, every compared value that departs from the file: from the initial conditions
+// on (the input state is the file's own). The part turns by θ = -ω t about the pivot (1, 0, 0) at
+// unit distance, so x = 1 + cos θ, y = sin θ, v = ω (sin θ, -cos θ), ω_z = -ω,
+// a = -ω² (cos θ, sin θ).
+TEST(KRDLAssemblyFiles, AChangedModelReportsEveryOutputThatDepartsFromTheFile) {
+    ScratchFolder scratch;
+    Pendulum p(1, 0, 1.0, 9.81, 1.0, 0.5, 0.25);
+    capturedLog([&] { p.assembly->runKINEMATIC(); });
+    p.assembly->outputFile("run.krdl");
     std::shared_ptr<KRDLAssembly> changed;
     capturedLog([&] { changed = KRDLAssembly::assemblyFromFile("run.krdl"); });
     std::dynamic_pointer_cast<KRDLRotationalMotion>(changed->motions->at(0))->setRotationZ("2*time");
-    log = capturedLog([&] { changed->runKINEMATIC(); });
-    EXPECT_EQ(countOf(log, "3 xs "), 1u) << log;
-    EXPECT_EQ(countOf(log, "3 ys "), 1u) << log;
-    EXPECT_EQ(countOf(log, " zs "), 0u) << log;
+    std::vector<std::string> reported;
+    for (const auto& line : linesOf(capturedLog([&] { changed->runKINEMATIC(); }))) {
+        if (line.find(" != ") != std::string::npos) {
+            reported.push_back(line);
+        }
+    }
+
+    struct Value {
+        const char* label;
+        std::function<double(double w, double t)> at;
+    };
+    const Value values[] = {
+        {" xs ", [](double w, double t) { return 1.0 + std::cos(-w * t); }},
+        {" ys ", [](double w, double t) { return std::sin(-w * t); }},
+        {" bryzs ", [](double w, double t) { return -w * t; }},
+        {" vxs ", [](double w, double t) { return w * std::sin(-w * t); }},
+        {" vys ", [](double w, double t) { return -w * std::cos(-w * t); }},
+        {" omezs ", [](double w, double) { return -w; }},
+        {" axs ", [](double w, double t) { return -w * w * std::cos(-w * t); }},
+        {" ays ", [](double w, double t) { return -w * w * std::sin(-w * t); }},
+    };
+    std::vector<std::string> expected;
+    const double times[] = {0.0, 0.25, 0.5};
+    for (size_t k = 0; k < 3; k++) {
+        for (const auto& value : values) {
+            double now = value.at(2.0, times[k]), stored = value.at(1.0, times[k]);
+            if (std::abs(now - stored) > 1.0e-6) {
+                std::ostringstream line;
+                line << k + 1 << value.label << now << " != " << stored << " tol = " << 1.0e-6;
+                expected.push_back(line.str());
+            }
+        }
+    }
+    EXPECT_EQ(reported, expected);
 }
 
 TEST(KRDLAssemblyFiles, ReadWriteFileLeavesACopyThatReadsBackEqual) {

@@ -29,6 +29,7 @@
 #include "numerics/CREATE.h"
 #include "numerics/EulerAngles.h"
 #include "numerics/EulerParameters.h"
+#include "numerics/Exceptions.h"
 #include "textmodel/ExternalSystem.h"
 
 namespace Qor::testing {
@@ -309,6 +310,334 @@ TEST(KRDLItems, RotationWrittenWithSixDigitsIsAccepted) {
     capturedLog([&] { p.assembly->runKINEMATIC(); });
     EXPECT_FALSE(p.assembly->lastRunStopped()) << p.assembly->lastRunMessage();
     EXPECT_EQ(p.part->xs->size(), 2u);
+}
+
+// A joint on the markers of the pendulum's drive sees the drive's time-driven frame in place of
+// the part's marker. A weld there conflicts with the drive, whether the revolute is kept or not
+// (then the part starts at the drive's angle, away from the weld's); the run must stop rather than
+// turn the welded part. A second hinge or a ball joint there agrees with the drive and runs.
+TEST(KRDLItems, AJointOnADrivenMarkerHoldsBetweenItsMarkersOrTheRunStops) {
+    struct Case {
+        const char* label;
+        std::function<std::shared_ptr<KRDLJoint>()> make;
+        bool keepRevolute;
+        const char* stop;
+        // Entries of the part's series when it stops: the input state, then the initial
+        // conditions unless the assembly already fails.
+        size_t entries;
+    };
+    const std::string weldStop = "The constraints cannot all be met: FixedJoint /Assembly1/Weld does not hold "
+                                 "between its markers (DirectionCosineConstraintIyJx) where ZRotation "
+                                 "/Assembly1/Motion1 drives its frame I.";
+    const Case cases[] = {
+        {"weld beside the driven revolute", [] { return KRDLFixedJoint::With(); }, true, weldStop.c_str(), 2},
+        {"weld alone, started at the drive's angle", [] { return KRDLFixedJoint::With(); }, false,
+         weldStop.c_str(), 1},
+        {"second hinge", [] { return KRDLRevoluteJoint::With(); }, true, "", 0},
+        {"ball joint", [] { return KRDLSphericalJoint::With(); }, true, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pendulum p(0, 0, 1.0, 0.0, 1.0, 0.3, 0.1);
+        if (!c.keepRevolute) {
+            p.assembly->joints->clear();
+            p.motion->setMotionJoint("");
+            p.motion->setRotationZ("-0.5-time");
+            p.part->setPosition3D(std::cos(0.5), std::sin(0.5), 0.0);
+            p.part->setRotationMatrix(rotationZ(0.5));
+        }
+        auto joint = c.make();
+        joint->setName("Weld");
+        joint->setMarkerI("/Assembly1/Part1/Marker1");
+        joint->setMarkerJ("/Assembly1/Marker1");
+        p.assembly->addJoint(joint);
+        std::string log = capturedLog([&] { p.assembly->runKINEMATIC(); });
+        if (std::string(c.stop).empty()) {
+            EXPECT_FALSE(p.assembly->lastRunStopped()) << p.assembly->lastRunMessage();
+            ASSERT_EQ(p.part->xs->size(), 5u);
+            EXPECT_NEAR(p.part->xs->back(), std::cos(0.3), 1e-9);
+            continue;
+        }
+        EXPECT_TRUE(p.assembly->lastRunStopped());
+        EXPECT_EQ(p.assembly->lastRunMessage().rfind(std::string("Qor: ") + c.stop, 0), 0u)
+            << p.assembly->lastRunMessage();
+        EXPECT_EQ(p.part->xs->size(), c.entries);
+    }
+}
+
+// Every joint kind between the pendulum's two markers, with MarkerI on the ground and MarkerJ on
+// the part and the other way round, while the drive turns the part from the ground marker (whose
+// end frame is thereby time-driven). Each model either runs, following the drive, or stops with a
+// message that names the joint or the items in conflict; none fails on the order in which the
+// frames and the measures are initialised.
+TEST(KRDLItems, EveryJointKindRunsOrStopsWithMarkerIOnTheGroundOrOnThePart) {
+    struct Case {
+        const char* kind;
+        std::function<std::shared_ptr<KRDLJoint>()> make;
+        // Agrees with a turn about the markers' common z axis.
+        bool runs;
+    };
+    // The compound kinds with their two points a unit apart.
+    auto apart = [](auto joint) -> std::shared_ptr<KRDLJoint> {
+        joint->distanceIJ = 1.0;
+        return joint;
+    };
+    const Case cases[] = {
+        {"AngleJoint", [] { return KRDLAngleJoint::With(); }, true},
+        {"GearJoint",
+         [] {
+             auto gear = KRDLGearJoint::With();
+             gear->radiusI = 1.0;
+             gear->radiusJ = 2.0;
+             return gear;
+         },
+         false},
+        {"NoRotationJoint", [] { return KRDLNoRotationJoint::With(); }, false},
+        {"ParallelAxesJoint", [] { return KRDLParallelAxesJoint::With(); }, true},
+        {"PerpendicularJoint", [] { return KRDLPerpendicularJoint::With(); }, false},
+        {"RackPinionJoint",
+         [] {
+             auto rack = KRDLRackPinionJoint::With();
+             rack->pitchRadius = 1.0;
+             return rack;
+         },
+         false},
+        {"ScrewJoint",
+         [] {
+             auto screw = KRDLScrewJoint::With();
+             screw->pitch = 1.0;
+             return screw;
+         },
+         false},
+        {"ConstantVelocityJoint", [] { return KRDLConstantVelocityJoint::With(); }, false},
+        {"FixedJoint", [] { return KRDLFixedJoint::With(); }, false},
+        {"RevoluteJoint", [] { return KRDLRevoluteJoint::With(); }, true},
+        {"SphericalJoint", [] { return KRDLSphericalJoint::With(); }, true},
+        {"UniversalJoint", [] { return KRDLUniversalJoint::With(); }, false},
+        {"SphSphJoint", [&] { return apart(KRDLSphSphJoint::With()); }, false},
+        {"CylSphJoint", [&] { return apart(KRDLCylSphJoint::With()); }, false},
+        {"RevCylJoint", [&] { return apart(KRDLRevCylJoint::With()); }, false},
+        {"RevRevJoint", [&] { return apart(KRDLRevRevJoint::With()); }, false},
+        {"CylindricalJoint", [] { return KRDLCylindricalJoint::With(); }, true},
+        {"PointInLineJoint", [] { return KRDLPointInLineJoint::With(); }, true},
+        {"TranslationalJoint", [] { return KRDLTranslationalJoint::With(); }, false},
+        {"LineInPlaneJoint", [] { return KRDLLineInPlaneJoint::With(); }, false},
+        {"PlanarJoint", [] { return KRDLPlanarJoint::With(); }, true},
+        {"PointInPlaneJoint", [] { return KRDLPointInPlaneJoint::With(); }, true},
+    };
+    for (const auto& c : cases) {
+        for (bool iOnGround : {true, false}) {
+            SCOPED_TRACE(std::string(c.kind) + (iOnGround ? ", MarkerI on the ground" : ", MarkerI on the part"));
+            Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.2, 0.1);
+            p.motion->setMarkerI("/Assembly1/Marker1");
+            p.motion->setMarkerJ("/Assembly1/Part1/Marker1");
+            p.motion->setMotionJoint("");
+            auto joint = c.make();
+            joint->setName("K1");
+            joint->setMarkerI(iOnGround ? "/Assembly1/Marker1" : "/Assembly1/Part1/Marker1");
+            joint->setMarkerJ(iOnGround ? "/Assembly1/Part1/Marker1" : "/Assembly1/Marker1");
+            p.assembly->addJoint(joint);
+            EXPECT_NO_THROW(capturedLog([&] { p.assembly->runKINEMATIC(); }));
+            if (c.runs) {
+                EXPECT_FALSE(p.assembly->lastRunStopped()) << p.assembly->lastRunMessage();
+                ASSERT_EQ(p.part->xs->size(), 4u);
+                EXPECT_NEAR(p.part->xs->back(), std::cos(0.2), 1e-9);
+                continue;
+            }
+            EXPECT_TRUE(p.assembly->lastRunStopped());
+            EXPECT_EQ(p.assembly->lastRunMessage().rfind("Qor: ", 0), 0u) << p.assembly->lastRunMessage();
+            EXPECT_NE(p.assembly->lastRunMessage().find("/Assembly1/"), std::string::npos)
+                << p.assembly->lastRunMessage();
+        }
+    }
+}
+
+// A joint or motion whose equations depend on no coordinate (its markers on one part, or at one
+// point where its measure needs a direction) stops the assembly with a message that names it and
+// says why, instead of a singular matrix without a word.
+TEST(KRDLItems, AJointWhoseEquationsVanishStopsTheRunNamingItAndWhy) {
+    struct Case {
+        const char* label;
+        std::function<void(Pendulum&)> add;
+        const char* message;
+    };
+    auto addJoint = [](Pendulum& p, std::shared_ptr<KRDLJoint> joint, const char* markerI, const char* markerJ) {
+        joint->setName("K1");
+        joint->setMarkerI(markerI);
+        joint->setMarkerJ(markerJ);
+        p.assembly->addJoint(joint);
+    };
+    const Case cases[] = {
+        {"both markers on the ground",
+         [&](Pendulum& p) {
+             p.assembly->addMarker(newMarker("Marker2", 0.0, 1.0, 0.0));
+             addJoint(p, KRDLRevoluteJoint::With(), "/Assembly1/Marker1", "/Assembly1/Marker2");
+         },
+         "Qor: The position equations cannot be solved: the equations of RevoluteJoint /Assembly1/K1 vanish "
+         "(DirectionCosineConstraintIzJx, DirectionCosineConstraintIzJy): both of its markers are on "
+         "/Assembly1, so nothing moves one against the other."},
+        {"a marker joined to itself",
+         [&](Pendulum& p) {
+             addJoint(p, KRDLSphericalJoint::With(), "/Assembly1/Part1/Marker1", "/Assembly1/Part1/Marker1");
+         },
+         "Qor: The position equations cannot be solved: the equations of SphericalJoint /Assembly1/K1 vanish "
+         "(AtPointConstraintIJX, AtPointConstraintIJY, AtPointConstraintIJZ): both of its markers are on "
+         "/Assembly1/Part1, so nothing moves one against the other."},
+        {"a motion with both markers on the ground",
+         [&](Pendulum& p) {
+             auto motion = KRDLRotationalMotion::With();
+             motion->setName("Spin");
+             motion->setMarkerI("/Assembly1/Marker1");
+             motion->setMarkerJ("/Assembly1/Marker1");
+             motion->setRotationZ("time");
+             p.assembly->addMotion(motion);
+         },
+         "Qor: The position equations cannot be solved: the equations of ZRotation /Assembly1/Spin vanish "
+         "(DirectionCosineConstraintIyJx): both of its markers are on /Assembly1, so nothing moves one "
+         "against the other."},
+        {"a gear on coincident markers",
+         [&](Pendulum& p) {
+             auto gear = KRDLGearJoint::With();
+             gear->radiusI = 1.0;
+             gear->radiusJ = 2.0;
+             addJoint(p, gear, "/Assembly1/Part1/Marker1", "/Assembly1/Marker1");
+         },
+         "Qor: The position equations cannot be solved: the equations of GearJoint /Assembly1/K1 vanish "
+         "(GearConstraintIJ): its markers coincide, where its measure has no direction."},
+        {"a constant-velocity joint on coincident markers",
+         [&](Pendulum& p) {
+             addJoint(p, KRDLConstantVelocityJoint::With(), "/Assembly1/Part1/Marker1", "/Assembly1/Marker1");
+         },
+         "Qor: The position equations cannot be solved: the equations of ConstantVelocityJoint /Assembly1/K1 "
+         "vanish (ConstVelConstraintIJ): its markers coincide, where its measure has no direction."},
+        {"a sphere-sphere link on coincident markers",
+         [&](Pendulum& p) {
+             auto link = KRDLSphSphJoint::With();
+             link->distanceIJ = 1.0;
+             addJoint(p, link, "/Assembly1/Part1/Marker1", "/Assembly1/Marker1");
+         },
+         "Qor: SphSphJoint /Assembly1/K1: DistanceConstraintIqcJqc has no direction: the origins of its end "
+         "frames coincide."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.2, 0.1);
+        c.add(p);
+        std::string log;
+        EXPECT_NO_THROW(log = capturedLog([&] { p.assembly->runKINEMATIC(); }));
+        EXPECT_TRUE(p.assembly->lastRunStopped());
+        EXPECT_EQ(p.assembly->lastRunMessage(), c.message);
+        // Stopped in the first assembly pass: one search, no loop.
+        size_t searches = 0;
+        for (size_t at = log.find("Checking for redundant constraints."); at != std::string::npos;
+             at = log.find("Checking for redundant constraints.", at + 1)) {
+            searches++;
+        }
+        EXPECT_LE(searches, 1u);
+        EXPECT_EQ(p.part->xs->size(), 1u);
+    }
+}
+
+// A run that a phase solve ends keeps the error's own text as its message; its report adds the
+// solver's explanation from the log, the time, the phase and the cause: the drive expression that
+// is not finite there, or the joint whose equation the last iteration left furthest from zero.
+// An error that passes to the caller (a singular matrix) is reported the same way.
+TEST(KRDLItems, ARunEndedInAPhaseSolveReportsTheTimeThePhaseAndTheCause) {
+    struct Case {
+        const char* label;
+        std::function<std::shared_ptr<KRDLAssembly>()> make;
+        // The error's text: the stop's message, or what() of the error that passes.
+        const char* message;
+        // The whole report, or its start and end around "..." (an iteration's residual).
+        std::string report;
+        bool passes;
+    };
+    auto drivenPendulum = [](const char* drive) {
+        return [drive] {
+            Pendulum p(0, 0, 1.0, 9.81, 1.0, 1.0, 0.1);
+            p.motion->setRotationZ(drive);
+            return p.assembly;
+        };
+    };
+    const std::string noConvergence = "iterNo > iterMax: No convergence after 0 iterations. ";
+    const std::string incompatible = "A geometrically incompatible system has been specified. Or the system "
+                                     "parts are distributed too far apart from the assembled positions. ";
+    const Case cases[] = {
+        {"a drive whose rate turns infinite", drivenPendulum("(0.5-time)^0.5"), "iterNo > iterMax",
+         noConvergence +
+             "A force function of joint reactions can cause this problem if the function returns large "
+             "values. At time 0.5, in the kinematic acceleration solve: RotationZ \"(0.5-time)^0.5\" of "
+             "/Assembly1/Motion1 has a first time derivative of -inf.",
+         false},
+        {"a drive with a pole", drivenPendulum("1/(time-0.5)"), "iterNo > iterMax",
+         noConvergence + incompatible +
+             "At time 0.5, in the kinematic position solve: RotationZ \"1/(time-0.5)\" of /Assembly1/Motion1 "
+             "has the value inf.",
+         false},
+        {"a slider-crank that locks up",
+         [] {
+             SliderCrank sc(0.2, 1.0, 2.0, 0.25, 0.99);
+             return sc.assembly;
+         },
+         "iterNo > iterMax",
+         "iterNo > iterMax: No convergence after 26 iterations. " + incompatible +
+             "At time 1.25, in the kinematic position solve: the largest residual of the last iteration, "
+             "..., is that of RevoluteJoint /Assembly1/CrankPin AtPointConstraintIJY.",
+         false},
+        {"a massless part that nothing drives",
+         [] {
+             Pendulum p(0, 0, 1.0, 9.81, 0.0, 1.0, 0.1);
+             p.assembly->motions->clear();
+             p.part->principalMassMarker->setMomentOfInertias(0.0, 0.0, 0.0);
+             return p.assembly;
+         },
+         "AccAccNewtonRaphson",
+         "AccAccNewtonRaphson: Some parts with zero masses or moment of inertias have infinite accelerations. "
+         "Add masses and inertias to or properly constrain those parts. At time 0, in the initial acceleration "
+         "solve.",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto assembly = c.make();
+        std::string passed;
+        std::string log = capturedLog([&] {
+            try {
+                assembly->runKINEMATIC();
+            } catch (const SingularMatrixError& e) {
+                passed = e.what();
+            }
+        });
+        EXPECT_EQ(assembly->lastRunFailed(), c.passes);
+        EXPECT_EQ(assembly->lastRunStopped(), !c.passes);
+        EXPECT_EQ(c.passes ? passed : assembly->lastRunMessage(), c.message);
+        const std::string& report = assembly->lastRunReport();
+        if (size_t gap = c.report.find("..."); gap != std::string::npos) {
+            const std::string start = c.report.substr(0, gap), end = c.report.substr(gap + 3);
+            EXPECT_EQ(report.rfind(start, 0), 0u) << report;
+            ASSERT_GE(report.size(), start.size() + end.size()) << report;
+            EXPECT_EQ(report.substr(report.size() - end.size()), end) << report;
+        } else {
+            EXPECT_EQ(report, c.report);
+        }
+        // The stop's report is the last line of the log.
+        if (!c.passes) {
+            EXPECT_NE(log.find("Qor: " + report + "\n"), std::string::npos);
+        }
+    }
+    // A stop outside the phase solves says no more than its message.
+    Pendulum p(0, 0, 1.0, 9.81, 1.0, 0.1, 0.1);
+    auto gear = KRDLGearJoint::With();
+    gear->setName("Z1");
+    gear->setMarkerI("/Assembly1/Part1/Marker1");
+    gear->setMarkerJ("/Assembly1/Marker1");
+    p.assembly->addJoint(gear);
+    capturedLog([&] { p.assembly->runKINEMATIC(); });
+    EXPECT_EQ(p.assembly->lastRunReport(), "Gear radius is zero.");
+    // A run that ends normally has no report.
+    Pendulum fine(0, 0, 1.0, 9.81, 1.0, 0.1, 0.1);
+    capturedLog([&] { fine.assembly->runKINEMATIC(); });
+    EXPECT_EQ(fine.assembly->lastRunReport(), "");
 }
 
 TEST(KRDLItems, ZeroGearAndPinionRadiiStopTheRunWithTheSolversMessage) {

@@ -124,6 +124,27 @@ TEST(RunKrdl, FailuresEndWithOneLineAndAnErrorStatus) {
     size_t valueEnd = gear.find('\n', value);
     gear.replace(value, valueEnd - value, "\t\t\t\t\t0");
     std::ofstream("stops.krdl") << gear;
+    // The pendulum with its drive, or its part and joint block, changed.
+    const std::string pendulum = fileText(std::string(BRISAL_MODELS_DIR) + "/pendulum.krdl");
+    auto changed = [&](const std::string& from, const std::string& to) {
+        std::string text = pendulum;
+        size_t where = text.find(from);
+        EXPECT_NE(where, std::string::npos) << from;
+        return where == std::string::npos ? text : text.replace(where, from.size(), to);
+    };
+    std::ofstream("rate.krdl") << changed("pi*time", "(0.5-time)^0.5");
+    std::ofstream("massless.krdl") << changed("\t\t\t\t\t1\n\t\t\t\tMomentOfInertias\n\t\t\t\t\t1\t2\t3",
+                                              "\t\t\t\t\t0\n\t\t\t\tMomentOfInertias\n\t\t\t\t\t0\t0\t0")
+                                  .replace(pendulum.find("\t\tMotions\n"),
+                                           pendulum.find("\t\tLimits") - pendulum.find("\t\tMotions\n"),
+                                           "\t\tMotions\n");
+    const std::string weld = "\t\t\tFixedJoint\n\t\t\t\tName\n\t\t\t\t\tWeld\n\t\t\t\tMarkerI\n\t\t\t\t\t"
+                             "/Assembly1/Part1/Marker1\n\t\t\t\tMarkerJ\n\t\t\t\t\t/Assembly1/Marker1\n";
+    std::ofstream("weld.krdl") << changed("\t\tMotions\n", weld + "\t\tMotions\n");
+    const std::string mesh = "\t\t\tGearJoint\n\t\t\t\tName\n\t\t\t\t\tMesh\n\t\t\t\tMarkerI\n\t\t\t\t\t"
+                             "/Assembly1/Part1/Marker1\n\t\t\t\tMarkerJ\n\t\t\t\t\t/Assembly1/Marker1\n"
+                             "\t\t\t\tradiusI\n\t\t\t\t\t1\n\t\t\t\tradiusJ\n\t\t\t\t\t2\n";
+    std::ofstream("mesh.krdl") << changed("\t\tMotions\n", mesh + "\t\tMotions\n");
 
     struct Case {
         std::vector<std::string> arguments;
@@ -133,6 +154,23 @@ TEST(RunKrdl, FailuresEndWithOneLineAndAnErrorStatus) {
         {{"absent.krdl"}, "brisal_run: absent.krdl: File not found."},
         {{"broken.krdl", "--quiet"}, "brisal_run: broken.krdl:8: "},
         {{"stops.krdl", "--quiet"}, "brisal_run: stops.krdl: the run stopped: Gear radius is zero."},
+        {{"rate.krdl", "--quiet"},
+         "brisal_run: rate.krdl: the run stopped: iterNo > iterMax: No convergence after 0 iterations. A force "
+         "function of joint reactions can cause this problem if the function returns large values. At time 0.5, "
+         "in the kinematic acceleration solve: RotationZ \"(0.5-time)^0.5\" of /Assembly1/Motion1 has a first "
+         "time derivative of -inf."},
+        {{"massless.krdl", "--quiet"},
+         "brisal_run: massless.krdl: AccAccNewtonRaphson: Some parts with zero masses or moment of inertias have "
+         "infinite accelerations. Add masses and inertias to or properly constrain those parts. At time 0, in the "
+         "initial acceleration solve."},
+        {{"weld.krdl", "--quiet"},
+         "brisal_run: weld.krdl: the run stopped: Qor: The constraints cannot all be met: FixedJoint "
+         "/Assembly1/Weld does not hold between its markers (DirectionCosineConstraintIyJx) where ZRotation "
+         "/Assembly1/Motion1 drives its frame I."},
+        {{"mesh.krdl", "--quiet"},
+         "brisal_run: mesh.krdl: the run stopped: Qor: The position equations cannot be solved: the equations "
+         "of GearJoint /Assembly1/Mesh vanish (GearConstraintIJ): its markers coincide, where its measure has "
+         "no direction."},
         {{}, "brisal_run: usage: brisal_run MODEL.krdl"},
         {{"broken.krdl", "--frobnicate"}, "brisal_run: unknown option --frobnicate"},
     };
