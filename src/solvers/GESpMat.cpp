@@ -1,9 +1,12 @@
 #include "solvers/GESpMat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <typeinfo>
@@ -313,6 +316,20 @@ bool GESpMatParPv::measureGreater(double h1, size_t k1, double h2, size_t k2) {
     if (std::isinf(h1) || std::isinf(h2)) {
         return !std::isinf(h2);
     }
+    if (h1 >= std::numeric_limits<double>::min() && h1 <= std::numeric_limits<double>::max() &&
+        h2 >= std::numeric_limits<double>::min() && h2 <= std::numeric_limits<double>::max()) {
+        // Positive normal numbers: h = (1 + F·2^-52)·2^(E - 1023) with E and F the exponent and
+        // fraction fields, so frexp's exponent is E - 1022 and its mantissas order as the F do.
+        const auto b1 = std::bit_cast<std::uint64_t>(h1);
+        const auto b2 = std::bit_cast<std::uint64_t>(h2);
+        const long long x1 = static_cast<long long>(b1 >> 52) - static_cast<long long>(k1);
+        const long long x2 = static_cast<long long>(b2 >> 52) - static_cast<long long>(k2);
+        if (x1 != x2) {
+            return x1 > x2;
+        }
+        constexpr std::uint64_t fraction = (std::uint64_t(1) << 52) - 1;
+        return (b1 & fraction) > (b2 & fraction);
+    }
     int e1 = 0;
     int e2 = 0;
     double m1 = std::frexp(h1, &e1);
@@ -514,24 +531,36 @@ void GESpMatParPv::forwardEliminateFlat(size_t p) {
             throwMissingEntry();
         }
         const double f = row.front().value / app;
-        mergedRow.clear();
-        size_t a = 1;
-        for (size_t q = 1; q < pivotLength; q++) {
-            const size_t j = pivotRow[q].column;
-            const double apj = pivotRow[q].value;
-            while (a < row.size() && row[a].column < j) {
-                mergedRow.push_back(row[a++]);
+        // The merge writes through plain pointers into a buffer of the largest size it can need,
+        // grown and never shrunk.
+        const size_t bound = row.size() - 1 + pivotLength - 1;
+        if (mergedRow.size() < bound) {
+            mergedRow.resize(bound);
+        }
+        FlatEntry* out = mergedRow.data();
+        const FlatEntry* a = row.data() + 1;
+        const FlatEntry* const aEnd = row.data() + row.size();
+        const FlatEntry* const pivotEnd = pivotRow.data() + pivotLength;
+        for (const FlatEntry* q = pivotRow.data() + 1; q != pivotEnd; ++q) {
+            const size_t j = q->column;
+            const double apj = q->value;
+            while (a != aEnd && a->column < j) {
+                *out++ = *a++;
             }
-            if (a < row.size() && row[a].column == j) {
-                mergedRow.push_back({j, row[a++].value - apj * f});
+            if (a != aEnd && a->column == j) {
+                *out++ = {j, a->value - apj * f};
+                ++a;
             } else {
-                mergedRow.push_back({j, 0.0 - apj * f});
+                *out++ = {j, 0.0 - apj * f};
                 rowsWithColumn[j].push_back(rowId);
             }
         }
-        mergedRow.insert(mergedRow.end(), row.begin() + static_cast<std::ptrdiff_t>(std::min(a, row.size())),
-                         row.end());
-        row.swap(mergedRow);
+        while (a != aEnd) {
+            *out++ = *a++;
+        }
+        // Copied back into the row's own storage, which keeps its capacity from solve to solve.
+        const auto count = out - mergedRow.data();
+        row.assign(mergedRow.begin(), mergedRow.begin() + count);
         b[i] = b[i] - f * bp;
     }
 }

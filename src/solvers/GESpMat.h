@@ -191,7 +191,7 @@ protected:
     using FlatRow = std::vector<FlatEntry>;
     std::vector<FlatRow> flatRows;          // working row of original row r
     std::vector<size_t> flatRowDimensions;  // the dimension of the caller's row r
-    FlatRow mergedRow;                      // a row update's result, exchanged with the row
+    FlatRow mergedRow;                      // a row update's result, copied back into the row
     bool flat = false;                      // the current solve works on flatRows
 };
 

@@ -302,6 +302,47 @@ TEST(GESpMatPivoting, MeasureOfLongRowsDoesNotOverflow) {
     EXPECT_EQ(solver->matrixA->at(0)->size(), 1100u);
 }
 
+// h1 / 2^k1 against h2 / 2^k2, exactly: pairs whose measures are equal (a power of two moved
+// between magnitude and count), differ in the last bit, or are subnormal, infinite or zero.
+TEST(GESpMatPivoting, MeasureComparesExactlyAcrossExponentsAndCounts) {
+    constexpr double minNormal = std::numeric_limits<double>::min();
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double above1 = std::nextafter(1.0, 2.0);
+    struct Case {
+        double h1;
+        size_t k1;
+        double h2;
+        size_t k2;
+        int order; // sign of h1 / 2^k1 - h2 / 2^k2
+    };
+    const Case cases[] = {
+        {3.0, 4, 2.0, 4, 1},
+        {1.0, 3, 0.5, 2, 0},
+        {above1, 3, 0.5, 2, 1},
+        {1.0, 0, std::nextafter(0.5, 1.0), 0, 1},
+        {0.75, 1, 1.5, 2, 0},
+        {1.0, 2000, 1e-300, 1, -1},
+        {1.0, 1100, 1.0, 1200, 1},
+        {minNormal, 0, minNormal / 2, 0, 1},
+        {minNormal, 1, minNormal / 2, 0, 0},
+        {tiny, 0, 2 * tiny, 1, 0},
+        {3 * tiny, 0, 2 * tiny, 0, 1},
+        {minNormal, 50, tiny, 0, 1},
+        {minNormal, 52, tiny, 0, 0},
+        {std::numeric_limits<double>::max(), 1024, 1.0, 1, 1},
+        {std::numeric_limits<double>::max(), 1025, 1.0, 0, -1},
+        {inf, 5000, 1e300, 0, 1},
+        {0.0, 0, tiny, 3000, -1},
+        {0.0, 0, 0.0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.h1 << "/2^" << c.k1 << " vs " << c.h2 << "/2^" << c.k2);
+        EXPECT_EQ(GESpMatParPv::measureGreater(c.h1, c.k1, c.h2, c.k2), c.order > 0);
+        EXPECT_EQ(GESpMatParPv::measureGreater(c.h2, c.k2, c.h1, c.k1), c.order < 0);
+    }
+}
+
 // The pure Markowitz measure would pivot on 1e-14 in column 0 (its row is short, the other very
 // long); the magnitude threshold keeps it out, and the answer is right.
 TEST(GESpMatPivoting, ThresholdRejectsTinyPivotsOfShortRows) {
