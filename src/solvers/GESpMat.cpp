@@ -238,31 +238,42 @@ void GESpMatParPv::startRowIndex() {
     }
 }
 
-double GESpMatParPv::maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i) {
-    const auto& row = spMat[i];
-    double maxRowMagnitude = row ? row->maxMagnitude() : 0.0;
+double GESpMatParPv::gatherSourceRow(const SparseMatrix<double>& spMat, size_t i) {
+    sourceEntries.clear();
+    sourceDimension = 0;
+    const auto& row = spMat[sourceRow(i)];
+    if (!row) {
+        return 0.0;
+    }
+    sourceDimension = row->n;
+    double maxRowMagnitude = 0.0;
+    for (const auto& [j, value] : *row) {
+        sourceEntries.push_back({j, value});
+        const double mag = std::abs(value);
+        if (mag > maxRowMagnitude) {
+            maxRowMagnitude = mag;
+        }
+    }
     // An infinite entry would make every finite entry of its row negligible and the row's scaling
     // zero: the row would silently lose its other entries. It is reported as a zero row is.
     return std::isinf(maxRowMagnitude) ? 0.0 : maxRowMagnitude;
 }
 
-void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, bool scaled, double f,
-                                   double tol) {
-    const SparseRow<double>& row = *spMat[sourceRow(i)];
+void GESpMatParPv::placeWorkingRow(size_t i, bool scaled, double f, double tol) {
     // Row i (at position i before any exchange) is refilled in the storage of the last solve: its
     // flat row, or the slot's map row, emptied with its nodes kept (rows exchanged by the pivoting
     // are still distinct objects, one per slot).
     SparseRow<double>* target = nullptr;
     if (flat) {
         flatRows[i].clear();
-        flatRowDimensions[i] = row.n;
+        flatRowDimensions[i] = sourceDimension;
     } else {
         auto& slot = (*matrixA)[i];
         if (!slot) {
-            slot = std::make_shared<SparseRow<double>>(row.n);
+            slot = std::make_shared<SparseRow<double>>(sourceDimension);
         } else {
             slot->zeroSelf();
-            slot->n = row.n;
+            slot->n = sourceDimension;
         }
         target = slot.get();
     }
@@ -282,7 +293,7 @@ void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, 
     // The entries of magnitude at least tol (after scaling by f when scaled), NaN included:
     // !(|v| < tol) keeps |v| >= tol and every NaN, as the conditioned copies of a row do.
     if (!ordered) {
-        for (const auto& [j, value] : row) {
+        for (const auto& [j, value] : sourceEntries) {
             const double entry = scaled ? f * value : value;
             if (!(std::abs(entry) < tol)) {
                 append(j, entry);
@@ -292,7 +303,7 @@ void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, 
     }
     // In the fill-reducing order, column j is renumbered rank[j].
     rowEntries.clear();
-    for (const auto& [j, value] : row) {
+    for (const auto& [j, value] : sourceEntries) {
         const double entry = scaled ? f * value : value;
         if (!(std::abs(entry) < tol)) {
             rowEntries.emplace_back(activeOrder->rank[j], entry);
@@ -616,12 +627,12 @@ void GESpMatParPvMarko::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<do
     takeRightHandSide(fullCol, saveOriginal);
     startRowIndex();
     for (size_t i = 0; i < m; i++) {
-        double maxRowMagnitude = maxMagnitudeOfRow(a, sourceRow(i));
+        double maxRowMagnitude = gatherSourceRow(a, i);
         if (maxRowMagnitude == 0.0) {
             throwSingularMatrixError("");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, a, false, 1.0, maxRowMagnitude * pivotTolerance);
+        placeWorkingRow(i, false, 1.0, maxRowMagnitude * pivotTolerance);
     }
 }
 
@@ -640,12 +651,12 @@ void GESpMatParPvMarkoFast::preSolvewithsaveOriginal(std::shared_ptr<SparseMatri
     startRowIndex();
     FullColumn<double>& b = *rightHandSideB;
     for (size_t i = 0; i < m; i++) {
-        double maxRowMagnitude = maxMagnitudeOfRow(a, sourceRow(i));
+        double maxRowMagnitude = gatherSourceRow(a, i);
         if (maxRowMagnitude == 0.0) {
             throwSingularMatrixError("");
         }
         double scaling = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, a, true, scaling, pivotTolerance);
+        placeWorkingRow(i, true, scaling, pivotTolerance);
         b[i] = scaling * b[i];
     }
 }
@@ -668,12 +679,12 @@ void GESpMatParPvPrecise::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<
     takeRightHandSide(fullCol, saveOriginal);
     startRowIndex();
     for (size_t i = 0; i < m; i++) {
-        double maxRowMagnitude = maxMagnitudeOfRow(a, sourceRow(i));
+        double maxRowMagnitude = gatherSourceRow(a, i);
         if (maxRowMagnitude == 0.0) {
             throwSingularMatrixError("preSolvewithsaveOriginal");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, a, false, 1.0, maxRowMagnitude * pivotTolerance);
+        placeWorkingRow(i, false, 1.0, maxRowMagnitude * pivotTolerance);
         (*rowOrder)[i] = sourceRow(i);
     }
 }
