@@ -132,6 +132,36 @@ TEST_P(GESpMatRule, ZeroOrEmptyRowIsSingularBeforeElimination) {
     }
 }
 
+// The preparation checks each row as it takes it: a row whose largest magnitude is zero or
+// infinite is singular, an entry beyond the last unknown is out of range, and of two faulty rows
+// the upper one decides.
+TEST_P(GESpMatRule, PreparationReportsTheFaultOfTheFirstFaultyRow) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Rows rows;
+        bool singular; // else std::out_of_range
+    };
+    const Case cases[] = {
+        {{{{0, 1.0}}, {{0, inf}, {1, 1.0}}}, true},
+        {{{{0, 1.0}}, {{1, 1.0}, {5, 1.0}}}, false},
+        {{{{0, 1.0}, {7, 1.0}}, {}}, false},
+        {{{{0, 0.0}}, {{1, 1.0}, {5, 1.0}}}, true},
+    };
+    for (size_t k = 0; k < std::size(cases); k++) {
+        auto solver = rule().make();
+        try {
+            solver->solvewithsaveOriginal(sparse(2, cases[k].rows), column({1.0, 1.0}), true);
+            ADD_FAILURE() << "case " << k << " solved";
+        } catch (const SingularMatrixError& e) {
+            EXPECT_TRUE(cases[k].singular) << "case " << k;
+            EXPECT_EQ(std::string(e.what()), rule().prepareMessage);
+        } catch (const std::out_of_range& e) {
+            EXPECT_FALSE(cases[k].singular) << "case " << k;
+            EXPECT_EQ(std::string(e.what()), "invalid vector subscript");
+        }
+    }
+}
+
 TEST_P(GESpMatRule, EqualRowsAreSingularWhenTheSecondBecomesTheOnlyCandidate) {
     auto solver = rule().make();
     auto a =
