@@ -46,6 +46,16 @@ public:
             f(con);
         }
     }
+    // The forwarding below walks the list directly: no call through a std::function and no copy
+    // of each constraint's handle per pass (a pass meets every constraint of the model).
+    template <typename F> void eachConstraint(F&& f) const {
+        if (!constraints) {
+            return;
+        }
+        for (const auto& con : *constraints) {
+            f(con);
+        }
+    }
     // Each constraint's spec followed by a line end, in list order.
     std::string constraintSpecs() const {
         std::string str;
@@ -55,99 +65,99 @@ public:
 
     // Gathering: every constraint appends itself when its type matches the list.
     void fillConstraints(ConstraintListPtr list) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillConstraints(con, list); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillConstraints(con, list); });
     }
     void fillDispConstraints(ConstraintListPtr list) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillDispConstraints(con, list); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillDispConstraints(con, list); });
     }
     void fillEssenConstraints(ConstraintListPtr list) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillEssenConstraints(con, list); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillEssenConstraints(con, list); });
     }
     void fillPerpenConstraints(ConstraintListPtr list) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPerpenConstraints(con, list); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillPerpenConstraints(con, list); });
     }
 
     // Fills and sets: the argument goes to every constraint.
     using ItemIJ::fillPosICJacob;
     void fillAccICIterError(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillAccICIterError(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillAccICIterError(col); });
     }
     void fillAccICIterJacob(SpMatPtr mat) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillAccICIterJacob(mat); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillAccICIterJacob(mat); });
     }
     void fillPosICError(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPosICError(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillPosICError(col); });
     }
     void fillPosICJacob(SpMatPtr mat) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPosICJacob(mat); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillPosICJacob(mat); });
     }
     void fillPosKineError(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPosKineError(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillPosKineError(col); });
     }
     void fillPosKineJacob(SpMatPtr mat) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillPosKineJacob(mat); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillPosKineJacob(mat); });
     }
     void fillVelICError(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillVelICError(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillVelICError(col); });
     }
     void fillVelICJacob(SpMatPtr mat) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillVelICJacob(mat); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillVelICJacob(mat); });
     }
     void fillqsulam(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillqsulam(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillqsulam(col); });
     }
     void fillqsudot(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillqsudot(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillqsudot(col); });
     }
     void fillqsuddotlam(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->fillqsuddotlam(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->fillqsuddotlam(col); });
     }
     void setqsulam(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->setqsulam(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->setqsulam(col); });
     }
     void setqsudotlam(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->setqsudotlam(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->setqsudotlam(col); });
     }
     void setqsuddotlam(ColPtr col) override {
-        constraintsDo([&](std::shared_ptr<Constraint> con) { con->setqsuddotlam(col); });
+        eachConstraint([&](const std::shared_ptr<Constraint>& con) { con->setqsuddotlam(col); });
     }
     void useEquationNumbers() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->useEquationNumbers(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->useEquationNumbers(); });
     }
 
     // Phase hooks.
     void initializeGlobally() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->initializeGlobally(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->initializeGlobally(); });
     }
     void initializeLocally() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->initializeLocally(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->initializeLocally(); });
     }
     void postInput() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->postInput(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->postInput(); });
     }
     void postPosIC() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->postPosIC(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->postPosIC(); });
     }
     void postPosICIteration() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->postPosICIteration(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->postPosICIteration(); });
     }
     void postDynStep() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->postDynStep(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->postDynStep(); });
     }
     void preDyn() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->preDyn(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->preDyn(); });
     }
     void prePosIC() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->prePosIC(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->prePosIC(); });
     }
     void prePosKine() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->prePosKine(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->prePosKine(); });
     }
     void preVelIC() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->preVelIC(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->preVelIC(); });
     }
     void preAccIC() override {
-        constraintsDo([](std::shared_ptr<Constraint> con) { con->preAccIC(); });
+        eachConstraint([](const std::shared_ptr<Constraint>& con) { con->preAccIC(); });
     }
 
     // The set's constraints in creation order; empty until initialize().

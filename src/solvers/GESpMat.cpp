@@ -1,9 +1,12 @@
 #include "solvers/GESpMat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <typeinfo>
@@ -235,31 +238,42 @@ void GESpMatParPv::startRowIndex() {
     }
 }
 
-double GESpMatParPv::maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i) {
-    const auto& row = spMat[i];
-    double maxRowMagnitude = row ? row->maxMagnitude() : 0.0;
+double GESpMatParPv::gatherSourceRow(const SparseMatrix<double>& spMat, size_t i) {
+    sourceEntries.clear();
+    sourceDimension = 0;
+    const auto& row = spMat[sourceRow(i)];
+    if (!row) {
+        return 0.0;
+    }
+    sourceDimension = row->n;
+    double maxRowMagnitude = 0.0;
+    for (const auto& [j, value] : *row) {
+        sourceEntries.push_back({j, value});
+        const double mag = std::abs(value);
+        if (mag > maxRowMagnitude) {
+            maxRowMagnitude = mag;
+        }
+    }
     // An infinite entry would make every finite entry of its row negligible and the row's scaling
     // zero: the row would silently lose its other entries. It is reported as a zero row is.
     return std::isinf(maxRowMagnitude) ? 0.0 : maxRowMagnitude;
 }
 
-void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, bool scaled, double f,
-                                   double tol) {
-    const SparseRow<double>& row = *spMat[sourceRow(i)];
+void GESpMatParPv::placeWorkingRow(size_t i, bool scaled, double f, double tol) {
     // Row i (at position i before any exchange) is refilled in the storage of the last solve: its
     // flat row, or the slot's map row, emptied with its nodes kept (rows exchanged by the pivoting
     // are still distinct objects, one per slot).
     SparseRow<double>* target = nullptr;
     if (flat) {
         flatRows[i].clear();
-        flatRowDimensions[i] = row.n;
+        flatRowDimensions[i] = sourceDimension;
     } else {
         auto& slot = (*matrixA)[i];
         if (!slot) {
-            slot = std::make_shared<SparseRow<double>>(row.n);
+            slot = std::make_shared<SparseRow<double>>(sourceDimension);
         } else {
             slot->zeroSelf();
-            slot->n = row.n;
+            slot->n = sourceDimension;
         }
         target = slot.get();
     }
@@ -279,7 +293,7 @@ void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, 
     // The entries of magnitude at least tol (after scaling by f when scaled), NaN included:
     // !(|v| < tol) keeps |v| >= tol and every NaN, as the conditioned copies of a row do.
     if (!ordered) {
-        for (const auto& [j, value] : row) {
+        for (const auto& [j, value] : sourceEntries) {
             const double entry = scaled ? f * value : value;
             if (!(std::abs(entry) < tol)) {
                 append(j, entry);
@@ -289,7 +303,7 @@ void GESpMatParPv::placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, 
     }
     // In the fill-reducing order, column j is renumbered rank[j].
     rowEntries.clear();
-    for (const auto& [j, value] : row) {
+    for (const auto& [j, value] : sourceEntries) {
         const double entry = scaled ? f * value : value;
         if (!(std::abs(entry) < tol)) {
             rowEntries.emplace_back(activeOrder->rank[j], entry);
@@ -312,6 +326,20 @@ bool GESpMatParPv::measureGreater(double h1, size_t k1, double h2, size_t k2) {
     }
     if (std::isinf(h1) || std::isinf(h2)) {
         return !std::isinf(h2);
+    }
+    if (h1 >= std::numeric_limits<double>::min() && h1 <= std::numeric_limits<double>::max() &&
+        h2 >= std::numeric_limits<double>::min() && h2 <= std::numeric_limits<double>::max()) {
+        // Positive normal numbers: h = (1 + F·2^-52)·2^(E - 1023) with E and F the exponent and
+        // fraction fields, so frexp's exponent is E - 1022 and its mantissas order as the F do.
+        const auto b1 = std::bit_cast<std::uint64_t>(h1);
+        const auto b2 = std::bit_cast<std::uint64_t>(h2);
+        const long long x1 = static_cast<long long>(b1 >> 52) - static_cast<long long>(k1);
+        const long long x2 = static_cast<long long>(b2 >> 52) - static_cast<long long>(k2);
+        if (x1 != x2) {
+            return x1 > x2;
+        }
+        constexpr std::uint64_t fraction = (std::uint64_t(1) << 52) - 1;
+        return (b1 & fraction) > (b2 & fraction);
     }
     int e1 = 0;
     int e2 = 0;
@@ -514,24 +542,36 @@ void GESpMatParPv::forwardEliminateFlat(size_t p) {
             throwMissingEntry();
         }
         const double f = row.front().value / app;
-        mergedRow.clear();
-        size_t a = 1;
-        for (size_t q = 1; q < pivotLength; q++) {
-            const size_t j = pivotRow[q].column;
-            const double apj = pivotRow[q].value;
-            while (a < row.size() && row[a].column < j) {
-                mergedRow.push_back(row[a++]);
+        // The merge writes through plain pointers into a buffer of the largest size it can need,
+        // grown and never shrunk.
+        const size_t bound = row.size() - 1 + pivotLength - 1;
+        if (mergedRow.size() < bound) {
+            mergedRow.resize(bound);
+        }
+        FlatEntry* out = mergedRow.data();
+        const FlatEntry* a = row.data() + 1;
+        const FlatEntry* const aEnd = row.data() + row.size();
+        const FlatEntry* const pivotEnd = pivotRow.data() + pivotLength;
+        for (const FlatEntry* q = pivotRow.data() + 1; q != pivotEnd; ++q) {
+            const size_t j = q->column;
+            const double apj = q->value;
+            while (a != aEnd && a->column < j) {
+                *out++ = *a++;
             }
-            if (a < row.size() && row[a].column == j) {
-                mergedRow.push_back({j, row[a++].value - apj * f});
+            if (a != aEnd && a->column == j) {
+                *out++ = {j, a->value - apj * f};
+                ++a;
             } else {
-                mergedRow.push_back({j, 0.0 - apj * f});
+                *out++ = {j, 0.0 - apj * f};
                 rowsWithColumn[j].push_back(rowId);
             }
         }
-        mergedRow.insert(mergedRow.end(), row.begin() + static_cast<std::ptrdiff_t>(std::min(a, row.size())),
-                         row.end());
-        row.swap(mergedRow);
+        while (a != aEnd) {
+            *out++ = *a++;
+        }
+        // Copied back into the row's own storage, which keeps its capacity from solve to solve.
+        const auto count = out - mergedRow.data();
+        row.assign(mergedRow.begin(), mergedRow.begin() + count);
         b[i] = b[i] - f * bp;
     }
 }
@@ -587,12 +627,12 @@ void GESpMatParPvMarko::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<do
     takeRightHandSide(fullCol, saveOriginal);
     startRowIndex();
     for (size_t i = 0; i < m; i++) {
-        double maxRowMagnitude = maxMagnitudeOfRow(a, sourceRow(i));
+        double maxRowMagnitude = gatherSourceRow(a, i);
         if (maxRowMagnitude == 0.0) {
             throwSingularMatrixError("");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, a, false, 1.0, maxRowMagnitude * pivotTolerance);
+        placeWorkingRow(i, false, 1.0, maxRowMagnitude * pivotTolerance);
     }
 }
 
@@ -611,12 +651,12 @@ void GESpMatParPvMarkoFast::preSolvewithsaveOriginal(std::shared_ptr<SparseMatri
     startRowIndex();
     FullColumn<double>& b = *rightHandSideB;
     for (size_t i = 0; i < m; i++) {
-        double maxRowMagnitude = maxMagnitudeOfRow(a, sourceRow(i));
+        double maxRowMagnitude = gatherSourceRow(a, i);
         if (maxRowMagnitude == 0.0) {
             throwSingularMatrixError("");
         }
         double scaling = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, a, true, scaling, pivotTolerance);
+        placeWorkingRow(i, true, scaling, pivotTolerance);
         b[i] = scaling * b[i];
     }
 }
@@ -639,12 +679,12 @@ void GESpMatParPvPrecise::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<
     takeRightHandSide(fullCol, saveOriginal);
     startRowIndex();
     for (size_t i = 0; i < m; i++) {
-        double maxRowMagnitude = maxMagnitudeOfRow(a, sourceRow(i));
+        double maxRowMagnitude = gatherSourceRow(a, i);
         if (maxRowMagnitude == 0.0) {
             throwSingularMatrixError("preSolvewithsaveOriginal");
         }
         (*rowScalings)[i] = 1.0 / maxRowMagnitude;
-        placeWorkingRow(i, a, false, 1.0, maxRowMagnitude * pivotTolerance);
+        placeWorkingRow(i, false, 1.0, maxRowMagnitude * pivotTolerance);
         (*rowOrder)[i] = sourceRow(i);
     }
 }

@@ -147,14 +147,16 @@ protected:
     void takeRightHandSide(const std::shared_ptr<FullColumn<double>>& fullCol, bool saveOriginal);
     // Empties the column lists and sets every row at its original position.
     void startRowIndex();
-    // Largest magnitude of row i of the caller's matrix; an empty slot counts as a row without
-    // entries, and a row holding an infinite entry as a zero row (both are singular).
-    static double maxMagnitudeOfRow(const SparseMatrix<double>& spMat, size_t i);
+    // Copies the caller's source row of working row i into sourceEntries and returns its largest
+    // magnitude; an empty slot counts as a row without entries, and a row holding an infinite entry
+    // as a zero row (both are singular). The caller's row is walked once, for both.
+    double gatherSourceRow(const SparseMatrix<double>& spMat, size_t i);
     // The caller's row that working row i is made from.
     size_t sourceRow(size_t i) const { return ordered ? activeOrder->order[i] : i; }
-    // Slot i of matrixA := the entries of A's source row of magnitude at least tol, multiplied by
-    // f first when scaled, in the columns of the current numbering; their columns are listed.
-    void placeWorkingRow(size_t i, const SparseMatrix<double>& spMat, bool scaled, double f, double tol);
+    // Slot i of matrixA := the entries of the gathered source row of magnitude at least tol,
+    // multiplied by f first when scaled, in the columns of the current numbering; their columns
+    // are listed.
+    void placeWorkingRow(size_t i, bool scaled, double f, double tol);
 
     // The pivot search shared by the three rules. scaled: magnitudes are |a·rowScalings[j]|;
     // markowitz: the measure is magnitude / 2^k; swapRowOrder: rowOrder follows the rows;
@@ -191,7 +193,9 @@ protected:
     using FlatRow = std::vector<FlatEntry>;
     std::vector<FlatRow> flatRows;          // working row of original row r
     std::vector<size_t> flatRowDimensions;  // the dimension of the caller's row r
-    FlatRow mergedRow;                      // a row update's result, exchanged with the row
+    FlatRow mergedRow;                      // a row update's result, copied back into the row
+    FlatRow sourceEntries;                  // the caller's row being prepared
+    size_t sourceDimension = 0;             // and its dimension
     bool flat = false;                      // the current solve works on flatRows
 };
 

@@ -132,6 +132,36 @@ TEST_P(GESpMatRule, ZeroOrEmptyRowIsSingularBeforeElimination) {
     }
 }
 
+// The preparation checks each row as it takes it: a row whose largest magnitude is zero or
+// infinite is singular, an entry beyond the last unknown is out of range, and of two faulty rows
+// the upper one decides.
+TEST_P(GESpMatRule, PreparationReportsTheFaultOfTheFirstFaultyRow) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Rows rows;
+        bool singular; // else std::out_of_range
+    };
+    const Case cases[] = {
+        {{{{0, 1.0}}, {{0, inf}, {1, 1.0}}}, true},
+        {{{{0, 1.0}}, {{1, 1.0}, {5, 1.0}}}, false},
+        {{{{0, 1.0}, {7, 1.0}}, {}}, false},
+        {{{{0, 0.0}}, {{1, 1.0}, {5, 1.0}}}, true},
+    };
+    for (size_t k = 0; k < std::size(cases); k++) {
+        auto solver = rule().make();
+        try {
+            solver->solvewithsaveOriginal(sparse(2, cases[k].rows), column({1.0, 1.0}), true);
+            ADD_FAILURE() << "case " << k << " solved";
+        } catch (const SingularMatrixError& e) {
+            EXPECT_TRUE(cases[k].singular) << "case " << k;
+            EXPECT_EQ(std::string(e.what()), rule().prepareMessage);
+        } catch (const std::out_of_range& e) {
+            EXPECT_FALSE(cases[k].singular) << "case " << k;
+            EXPECT_EQ(std::string(e.what()), "invalid vector subscript");
+        }
+    }
+}
+
 TEST_P(GESpMatRule, EqualRowsAreSingularWhenTheSecondBecomesTheOnlyCandidate) {
     auto solver = rule().make();
     auto a =
@@ -300,6 +330,47 @@ TEST(GESpMatPivoting, MeasureOfLongRowsDoesNotOverflow) {
     // Of the two equal candidates of column 0 the shorter (upper) row is the pivot; an
     // overflowing 2^k would have made both measures 0 and taken the lower row.
     EXPECT_EQ(solver->matrixA->at(0)->size(), 1100u);
+}
+
+// h1 / 2^k1 against h2 / 2^k2, exactly: pairs whose measures are equal (a power of two moved
+// between magnitude and count), differ in the last bit, or are subnormal, infinite or zero.
+TEST(GESpMatPivoting, MeasureComparesExactlyAcrossExponentsAndCounts) {
+    constexpr double minNormal = std::numeric_limits<double>::min();
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double above1 = std::nextafter(1.0, 2.0);
+    struct Case {
+        double h1;
+        size_t k1;
+        double h2;
+        size_t k2;
+        int order; // sign of h1 / 2^k1 - h2 / 2^k2
+    };
+    const Case cases[] = {
+        {3.0, 4, 2.0, 4, 1},
+        {1.0, 3, 0.5, 2, 0},
+        {above1, 3, 0.5, 2, 1},
+        {1.0, 0, std::nextafter(0.5, 1.0), 0, 1},
+        {0.75, 1, 1.5, 2, 0},
+        {1.0, 2000, 1e-300, 1, -1},
+        {1.0, 1100, 1.0, 1200, 1},
+        {minNormal, 0, minNormal / 2, 0, 1},
+        {minNormal, 1, minNormal / 2, 0, 0},
+        {tiny, 0, 2 * tiny, 1, 0},
+        {3 * tiny, 0, 2 * tiny, 0, 1},
+        {minNormal, 50, tiny, 0, 1},
+        {minNormal, 52, tiny, 0, 0},
+        {std::numeric_limits<double>::max(), 1024, 1.0, 1, 1},
+        {std::numeric_limits<double>::max(), 1025, 1.0, 0, -1},
+        {inf, 5000, 1e300, 0, 1},
+        {0.0, 0, tiny, 3000, -1},
+        {0.0, 0, 0.0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.h1 << "/2^" << c.k1 << " vs " << c.h2 << "/2^" << c.k2);
+        EXPECT_EQ(GESpMatParPv::measureGreater(c.h1, c.k1, c.h2, c.k2), c.order > 0);
+        EXPECT_EQ(GESpMatParPv::measureGreater(c.h2, c.k2, c.h1, c.k1), c.order < 0);
+    }
 }
 
 // The pure Markowitz measure would pivot on 1e-14 in column 0 (its row is short, the other very
