@@ -103,7 +103,7 @@ void chainStep(int n, int steps) {
 // A ladder of driven parallelogram loops, assembled (its surplus constraints removed), then
 // stepped kinematically.
 void ladderStep(int loops, int steps) {
-    auto model = ladderOfLoops(loops, 0.3, true);
+    auto model = uprightLadder(loops, 0.3, true);
     std::size_t count = 0;
     double seconds = 0;
     {
@@ -136,7 +136,7 @@ void ladderStep(int loops, int steps) {
 
 void ladderDragStep(int loops, int steps) {
     const double phi0 = 0.3;
-    auto model = ladderOfLoops(loops, phi0, false);
+    auto model = uprightLadder(loops, phi0, false);
     auto& mech = *model.mech;
     std::size_t count = 0;
     double seconds = 0;

@@ -13,13 +13,14 @@
 #include "joints/GearJoint.h"
 #include "joints/InLineJoint.h"
 #include "mechanisms/MechanismFixture.h"
+#include "mechanisms/StateDump.h"
 
 namespace Qor::testing {
 
-struct BuiltModel {
-    std::unique_ptr<Mechanism> mech = std::make_unique<Mechanism>();
-    std::vector<std::shared_ptr<Part>> parts;
-};
+// The models are the test-side linkages; the ladder of loops is the upright ladder of the kept
+// pipeline's tests.
+using BuiltModel = dump::Linkage;
+using dump::uprightLadder;
 
 // Links of length 1 along x, joint k at x = k, each revolute driven at 0.01 rad/s plus a small
 // offset per link; the links start slightly off their assembled pose unless assembled is set.
@@ -39,38 +40,6 @@ inline BuiltModel drivenChain(int n, bool assembled = false) {
         drive->phiBlk = mech.linearInTime(off * 0.001 * k, 0.01 * (1 + k % 3));
         previous = right;
         model.parts.push_back(link);
-    }
-    return model;
-}
-
-// Bars 0 … loops of length 1 pinned at (i, 0, 0), turned by phi0; coupler i joins the tops of bars
-// i and i + 1. Bar 0 is driven (turning by -phi0 - t) when driven is set.
-inline BuiltModel ladderOfLoops(int loops, double phi0, bool driven) {
-    BuiltModel model;
-    auto& mech = *model.mech;
-    double s = std::sin(phi0), c = std::cos(phi0);
-    std::vector<EndFramePtr> tops;
-    for (int i = 0; i <= loops; i++) {
-        auto bar = mech.addPart("Bar" + std::to_string(i), col3(i - 0.5 * s, 0.5 * c, 0),
-                                FullMatrix<double>::rotatez(phi0));
-        auto pin = mech.addMarker(bar, "Pin", col3(0, -0.5, 0));
-        auto ground = mech.addMarker(mech.ground, "Ground" + std::to_string(i), col3(i, 0, 0));
-        mech.addJoint<RevoluteJoint>("Pin" + std::to_string(i), pin, ground);
-        tops.push_back(mech.addMarker(bar, "Top", col3(0, 0.5, 0)));
-        if (i == 0 && driven) {
-            auto drive = mech.addJoint<ZRotation>("Drive", pin, ground);
-            drive->phiBlk = mech.linearInTime(-phi0, -1.0);
-        }
-        model.parts.push_back(bar);
-    }
-    for (int i = 0; i < loops; i++) {
-        auto coupler = mech.addPart("Coupler" + std::to_string(i), col3(i + 0.5 - s, c, 0),
-                                    FullMatrix<double>::identitysptr(3));
-        mech.addJoint<RevoluteJoint>("Left" + std::to_string(i),
-                                     mech.addMarker(coupler, "Left", col3(-0.5, 0, 0)), tops[i]);
-        mech.addJoint<RevoluteJoint>("Right" + std::to_string(i),
-                                     mech.addMarker(coupler, "Right", col3(0.5, 0, 0)), tops[i + 1]);
-        model.parts.push_back(coupler);
     }
     return model;
 }

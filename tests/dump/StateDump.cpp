@@ -101,7 +101,7 @@ void ladderDrag(std::ostream& out, const char* title, int loops, int steps) {
     out << "#### " << title << '\n';
     Capture capture(out);
     const double phi0 = 0.3;
-    auto model = ladderOfLoops(loops, phi0, false);
+    auto model = uprightLadder(loops, phi0, false);
     auto& mech = *model.mech;
     try {
         mech.system->runPreDrag(mech.system);
@@ -214,8 +214,8 @@ int main(int argc, char** argv) {
     }
     std::ostringstream out;
     kinematicRun(out, "chain 10", drivenChain(10), 0.3, 0.01);
-    kinematicRun(out, "ladder 3", ladderOfLoops(3, -1.0, true), 0.4, 0.01);
-    kinematicRun(out, "ladder 12", ladderOfLoops(12, 0.2, true), 0.3, 0.01);
+    kinematicRun(out, "ladder 3", uprightLadder(3, -1.0, true), 0.4, 0.01);
+    kinematicRun(out, "ladder 12", uprightLadder(12, 0.2, true), 0.3, 0.01);
     ladderDrag(out, "ladder 6 drag", 6, 20);
     kinematicRun(out, "screw", drivenScrew(), 0.5, 0.02);
     kinematicRun(out, "spherical bob", sphericalBob(), 0.5, 0.05);
