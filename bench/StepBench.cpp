@@ -17,40 +17,9 @@
 #include <new>
 #include <sstream>
 
+#include "../tests/dump/CountedNew.h"
 #include "../tests/mechanisms/StateDump.h"
 
-namespace {
-
-size_t allocations = 0;
-
-void* counted(std::size_t size) {
-    allocations++;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return counted(size);
-}
-void* operator new[](std::size_t size) {
-    return counted(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
