@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
+#include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
 #include "solvers/PosNewtonRaphson.h"
 
@@ -61,6 +64,7 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
     pivotValueAt.assign(n, 0.0);
     updateMark.assign(n, 0);
     updateCount = 0;
+    largestMagnitude = 1.0;
     for (size_t i = 0; i < m; i++) {
         double maxRowMagnitude = a[i] ? a[i]->maxMagnitude() : 0.0;
         // A zero row is singular; so is a row with an infinite entry, whose finite entries would
@@ -80,7 +84,10 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
                 throw std::out_of_range("invalid vector subscript");
             }
             (*rowsOfColumn)[j]->push_back(i);
-            row.push_back({j, value});
+            row.push_back({j, scaledRows ? value / maxRowMagnitude : value});
+        }
+        if (scaledRows) {
+            (*rightHandSideB)[i] = (*rightHandSideB)[i] / maxRowMagnitude;
         }
         (*rowOrder)[i] = i;
         // matrixA holds the reduced rows only after a completed solve, in rows of its own.
@@ -104,6 +111,16 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
 
 std::vector<size_t> GESpMatFullPv::searchBlockEnds() {
     return {m};
+}
+
+double GESpMatFullPv::zeroPivotLimit() const {
+    if (!scaledRows) {
+        return pivotTolerance;
+    }
+    // Each update a - l·u rounds twice (the product, then the difference), each time by at most
+    // ε/2 of magnitudes bounded by g; an entry updated k < m times thus carries a round-off error
+    // below m·ε·g to first order. The remainder of a dependent row is such an error alone.
+    return static_cast<double>(m) * std::numeric_limits<double>::epsilon() * largestMagnitude;
 }
 
 size_t GESpMatFullPv::blockOf(size_t position) const {
@@ -220,7 +237,7 @@ void GESpMatFullPv::listRowsToEliminate(size_t p) {
 }
 
 void GESpMatFullPv::doPivoting(size_t p) {
-    if (pivotWithinLimit(p, m) < pivotTolerance) {
+    if (pivotWithinLimit(p, m) < zeroPivotLimit()) {
         throwSingularMatrixError("");
     }
     listRowsToEliminate(p);
@@ -291,6 +308,9 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
             }
         }
         b[i] = b[i] - f * bp;
+        if (largest > largestMagnitude) {
+            largestMagnitude = largest;
+        }
         rowMaximum[rowId] = largest;
         rowMaximumColumn[rowId] = largestColumn;
         indexRow(rowId);
@@ -350,6 +370,8 @@ void GESpMatFullPvPosIC::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<d
     if (!blockLimits) {
         blockLimits = std::make_shared<std::vector<size_t>>();
     }
+    searchedMatrix = spMat;
+    completionPasses = 0;
     GESpMatFullPv::preSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
     blockLimit = static_cast<size_t>(-1);
 }
@@ -380,18 +402,122 @@ void GESpMatFullPvPosIC::doPivoting(size_t p) {
         }
         blockLimit = *end;
     }
-    while (pivotWithinLimit(p, blockLimit) < pivotTolerance) {
+    while (pivotWithinLimit(p, blockLimit) < zeroPivotLimit()) {
         auto wider = firstEndBeyond(blockLimit);
         if (wider == ends.end()) {
-            auto redundantEqnNos = std::make_shared<FullColumn<size_t>>(blockLimit - p);
-            for (size_t k = p; k < blockLimit; k++) {
-                (*redundantEqnNos)[k - p] = (*rowOrder)[k];
+            std::vector<size_t> redundant(rowOrder->begin() + static_cast<std::ptrdiff_t>(p),
+                                          rowOrder->begin() + static_cast<std::ptrdiff_t>(blockLimit));
+            if (!scaledRows) {
+                redundant = completedRedundantSet(std::move(redundant));
             }
-            throwSingularMatrixError("", redundantEqnNos);
+            searchedMatrix.reset();
+            throwSingularMatrixError("", std::make_shared<FullColumn<size_t>>(redundant));
         }
         blockLimit = *wider;
     }
     listRowsToEliminate(p);
+}
+
+namespace {
+
+// The square system A with the rows and columns of `removed` taken out, renumbered in ascending
+// order; kept[k] is the original number of equation k.
+std::shared_ptr<SparseMatrix<double>> reducedSystem(const SparseMatrix<double>& a, const std::vector<bool>& removed,
+                                                    std::vector<size_t>& kept) {
+    const size_t m = a.size();
+    std::vector<size_t> reducedIndex(m, noColumn);
+    kept.clear();
+    for (size_t i = 0; i < m; i++) {
+        if (!removed[i]) {
+            reducedIndex[i] = kept.size();
+            kept.push_back(i);
+        }
+    }
+    auto reduced = std::make_shared<SparseMatrix<double>>(kept.size(), kept.size());
+    for (size_t k = 0; k < kept.size(); k++) {
+        SparseRow<double>& row = *(*reduced)[k];
+        if (!a[kept[k]]) {
+            continue;
+        }
+        for (const auto& [j, value] : *a[kept[k]]) {
+            if (j < m && reducedIndex[j] != noColumn) {
+                row.emplace_hint(row.end(), reducedIndex[j], value);
+            }
+        }
+    }
+    return reduced;
+}
+
+// Whether the assembly's eliminations find A singular: the fast Markowitz rule, then the precise one.
+bool singularForTheSolvers(const std::shared_ptr<SparseMatrix<double>>& a) {
+    auto b = std::make_shared<FullColumn<double>>(a->size());
+    try {
+        CREATE<GESpMatParPvMarkoFast>::With()->solvewithsaveOriginal(a, b, true);
+        return false;
+    } catch (const SingularMatrixError&) {
+    }
+    try {
+        CREATE<GESpMatParPvPrecise>::With()->solvewithsaveOriginal(a, b, true);
+        return false;
+    } catch (const SingularMatrixError&) {
+    }
+    return true;
+}
+
+} // namespace
+
+void GESpMatFullPvPosIC::postSolve() {
+    GESpMatFullPv::postSolve();
+    if (!scaledRows) {
+        auto redundant = completedRedundantSet({});
+        searchedMatrix.reset();
+        if (!redundant.empty()) {
+            throwSingularMatrixError("", std::make_shared<FullColumn<size_t>>(redundant));
+        }
+    }
+}
+
+std::vector<size_t> GESpMatFullPvPosIC::completedRedundantSet(std::vector<size_t> redundant) {
+    // Rows and columns are taken out together (an equation's multiplier is the unknown of the same
+    // number), which needs a square system.
+    const SparseMatrix<double>* a = searchedMatrix.get();
+    if (a == nullptr || m != n || a->size() != m) {
+        return redundant;
+    }
+    std::vector<bool> removed(m, false);
+    for (size_t r : redundant) {
+        removed[r] = true;
+    }
+    std::vector<size_t> kept;
+    // Each pass that finds something takes at least one equation out, so the loop is bounded by m.
+    while (true) {
+        auto reduced = reducedSystem(*a, removed, kept);
+        if (kept.empty() || !singularForTheSolvers(reduced)) {
+            return redundant;
+        }
+        auto completion = CREATE<GESpMatFullPvPosIC>::With();
+        completion->scaledRows = true;
+        // The block ends in the numbering of the reduced system.
+        completion->blockLimits = std::make_shared<std::vector<size_t>>();
+        for (size_t end : blockEnds) {
+            const size_t below = static_cast<size_t>(std::count(removed.begin(), removed.begin() + end, true));
+            completion->blockLimits->push_back(end - below);
+        }
+        completionPasses++;
+        std::shared_ptr<std::vector<size_t>> found;
+        try {
+            completion->solvewithsaveOriginal(reduced, std::make_shared<FullColumn<double>>(kept.size()), false);
+        } catch (const SingularMatrixError& e) {
+            found = e.getRedundantEqnNos();
+        }
+        if (!found || found->empty()) {
+            return redundant;
+        }
+        for (size_t k : *found) {
+            removed[kept[k]] = true;
+            redundant.push_back(kept[k]);
+        }
+    }
 }
 
 } // namespace Qor

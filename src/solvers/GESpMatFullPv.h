@@ -28,6 +28,20 @@
 // reads the top of each block's set, so it costs the blocks' count plus the re-keying of the rows
 // the step changes, never a scan of all remaining entries. A row's largest magnitude is found
 // again by the passes that update the row.
+//
+// Completing the search. The search tests its pivots against the absolute 2^-50 on unscaled
+// rows. After long eliminations the leftover of a dependent row is round-off of the size of the
+// entries it met, which may pass that test, so the rows kept can still be dependent. When the
+// solvers' own elimination (GESpMatParPvMarkoFast, then GESpMatParPvPrecise, as the assembly
+// tries them) finds the reduced system singular — the rows and columns of the reported equations
+// taken out — a completion pass searches the reduced system once more, with the same block
+// priority, on rows scaled to a largest magnitude of 1 and with a zero test taken from the
+// elimination's own round-off: a pivot is zero when below m·ε·g, m the equations of the reduced
+// system, ε = 2^-52 and g the largest magnitude the scaled rows have held so far (at least 1).
+// The rows it leaves without a pivot join the reported ones (one error, one report); this repeats
+// while the solvers still find the reduced system singular and the pass finds more. Where the
+// search was complete the reduced system is regular, no completion pass runs and the outcome is
+// the search's. A search that pivots every row is checked in the same way.
 
 #include <cstddef>
 #include <memory>
@@ -70,6 +84,9 @@ public:
 protected:
     // The block ends the search uses: ascending, the last one m.
     virtual std::vector<size_t> searchBlockEnds();
+    // The magnitude below which a best pivot counts as zero: pivotTolerance, or m·ε·g on scaled
+    // rows (see above).
+    double zeroPivotLimit() const;
     // Finds the pivot among the rows of the blocks ending at or before limit, brings it to (p, p)
     // and records its magnitude; returns the magnitude.
     double pivotWithinLimit(size_t p, size_t limit);
@@ -78,6 +95,9 @@ protected:
     void listRowsToEliminate(size_t p);
 
     std::vector<size_t> blockEnds; // searchBlockEnds() of the current solve
+    // Rows scaled to a largest magnitude of 1 at preparation, and the relative zero test.
+    bool scaledRows = false;
+    double largestMagnitude = 1.0; // g: the largest magnitude of the working rows so far
 
 private:
     struct Entry {
@@ -128,15 +148,27 @@ public:
     // the best pivot is below 2^-50. When no block is left, the rows from p to blockLimit - 1 are
     // redundant: SingularMatrixError("", their original equation numbers in position order).
     void doPivoting(size_t p) override;
+    // The full-pivot answer, unless the solvers' elimination finds the system singular and the
+    // completion pass finds rows without a pivot: SingularMatrixError("", those equations).
+    void postSolve() override;
 
     PosICNewtonRaphson* ownerSolver = nullptr; // not owned; set by the creator before solving
     // Ascending ends of the equation blocks; the last is the number of equations.
     std::shared_ptr<std::vector<size_t>> blockLimits;
     size_t blockLimit = static_cast<size_t>(-1);
+    // Completion passes run by the last solve (0 when the search alone was complete).
+    size_t completionPasses = 0;
 
 protected:
     // blockLimits, clipped to m, with m appended when the last end falls short of it.
     std::vector<size_t> searchBlockEnds() override;
+
+private:
+    // The redundant equations found by the search, completed until the solvers' elimination of the
+    // reduced system is regular or a completion pass finds nothing more.
+    std::vector<size_t> completedRedundantSet(std::vector<size_t> redundant);
+
+    std::shared_ptr<SparseMatrix<double>> searchedMatrix; // the caller's matrix, during the solve
 };
 
 } // namespace Qor

@@ -116,6 +116,7 @@ TEST(GESpMatFullPv, SingularSystemsRaiseWithoutOrWithTheirRedundantEquations) {
               }),
               (std::vector<size_t>{3, 4}));
     EXPECT_EQ(solver->blockLimit, 5u);
+    EXPECT_EQ(solver->completionPasses, 0u);
 
     // With one block the search meets the dependence earlier: the repeats may be pivoted on, but
     // exactly two equations are left.
@@ -197,4 +198,29 @@ TEST(GESpMatFullPv, ReducedRowsAreReadableAfterEverySolve) {
         ASSERT_NE(solver->matrixA->at(i), nullptr);
         EXPECT_TRUE(solver->matrixA->at(i)->empty());
     }
+}
+
+// Row 1 of the first block is row 0 times 0.2255…, rounded: on these unscaled rows the remainder
+// of its elimination is round-off above 2^-50, so the search takes it as a pivot, while both
+// partial-pivot eliminations find the matrix singular. The completion pass reports row 1. The
+// second block is regular but ill-conditioned (pivots 1 and 1e-9 at scale 1) and stays.
+TEST(GESpMatFullPv, DependenceHiddenByRoundOffIsCompletedButIllConditioningIsNot) {
+    const Dense dependent = {{80.728396178588596, 76.079188582807504, 0, 0},
+                             {18.209416624054118, 17.160722953787086, 0, 0},
+                             {0, 0, 1, 1},
+                             {0, 0, 1, 1 - 1e-9}};
+    auto b = column({1, 2, 3, 4});
+    for (const auto& limits : {std::vector<size_t>{4}, std::vector<size_t>{2, 4}}) {
+        auto solver = posIC(limits);
+        EXPECT_EQ(redundantOf([&] { solver->solvewithsaveOriginal(sparse(dependent), b, true); }),
+                  (std::vector<size_t>{1}));
+        EXPECT_EQ(solver->completionPasses, 1u);
+    }
+    // The ill-conditioned block alone is solved: 1e-9·x1 = 2 - 1, so x = (2 - 1e9, 1e9).
+    auto ill = sparse({{1, 1}, {1, 1 - 1e-9}});
+    auto solver = posIC({2});
+    auto x = solver->solvewithsaveOriginal(ill, column({2, 1}), true);
+    EXPECT_EQ(solver->completionPasses, 0u);
+    EXPECT_NEAR((*x)[1], 1e9, 1e2);
+    EXPECT_NEAR((*x)[0] + (*x)[1], 2.0, 1e-6);
 }
