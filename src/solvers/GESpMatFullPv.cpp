@@ -65,6 +65,12 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
     updateMark.assign(n, 0);
     updateCount = 0;
     largestMagnitude = 1.0;
+    remainingEntries = 0;
+    noNaN = true;
+    dense = false;
+    finishedDensely = false;
+    denseFrom = 0;
+    entryUpdates = 0;
     for (size_t i = 0; i < m; i++) {
         double maxRowMagnitude = a[i] ? a[i]->maxMagnitude() : 0.0;
         // A zero row is singular; so is a row with an infinite entry, whose finite entries would
@@ -85,7 +91,9 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
             }
             (*rowsOfColumn)[j]->push_back(i);
             row.push_back({j, scaledRows ? value / maxRowMagnitude : value});
+            noNaN = noNaN && !std::isnan(value);
         }
+        remainingEntries += row.size();
         if (scaledRows) {
             (*rightHandSideB)[i] = (*rightHandSideB)[i] / maxRowMagnitude;
         }
@@ -188,12 +196,31 @@ void GESpMatFullPv::swapRowPositions(size_t p, size_t q) {
 }
 
 double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
+    if (!dense && noNaN && m == n) {
+        const size_t rows = m - p, columns = n - p;
+        if (rows * columns <= denseEntryLimit &&
+            static_cast<double>(remainingEntries) >= denseFinishShare * static_cast<double>(rows * columns)) {
+            enterDenseFinish(p);
+        }
+    }
     double best = 0.0;
     size_t pivotPosition = p;
     size_t pivotColumnPosition = p;
     bool found = false;
     size_t bestRowPosition = 0;
-    for (size_t k = 0; k < blockEnds.size() && blockEnds[k] <= limit; k++) {
+    if (dense) {
+        // The blocks are ranges of positions: the rows of the blocks ending at or before limit are
+        // those before it. Of equal magnitudes the first position, as the ordered sets give it.
+        for (size_t q = p; q < std::min(limit, m); q++) {
+            const double magnitude = rowMaximum[rowAtPosition[q]];
+            if (magnitude > best) {
+                best = magnitude;
+                bestRowPosition = q;
+                found = true;
+            }
+        }
+    }
+    for (size_t k = 0; !dense && k < blockEnds.size() && blockEnds[k] <= limit; k++) {
         if (blockRows[k].empty()) {
             continue;
         }
@@ -226,6 +253,17 @@ double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
 void GESpMatFullPv::listRowsToEliminate(size_t p) {
     const size_t column = (*colOrder)[p];
     rowsToEliminate->clear();
+    if (dense) {
+        const size_t slot = slotOfColumn[column];
+        for (size_t q = p + 1; q < m; q++) {
+            if (denseValues[denseRowOfRow[rowAtPosition[q]] * denseColumns + slot] != 0.0) {
+                rowsToEliminate->push_back(q);
+            }
+        }
+        rowsToEliminateCount = rowsToEliminate->size();
+        return;
+    }
+    remainingEntries -= workingRows[rowAtPosition[p]].size();
     for (size_t row : *(*rowsOfColumn)[column]) {
         size_t position = positionOfRow[row];
         if (position > p) {
@@ -238,12 +276,17 @@ void GESpMatFullPv::listRowsToEliminate(size_t p) {
 
 void GESpMatFullPv::doPivoting(size_t p) {
     if (pivotWithinLimit(p, m) < zeroPivotLimit()) {
+        leaveDenseFinish();
         throwSingularMatrixError("");
     }
     listRowsToEliminate(p);
 }
 
 void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
+    if (dense) {
+        denseEliminate(p);
+        return;
+    }
     const size_t column = (*colOrder)[p];
     const WorkingRow& pivotRow = workingRows[rowAtPosition[p]];
     // The pivot row's other entries, collected and scattered once for all the rows to eliminate.
@@ -279,6 +322,7 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
         const double aic = entry->value;
         *entry = row.back();
         row.pop_back();
+        const size_t before = row.size();
         const double f = aic / app;
         // row_i -= f·row_p: the shared entries in place, then the fill-in, created as 0.0 - a_pj·f.
         // The same passes find the row's new largest magnitude, as refreshRowMaximum does.
@@ -308,6 +352,8 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
             }
         }
         b[i] = b[i] - f * bp;
+        remainingEntries += row.size() - before - 1;
+        entryUpdates += pivotEntries.size();
         if (largest > largestMagnitude) {
             largestMagnitude = largest;
         }
@@ -317,7 +363,149 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
     }
 }
 
+void GESpMatFullPv::enterDenseFinish(size_t p) {
+    dense = true;
+    finishedDensely = true;
+    denseFrom = p;
+    const size_t rows = m - p;
+    denseColumns = n - p;
+    denseFirst = 0;
+    // The slots in ascending original column (any order would do: ties compare the columns).
+    columnOfSlot.assign(colOrder->begin() + static_cast<std::ptrdiff_t>(p), colOrder->end());
+    std::sort(columnOfSlot.begin(), columnOfSlot.end());
+    slotOfColumn.assign(n, noColumn);
+    for (size_t k = 0; k < denseColumns; k++) {
+        slotOfColumn[columnOfSlot[k]] = k;
+    }
+    denseValues.assign(rows * denseColumns, 0.0);
+    denseRowOfRow.assign(m, noColumn);
+    rowOfDenseRow.resize(rows);
+    for (size_t d = 0; d < rows; d++) {
+        const size_t row = rowAtPosition[p + d];
+        denseRowOfRow[row] = d;
+        rowOfDenseRow[d] = row;
+        double* values = denseValues.data() + d * denseColumns;
+        for (const auto& [j, value] : workingRows[row]) {
+            values[slotOfColumn[j]] = value;
+        }
+        workingRows[row].clear();
+        rowIndexed[row] = false;
+    }
+    for (auto& set : blockRows) {
+        set.clear();
+    }
+}
+
+namespace {
+
+// row[k] = row[k] - u[k]·f for k < count: one product and one difference per entry, as the sparse
+// update computes them.
+void subtractMultiple(double* __restrict row, const double* __restrict u, double f, size_t count) {
+    for (size_t k = 0; k < count; k++) {
+        row[k] = row[k] - u[k] * f;
+    }
+}
+
+} // namespace
+
+void GESpMatFullPv::denseEliminate(size_t p) {
+    const size_t C = denseColumns;
+    const size_t column = (*colOrder)[p];
+    const size_t pivotSlot = slotOfColumn[column];
+    const size_t s0 = denseFirst;
+    if (pivotSlot != s0) {
+        // Every dense row, pivoted ones included, keeps one slot numbering.
+        for (size_t d = 0; d < rowOfDenseRow.size(); d++) {
+            std::swap(denseValues[d * C + pivotSlot], denseValues[d * C + s0]);
+        }
+        std::swap(columnOfSlot[pivotSlot], columnOfSlot[s0]);
+        slotOfColumn[columnOfSlot[pivotSlot]] = pivotSlot;
+        slotOfColumn[columnOfSlot[s0]] = s0;
+    }
+    denseFirst = s0 + 1;
+    const double* pivotRow = denseValues.data() + denseRowOfRow[rowAtPosition[p]] * C;
+    const double app = pivotRow[s0];
+    const size_t width = C - s0 - 1;
+    pivotSlots.assign(pivotRow + s0 + 1, pivotRow + C);
+    FullColumn<double>& b = *rightHandSideB;
+    const double bp = b[p];
+    for (size_t k = 0; k < rowsToEliminateCount; k++) {
+        const size_t i = (*rowsToEliminate)[k];
+        const size_t rowId = rowAtPosition[i];
+        double* row = denseValues.data() + denseRowOfRow[rowId] * C;
+        const double aic = row[s0];
+        if (aic == 0.0) {
+            continue;
+        }
+        row[s0] = 0.0;
+        const double f = aic / app;
+        double* rest = row + s0 + 1;
+        if (std::isfinite(f)) {
+            subtractMultiple(rest, pivotSlots.data(), f, width);
+        } else {
+            // 0.0·f is not 0.0 here: only the pivot row's nonzero entries update, as stored.
+            for (size_t s = 0; s < width; s++) {
+                if (pivotSlots[s] != 0.0) {
+                    rest[s] = rest[s] - pivotSlots[s] * f;
+                }
+            }
+        }
+        ++updateCount;
+        entryUpdates += width;
+        b[i] = b[i] - f * bp;
+        // The row's largest magnitude, of equal ones the smallest original column.
+        double largest = 0.0;
+        size_t largestColumn = noColumn;
+        for (size_t s = 0; s < width; s++) {
+            const double magnitude = std::abs(rest[s]);
+            if (supersedes(magnitude, columnOfSlot[s0 + 1 + s], largest, largestColumn)) {
+                largest = magnitude;
+                largestColumn = columnOfSlot[s0 + 1 + s];
+            }
+        }
+        if (largest > largestMagnitude) {
+            largestMagnitude = largest;
+        }
+        rowMaximum[rowId] = largest;
+        rowMaximumColumn[rowId] = largestColumn;
+    }
+}
+
+void GESpMatFullPv::leaveDenseFinish() {
+    if (!dense) {
+        return;
+    }
+    dense = false;
+    const size_t C = denseColumns;
+    const size_t rows = rowOfDenseRow.size();
+    for (size_t d = 0; d < rows; d++) {
+        WorkingRow& target = workingRows[rowOfDenseRow[d]];
+        const double* values = denseValues.data() + d * C;
+        for (size_t k = 0; k < C; k++) {
+            if (values[k] != 0.0) {
+                target.push_back({columnOfSlot[k], values[k]});
+            }
+        }
+    }
+    // The column lists name every row that has stored an entry in the column, once.
+    columnStamp.assign(m, noColumn);
+    for (size_t k = 0; k < C; k++) {
+        const size_t j = columnOfSlot[k];
+        auto& list = *(*rowsOfColumn)[j];
+        for (size_t row : list) {
+            columnStamp[row] = j;
+        }
+        for (size_t d = 0; d < rows; d++) {
+            const size_t row = rowOfDenseRow[d];
+            if (denseValues[d * C + k] != 0.0 && columnStamp[row] != j) {
+                list.push_back(row);
+            }
+        }
+    }
+}
+
 void GESpMatFullPv::backSubstituteIntoDU() {
+    leaveDenseFinish();
     solutionX = std::make_shared<FullColumn<double>>(m);
     FullColumn<double>& x = *solutionX;
     const FullColumn<double>& b = *rightHandSideB;
@@ -407,6 +595,7 @@ void GESpMatFullPvPosIC::doPivoting(size_t p) {
         if (wider == ends.end()) {
             std::vector<size_t> redundant(rowOrder->begin() + static_cast<std::ptrdiff_t>(p),
                                           rowOrder->begin() + static_cast<std::ptrdiff_t>(blockLimit));
+            leaveDenseFinish();
             if (!scaledRows) {
                 redundant = completedRedundantSet(std::move(redundant));
             }
@@ -448,20 +637,18 @@ std::shared_ptr<SparseMatrix<double>> reducedSystem(const SparseMatrix<double>& 
     return reduced;
 }
 
-// Whether the assembly's eliminations find A singular: the fast Markowitz rule, then the precise one.
+// Whether the elimination that the assembly's Newton steps start with finds A singular: the fast
+// Markowitz rule in the fill-reducing order (its verdict of singular is the natural order's). A
+// pass of the assembly meets its first singular matrix there and searches at once.
 bool singularForTheSolvers(const std::shared_ptr<SparseMatrix<double>>& a) {
-    auto b = std::make_shared<FullColumn<double>>(a->size());
+    auto elimination = CREATE<GESpMatParPvMarkoFast>::With();
+    elimination->useFillReducingOrders(nullptr);
     try {
-        CREATE<GESpMatParPvMarkoFast>::With()->solvewithsaveOriginal(a, b, true);
+        elimination->solvewithsaveOriginal(a, std::make_shared<FullColumn<double>>(a->size()), true);
         return false;
     } catch (const SingularMatrixError&) {
+        return true;
     }
-    try {
-        CREATE<GESpMatParPvPrecise>::With()->solvewithsaveOriginal(a, b, true);
-        return false;
-    } catch (const SingularMatrixError&) {
-    }
-    return true;
 }
 
 } // namespace
