@@ -126,9 +126,12 @@ double GESpMatFullPv::zeroPivotLimit() const {
         return pivotTolerance;
     }
     // Each update a - l·u rounds twice (the product, then the difference), each time by at most
-    // ε/2 of magnitudes bounded by g; an entry updated k < m times thus carries a round-off error
-    // below m·ε·g to first order. The remainder of a dependent row is such an error alone.
-    return static_cast<double>(m) * std::numeric_limits<double>::epsilon() * largestMagnitude;
+    // ε/2 of a magnitude bounded by g. Over the k < m updates of an entry these errors add up like
+    // independent random steps, of spread √(2m)·(ε/2)·g = √(m/2)·ε·g (the worst case, m·ε·g, is
+    // never approached); the remainder of a dependent row is such an error alone. A pivot below
+    // twenty times that spread is taken for zero.
+    const double spread = std::sqrt(0.5 * static_cast<double>(m)) * std::numeric_limits<double>::epsilon();
+    return 20.0 * spread * largestMagnitude;
 }
 
 size_t GESpMatFullPv::blockOf(size_t position) const {

@@ -49,8 +49,9 @@
 // out — the next pass would meet a singular matrix at once and search again; instead a completion
 // pass searches the reduced system once more, with the same block
 // priority, on rows scaled to a largest magnitude of 1 and with a zero test taken from the
-// elimination's own round-off: a pivot is zero when below m·ε·g, m the equations of the reduced
-// system, ε = 2^-52 and g the largest magnitude the scaled rows have held so far (at least 1).
+// elimination's own round-off: a pivot is zero when below 20·√(m/2)·ε·g, twenty times the spread
+// of the rounding errors that m updates leave in an entry, m the equations of the reduced system,
+// ε = 2^-52 and g the largest magnitude the scaled rows have held so far (at least 1).
 // The rows it leaves without a pivot join the reported ones (one error, one report); this repeats
 // while that elimination still finds the reduced system singular and the pass finds more. Where the
 // search was complete the reduced system is regular, no completion pass runs and the outcome is
@@ -108,8 +109,8 @@ public:
 protected:
     // The block ends the search uses: ascending, the last one m.
     virtual std::vector<size_t> searchBlockEnds();
-    // The magnitude below which a best pivot counts as zero: pivotTolerance, or m·ε·g on scaled
-    // rows (see above).
+    // The magnitude below which a best pivot counts as zero: pivotTolerance, or 20·√(m/2)·ε·g on
+    // scaled rows (see above).
     double zeroPivotLimit() const;
     // Finds the pivot among the rows of the blocks ending at or before limit, brings it to (p, p)
     // and records its magnitude; returns the magnitude.
