@@ -7,6 +7,10 @@
 #include <numeric>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
 #include "solvers/PosNewtonRaphson.h"
@@ -401,12 +405,59 @@ void GESpMatFullPv::enterDenseFinish(size_t p) {
 
 namespace {
 
-// row[k] = row[k] - u[k]·f for k < count: one product and one difference per entry, as the sparse
-// update computes them.
-void subtractMultiple(double* __restrict row, const double* __restrict u, double f, size_t count) {
-    for (size_t k = 0; k < count; k++) {
-        row[k] = row[k] - u[k] * f;
+// row[k] = row[k] - u[k]·f for k < count: one product and one difference per entry, rounded as
+// the sparse update rounds them (two lanes at a time where the target has them; each lane is the
+// same IEEE operation). Returns the largest |row[k]| afterwards (0.0 for none; NaN ignored).
+double subtractMultiple(double* __restrict row, const double* __restrict u, double f, size_t count) {
+    size_t k = 0;
+    double largest = 0.0;
+#if defined(__SSE2__)
+    const __m128d factor = _mm_set1_pd(f);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d lanes = _mm_setzero_pd();
+    for (; k + 2 <= count; k += 2) {
+        const __m128d value = _mm_sub_pd(_mm_loadu_pd(row + k), _mm_mul_pd(_mm_loadu_pd(u + k), factor));
+        _mm_storeu_pd(row + k, value);
+        // The running maximum is the second operand, which _mm_max_pd keeps against a NaN.
+        lanes = _mm_max_pd(_mm_andnot_pd(sign, value), lanes);
     }
+    double pair[2];
+    _mm_storeu_pd(pair, lanes);
+    largest = std::max(pair[0], pair[1]);
+#endif
+    for (; k < count; k++) {
+        row[k] = row[k] - u[k] * f;
+        largest = std::max(largest, std::abs(row[k]));
+    }
+    return largest;
+}
+
+// The smallest column[k] over the k < count with |row[k]| == largest (> 0).
+size_t smallestColumnAt(const double* row, const size_t* column, double largest, size_t count) {
+    size_t smallest = static_cast<size_t>(-1);
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128d target = _mm_set1_pd(largest);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    for (; k + 2 <= count; k += 2) {
+        const __m128d magnitude = _mm_andnot_pd(sign, _mm_loadu_pd(row + k));
+        const int equal = _mm_movemask_pd(_mm_cmpeq_pd(magnitude, target));
+        if (equal != 0) {
+            if ((equal & 1) != 0) {
+                smallest = std::min(smallest, column[k]);
+            }
+            if ((equal & 2) != 0) {
+                smallest = std::min(smallest, column[k + 1]);
+            }
+        }
+    }
+#endif
+    for (; k < count; k++) {
+        if (std::abs(row[k]) == largest) {
+            smallest = std::min(smallest, column[k]);
+        }
+    }
+    return smallest;
 }
 
 } // namespace
@@ -443,29 +494,26 @@ void GESpMatFullPv::denseEliminate(size_t p) {
         row[s0] = 0.0;
         const double f = aic / app;
         double* rest = row + s0 + 1;
+        double largest = 0.0;
         if (std::isfinite(f)) {
-            subtractMultiple(rest, pivotSlots.data(), f, width);
+            largest = subtractMultiple(rest, pivotSlots.data(), f, width);
         } else {
             // 0.0·f is not 0.0 here: only the pivot row's nonzero entries update, as stored.
             for (size_t s = 0; s < width; s++) {
                 if (pivotSlots[s] != 0.0) {
                     rest[s] = rest[s] - pivotSlots[s] * f;
                 }
+                if (std::abs(rest[s]) > largest) {
+                    largest = std::abs(rest[s]);
+                }
             }
         }
         ++updateCount;
         entryUpdates += width;
         b[i] = b[i] - f * bp;
-        // The row's largest magnitude, of equal ones the smallest original column.
-        double largest = 0.0;
-        size_t largestColumn = noColumn;
-        for (size_t s = 0; s < width; s++) {
-            const double magnitude = std::abs(rest[s]);
-            if (supersedes(magnitude, columnOfSlot[s0 + 1 + s], largest, largestColumn)) {
-                largest = magnitude;
-                largestColumn = columnOfSlot[s0 + 1 + s];
-            }
-        }
+        // Of equal largest magnitudes the smallest original column; a row of zeros has none.
+        const size_t largestColumn =
+            largest > 0.0 ? smallestColumnAt(rest, columnOfSlot.data() + s0 + 1, largest, width) : noColumn;
         if (largest > largestMagnitude) {
             largestMagnitude = largest;
         }
