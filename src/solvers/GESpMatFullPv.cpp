@@ -468,19 +468,29 @@ void GESpMatFullPv::denseEliminate(size_t p) {
     const size_t pivotSlot = slotOfColumn[column];
     const size_t s0 = denseFirst;
     if (pivotSlot != s0) {
-        // Every dense row, pivoted ones included, keeps one slot numbering.
-        for (size_t d = 0; d < rowOfDenseRow.size(); d++) {
-            std::swap(denseValues[d * C + pivotSlot], denseValues[d * C + s0]);
+        // The rows not yet pivoted (the pivot row among them) follow the slot numbering; the
+        // pivoted ones left the array as sparse rows.
+        for (size_t q = p; q < m; q++) {
+            double* row = denseValues.data() + denseRowOfRow[rowAtPosition[q]] * C;
+            std::swap(row[pivotSlot], row[s0]);
         }
         std::swap(columnOfSlot[pivotSlot], columnOfSlot[s0]);
         slotOfColumn[columnOfSlot[pivotSlot]] = pivotSlot;
         slotOfColumn[columnOfSlot[s0]] = s0;
     }
     denseFirst = s0 + 1;
-    const double* pivotRow = denseValues.data() + denseRowOfRow[rowAtPosition[p]] * C;
+    const size_t pivotId = rowAtPosition[p];
+    const double* pivotRow = denseValues.data() + denseRowOfRow[pivotId] * C;
     const double app = pivotRow[s0];
     const size_t width = C - s0 - 1;
     pivotSlots.assign(pivotRow + s0 + 1, pivotRow + C);
+    // The pivot row is final: back into its sparse row, its nonzero entries.
+    WorkingRow& pivotEntriesOut = workingRows[pivotId];
+    for (size_t k = s0; k < C; k++) {
+        if (pivotRow[k] != 0.0) {
+            pivotEntriesOut.push_back({columnOfSlot[k], pivotRow[k]});
+        }
+    }
     FullColumn<double>& b = *rightHandSideB;
     const double bp = b[p];
     for (size_t k = 0; k < rowsToEliminateCount; k++) {
@@ -528,28 +538,44 @@ void GESpMatFullPv::leaveDenseFinish() {
     }
     dense = false;
     const size_t C = denseColumns;
-    const size_t rows = rowOfDenseRow.size();
-    for (size_t d = 0; d < rows; d++) {
-        WorkingRow& target = workingRows[rowOfDenseRow[d]];
-        const double* values = denseValues.data() + d * C;
-        for (size_t k = 0; k < C; k++) {
+    // The rows not pivoted in the array: their remaining slots (the earlier ones hold zeros).
+    for (size_t q = denseFirst + denseFrom; q < m; q++) {
+        const size_t row = rowAtPosition[q];
+        const double* values = denseValues.data() + denseRowOfRow[row] * C;
+        for (size_t k = denseFirst; k < C; k++) {
             if (values[k] != 0.0) {
-                target.push_back({columnOfSlot[k], values[k]});
+                workingRows[row].push_back({columnOfSlot[k], values[k]});
             }
         }
     }
-    // The column lists name every row that has stored an entry in the column, once.
+    // The column lists name every row that has stored an entry in the column, once: the dense
+    // rows' entries are bucketed by column, then appended where the list lacks the row.
+    columnStart.assign(n + 1, 0);
+    for (size_t row : rowOfDenseRow) {
+        for (const Entry& e : workingRows[row]) {
+            columnStart[e.column + 1]++;
+        }
+    }
+    for (size_t j = 0; j < n; j++) {
+        columnStart[j + 1] += columnStart[j];
+    }
+    bucketedRows.resize(columnStart[n]);
+    columnFill.assign(columnStart.begin(), columnStart.end() - 1);
+    for (size_t row : rowOfDenseRow) {
+        for (const Entry& e : workingRows[row]) {
+            bucketedRows[columnFill[e.column]++] = row;
+        }
+    }
     columnStamp.assign(m, noColumn);
-    for (size_t k = 0; k < C; k++) {
-        const size_t j = columnOfSlot[k];
+    for (size_t j = 0; j < n; j++) {
         auto& list = *(*rowsOfColumn)[j];
         for (size_t row : list) {
             columnStamp[row] = j;
         }
-        for (size_t d = 0; d < rows; d++) {
-            const size_t row = rowOfDenseRow[d];
-            if (denseValues[d * C + k] != 0.0 && columnStamp[row] != j) {
-                list.push_back(row);
+        for (size_t k = columnStart[j]; k < columnStart[j + 1]; k++) {
+            if (columnStamp[bucketedRows[k]] != j) {
+                list.push_back(bucketedRows[k]);
+                columnStamp[bucketedRows[k]] = j;
             }
         }
     }

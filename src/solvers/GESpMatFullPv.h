@@ -36,10 +36,11 @@
 // contiguous run: row_i[k] -= f·row_p[k] over all remaining slots, an entry that the sparse form
 // does not store being 0.0 (0.0 - a·f and a - 0.0·f are what the sparse form computes or keeps,
 // since every zero the elimination holds is +0.0). A row whose entry in the pivot column is an
-// exact zero is passed over, as the sparse form passes over a row without one. The row maxima are
-// found in a pass of their own, of equal magnitudes the smallest original column, and the pivot in
-// a scan of the remaining positions, of equal magnitudes the smallest: the same pivots, values and
-// verdicts as the sparse form. A matrix holding a not-a-number entry stays sparse throughout.
+// exact zero is passed over, as the sparse form passes over a row without one. The update yields
+// the row's largest magnitude; a pass of its own finds the smallest original column holding it;
+// the pivot comes from a scan of the remaining positions, of equal magnitudes the smallest: the
+// same pivots, values and verdicts as the sparse form. A matrix holding a not-a-number entry stays
+// sparse throughout.
 //
 // Completing the search. The search tests its pivots against the absolute 2^-50 on unscaled
 // rows. After long eliminations the leftover of a dependent row is round-off of the size of the
@@ -47,15 +48,15 @@
 // elimination the assembly's Newton steps start with (GESpMatParPvMarkoFast, in the fill-reducing
 // order) finds the reduced system singular — the rows and columns of the reported equations taken
 // out — the next pass would meet a singular matrix at once and search again; instead a completion
-// pass searches the reduced system once more, with the same block
-// priority, on rows scaled to a largest magnitude of 1 and with a zero test taken from the
-// elimination's own round-off: a pivot is zero when below 20·√(m/2)·ε·g, twenty times the spread
-// of the rounding errors that m updates leave in an entry, m the equations of the reduced system,
-// ε = 2^-52 and g the largest magnitude the scaled rows have held so far (at least 1).
-// The rows it leaves without a pivot join the reported ones (one error, one report); this repeats
-// while that elimination still finds the reduced system singular and the pass finds more. Where the
-// search was complete the reduced system is regular, no completion pass runs and the outcome is
-// the search's. A search that pivots every row is checked in the same way.
+// pass searches the reduced system once more, with the same block priority, on rows scaled to a
+// largest magnitude of 1 and with a zero test taken from the elimination's own round-off: a pivot
+// is zero when below 20·√(m/2)·ε·g, twenty times the spread of the rounding errors that m updates
+// leave in an entry, m the equations of the reduced system, ε = 2^-52 and g the largest magnitude
+// the scaled rows have held so far (at least 1). The rows it leaves without a pivot join the
+// reported ones (one error, one report); this repeats while that elimination still finds the
+// reduced system singular and the pass finds more. Where the search was complete the reduced
+// system is regular, no completion pass runs and the outcome is the search's. A search that pivots
+// every row is checked in the same way.
 
 #include <cstddef>
 #include <memory>
@@ -179,6 +180,7 @@ private:
     std::vector<size_t> slotOfColumn;    // original column -> slot
     std::vector<double> pivotSlots;      // the pivot row beyond its pivot slot
     std::vector<size_t> columnStamp;     // rows already listed for a column, while leaving
+    std::vector<size_t> columnStart, columnFill, bucketedRows; // the dense rows by column, while leaving
 };
 
 class GESpMatFullPvPosIC : public GESpMatFullPv {
@@ -192,8 +194,8 @@ public:
     // the best pivot is below 2^-50. When no block is left, the rows from p to blockLimit - 1 are
     // redundant: SingularMatrixError("", their original equation numbers in position order).
     void doPivoting(size_t p) override;
-    // The full-pivot answer, unless the solvers' elimination finds the system singular and the
-    // completion pass finds rows without a pivot: SingularMatrixError("", those equations).
+    // The full-pivot answer, unless the fast Markowitz elimination finds the system singular and
+    // the completion pass finds rows without a pivot: SingularMatrixError("", those equations).
     void postSolve() override;
 
     PosICNewtonRaphson* ownerSolver = nullptr; // not owned; set by the creator before solving
