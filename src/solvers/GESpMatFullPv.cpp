@@ -261,12 +261,20 @@ void GESpMatFullPv::listRowsToEliminate(size_t p) {
     const size_t column = (*colOrder)[p];
     rowsToEliminate->clear();
     if (dense) {
-        const size_t slot = slotOfColumn[column];
-        for (size_t q = p + 1; q < m; q++) {
-            if (denseValues[denseRowOfRow[rowAtPosition[q]] * denseColumns + slot] != 0.0) {
+        // The pivot column moves to the first remaining slot in the rows not yet pivoted (the
+        // pivoted ones left the array as sparse rows), in the same pass that lists the rows
+        // holding a nonzero there.
+        const size_t C = denseColumns, pivotSlot = slotOfColumn[column], s0 = denseFirst;
+        for (size_t q = p; q < m; q++) {
+            double* row = denseValues.data() + denseRowOfRow[rowAtPosition[q]] * C;
+            std::swap(row[pivotSlot], row[s0]);
+            if (q > p && row[s0] != 0.0) {
                 rowsToEliminate->push_back(q);
             }
         }
+        std::swap(columnOfSlot[pivotSlot], columnOfSlot[s0]);
+        slotOfColumn[columnOfSlot[pivotSlot]] = pivotSlot;
+        slotOfColumn[columnOfSlot[s0]] = s0;
         rowsToEliminateCount = rowsToEliminate->size();
         return;
     }
@@ -463,21 +471,9 @@ size_t smallestColumnAt(const double* row, const size_t* column, double largest,
 } // namespace
 
 void GESpMatFullPv::denseEliminate(size_t p) {
+    // The pivot column stands in slot s0 (listRowsToEliminate moved it there).
     const size_t C = denseColumns;
-    const size_t column = (*colOrder)[p];
-    const size_t pivotSlot = slotOfColumn[column];
     const size_t s0 = denseFirst;
-    if (pivotSlot != s0) {
-        // The rows not yet pivoted (the pivot row among them) follow the slot numbering; the
-        // pivoted ones left the array as sparse rows.
-        for (size_t q = p; q < m; q++) {
-            double* row = denseValues.data() + denseRowOfRow[rowAtPosition[q]] * C;
-            std::swap(row[pivotSlot], row[s0]);
-        }
-        std::swap(columnOfSlot[pivotSlot], columnOfSlot[s0]);
-        slotOfColumn[columnOfSlot[pivotSlot]] = pivotSlot;
-        slotOfColumn[columnOfSlot[s0]] = s0;
-    }
     denseFirst = s0 + 1;
     const size_t pivotId = rowAtPosition[p];
     const double* pivotRow = denseValues.data() + denseRowOfRow[pivotId] * C;
