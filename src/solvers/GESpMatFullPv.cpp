@@ -202,6 +202,10 @@ void GESpMatFullPv::swapRowPositions(size_t p, size_t q) {
     }
 }
 
+namespace {
+size_t smallestColumnAt(const double* row, const size_t* column, double largest, size_t count);
+} // namespace
+
 double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
     if (!dense && noNaN && m == n) {
         const size_t rows = m - p, columns = n - p;
@@ -241,6 +245,13 @@ double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
     }
     if (found) {
         const size_t row = rowAtPosition[bestRowPosition];
+        if (dense) {
+            // Of equal largest magnitudes the smallest original column.
+            const size_t first = denseFirst;
+            rowMaximumColumn[row] =
+                smallestColumnAt(denseValues.data() + denseRowOfRow[row] * denseColumns + first,
+                                 columnOfSlot.data() + first, best, denseColumns - first);
+        }
         pivotPosition = bestRowPosition;
         pivotColumnPosition = (*columnPosition)[rowMaximumColumn[row]];
     }
@@ -517,14 +528,13 @@ void GESpMatFullPv::denseEliminate(size_t p) {
         ++updateCount;
         entryUpdates += width;
         b[i] = b[i] - f * bp;
-        // Of equal largest magnitudes the smallest original column; a row of zeros has none.
-        const size_t largestColumn =
-            largest > 0.0 ? smallestColumnAt(rest, columnOfSlot.data() + s0 + 1, largest, width) : noColumn;
         if (largest > largestMagnitude) {
             largestMagnitude = largest;
         }
+        // The column holding the largest magnitude is needed only when the row becomes the pivot
+        // row; pivotWithinLimit finds it then, from the same values.
         rowMaximum[rowId] = largest;
-        rowMaximumColumn[rowId] = largestColumn;
+        rowMaximumColumn[rowId] = noColumn;
     }
 }
 

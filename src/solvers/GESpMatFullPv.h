@@ -37,10 +37,10 @@
 // does not store being 0.0 (0.0 - a·f and a - 0.0·f are what the sparse form computes or keeps,
 // since every zero the elimination holds is +0.0). A row whose entry in the pivot column is an
 // exact zero is passed over, as the sparse form passes over a row without one. The update yields
-// the row's largest magnitude; a pass of its own finds the smallest original column holding it;
-// the pivot comes from a scan of the remaining positions, of equal magnitudes the smallest: the
-// same pivots, values and verdicts as the sparse form. A matrix holding a not-a-number entry stays
-// sparse throughout.
+// the row's largest magnitude; the pivot row comes from a scan of the remaining positions, of
+// equal magnitudes the first, and only in it is the smallest original column holding the largest
+// magnitude looked for: the same pivots, values and verdicts as the sparse form. A matrix holding
+// a not-a-number entry stays sparse throughout.
 //
 // Completing the search. The search tests its pivots against the absolute 2^-50 on unscaled
 // rows. After long eliminations the leftover of a dependent row is round-off of the size of the
