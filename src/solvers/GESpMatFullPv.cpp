@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
 #include "solvers/PosNewtonRaphson.h"
 
@@ -61,6 +68,13 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
     pivotValueAt.assign(n, 0.0);
     updateMark.assign(n, 0);
     updateCount = 0;
+    largestMagnitude = 1.0;
+    remainingEntries = 0;
+    noNaN = true;
+    dense = false;
+    finishedDensely = false;
+    denseFrom = 0;
+    entryUpdates = 0;
     for (size_t i = 0; i < m; i++) {
         double maxRowMagnitude = a[i] ? a[i]->maxMagnitude() : 0.0;
         // A zero row is singular; so is a row with an infinite entry, whose finite entries would
@@ -80,7 +94,12 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
                 throw std::out_of_range("invalid vector subscript");
             }
             (*rowsOfColumn)[j]->push_back(i);
-            row.push_back({j, value});
+            row.push_back({j, scaledRows ? value / maxRowMagnitude : value});
+            noNaN = noNaN && !std::isnan(value);
+        }
+        remainingEntries += row.size();
+        if (scaledRows) {
+            (*rightHandSideB)[i] = (*rightHandSideB)[i] / maxRowMagnitude;
         }
         (*rowOrder)[i] = i;
         // matrixA holds the reduced rows only after a completed solve, in rows of its own.
@@ -104,6 +123,19 @@ void GESpMatFullPv::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double
 
 std::vector<size_t> GESpMatFullPv::searchBlockEnds() {
     return {m};
+}
+
+double GESpMatFullPv::zeroPivotLimit() const {
+    if (!scaledRows) {
+        return pivotTolerance;
+    }
+    // Each update a - l·u rounds twice (the product, then the difference), each time by at most
+    // ε/2 of a magnitude bounded by g. Over the k < m updates of an entry these errors add up like
+    // independent random steps, of spread √(2m)·(ε/2)·g = √(m/2)·ε·g (the worst case, m·ε·g, is
+    // never approached); the remainder of a dependent row is such an error alone. A pivot below
+    // twenty times that spread is taken for zero.
+    const double spread = std::sqrt(0.5 * static_cast<double>(m)) * std::numeric_limits<double>::epsilon();
+    return 20.0 * spread * largestMagnitude;
 }
 
 size_t GESpMatFullPv::blockOf(size_t position) const {
@@ -170,13 +202,36 @@ void GESpMatFullPv::swapRowPositions(size_t p, size_t q) {
     }
 }
 
+namespace {
+size_t smallestColumnAt(const double* row, const size_t* column, double largest, size_t count);
+} // namespace
+
 double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
+    if (!dense && noNaN && m == n) {
+        const size_t rows = m - p, columns = n - p;
+        if (rows * columns <= denseEntryLimit &&
+            static_cast<double>(remainingEntries) >= denseFinishShare * static_cast<double>(rows * columns)) {
+            enterDenseFinish(p);
+        }
+    }
     double best = 0.0;
     size_t pivotPosition = p;
     size_t pivotColumnPosition = p;
     bool found = false;
     size_t bestRowPosition = 0;
-    for (size_t k = 0; k < blockEnds.size() && blockEnds[k] <= limit; k++) {
+    if (dense) {
+        // The blocks are ranges of positions: the rows of the blocks ending at or before limit are
+        // those before it. Of equal magnitudes the first position, as the ordered sets give it.
+        for (size_t q = p; q < std::min(limit, m); q++) {
+            const double magnitude = rowMaximum[rowAtPosition[q]];
+            if (magnitude > best) {
+                best = magnitude;
+                bestRowPosition = q;
+                found = true;
+            }
+        }
+    }
+    for (size_t k = 0; !dense && k < blockEnds.size() && blockEnds[k] <= limit; k++) {
         if (blockRows[k].empty()) {
             continue;
         }
@@ -190,6 +245,13 @@ double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
     }
     if (found) {
         const size_t row = rowAtPosition[bestRowPosition];
+        if (dense) {
+            // Of equal largest magnitudes the smallest original column.
+            const size_t first = denseFirst;
+            rowMaximumColumn[row] =
+                smallestColumnAt(denseValues.data() + denseRowOfRow[row] * denseColumns + first,
+                                 columnOfSlot.data() + first, best, denseColumns - first);
+        }
         pivotPosition = bestRowPosition;
         pivotColumnPosition = (*columnPosition)[rowMaximumColumn[row]];
     }
@@ -209,6 +271,25 @@ double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
 void GESpMatFullPv::listRowsToEliminate(size_t p) {
     const size_t column = (*colOrder)[p];
     rowsToEliminate->clear();
+    if (dense) {
+        // The pivot column moves to the first remaining slot in the rows not yet pivoted (the
+        // pivoted ones left the array as sparse rows), in the same pass that lists the rows
+        // holding a nonzero there.
+        const size_t C = denseColumns, pivotSlot = slotOfColumn[column], s0 = denseFirst;
+        for (size_t q = p; q < m; q++) {
+            double* row = denseValues.data() + denseRowOfRow[rowAtPosition[q]] * C;
+            std::swap(row[pivotSlot], row[s0]);
+            if (q > p && row[s0] != 0.0) {
+                rowsToEliminate->push_back(q);
+            }
+        }
+        std::swap(columnOfSlot[pivotSlot], columnOfSlot[s0]);
+        slotOfColumn[columnOfSlot[pivotSlot]] = pivotSlot;
+        slotOfColumn[columnOfSlot[s0]] = s0;
+        rowsToEliminateCount = rowsToEliminate->size();
+        return;
+    }
+    remainingEntries -= workingRows[rowAtPosition[p]].size();
     for (size_t row : *(*rowsOfColumn)[column]) {
         size_t position = positionOfRow[row];
         if (position > p) {
@@ -220,13 +301,18 @@ void GESpMatFullPv::listRowsToEliminate(size_t p) {
 }
 
 void GESpMatFullPv::doPivoting(size_t p) {
-    if (pivotWithinLimit(p, m) < pivotTolerance) {
+    if (pivotWithinLimit(p, m) < zeroPivotLimit()) {
+        leaveDenseFinish();
         throwSingularMatrixError("");
     }
     listRowsToEliminate(p);
 }
 
 void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
+    if (dense) {
+        denseEliminate(p);
+        return;
+    }
     const size_t column = (*colOrder)[p];
     const WorkingRow& pivotRow = workingRows[rowAtPosition[p]];
     // The pivot row's other entries, collected and scattered once for all the rows to eliminate.
@@ -262,6 +348,7 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
         const double aic = entry->value;
         *entry = row.back();
         row.pop_back();
+        const size_t before = row.size();
         const double f = aic / app;
         // row_i -= f·row_p: the shared entries in place, then the fill-in, created as 0.0 - a_pj·f.
         // The same passes find the row's new largest magnitude, as refreshRowMaximum does.
@@ -291,13 +378,217 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
             }
         }
         b[i] = b[i] - f * bp;
+        remainingEntries += row.size() - before - 1;
+        entryUpdates += pivotEntries.size();
+        if (largest > largestMagnitude) {
+            largestMagnitude = largest;
+        }
         rowMaximum[rowId] = largest;
         rowMaximumColumn[rowId] = largestColumn;
         indexRow(rowId);
     }
 }
 
+void GESpMatFullPv::enterDenseFinish(size_t p) {
+    dense = true;
+    finishedDensely = true;
+    denseFrom = p;
+    const size_t rows = m - p;
+    denseColumns = n - p;
+    denseFirst = 0;
+    // The slots in ascending original column (any order would do: ties compare the columns).
+    columnOfSlot.assign(colOrder->begin() + static_cast<std::ptrdiff_t>(p), colOrder->end());
+    std::sort(columnOfSlot.begin(), columnOfSlot.end());
+    slotOfColumn.assign(n, noColumn);
+    for (size_t k = 0; k < denseColumns; k++) {
+        slotOfColumn[columnOfSlot[k]] = k;
+    }
+    denseValues.assign(rows * denseColumns, 0.0);
+    denseRowOfRow.assign(m, noColumn);
+    rowOfDenseRow.resize(rows);
+    for (size_t d = 0; d < rows; d++) {
+        const size_t row = rowAtPosition[p + d];
+        denseRowOfRow[row] = d;
+        rowOfDenseRow[d] = row;
+        double* values = denseValues.data() + d * denseColumns;
+        for (const auto& [j, value] : workingRows[row]) {
+            values[slotOfColumn[j]] = value;
+        }
+        workingRows[row].clear();
+        rowIndexed[row] = false;
+    }
+    for (auto& set : blockRows) {
+        set.clear();
+    }
+}
+
+namespace {
+
+// row[k] = row[k] - u[k]·f for k < count: one product and one difference per entry, rounded as
+// the sparse update rounds them (two lanes at a time where the target has them; each lane is the
+// same IEEE operation). Returns the largest |row[k]| afterwards (0.0 for none; NaN ignored).
+double subtractMultiple(double* __restrict row, const double* __restrict u, double f, size_t count) {
+    size_t k = 0;
+    double largest = 0.0;
+#if defined(__SSE2__)
+    const __m128d factor = _mm_set1_pd(f);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d lanes = _mm_setzero_pd();
+    for (; k + 2 <= count; k += 2) {
+        const __m128d value = _mm_sub_pd(_mm_loadu_pd(row + k), _mm_mul_pd(_mm_loadu_pd(u + k), factor));
+        _mm_storeu_pd(row + k, value);
+        // The running maximum is the second operand, which _mm_max_pd keeps against a NaN.
+        lanes = _mm_max_pd(_mm_andnot_pd(sign, value), lanes);
+    }
+    double pair[2];
+    _mm_storeu_pd(pair, lanes);
+    largest = std::max(pair[0], pair[1]);
+#endif
+    for (; k < count; k++) {
+        row[k] = row[k] - u[k] * f;
+        largest = std::max(largest, std::abs(row[k]));
+    }
+    return largest;
+}
+
+// The smallest column[k] over the k < count with |row[k]| == largest (> 0).
+size_t smallestColumnAt(const double* row, const size_t* column, double largest, size_t count) {
+    size_t smallest = static_cast<size_t>(-1);
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128d target = _mm_set1_pd(largest);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    for (; k + 2 <= count; k += 2) {
+        const __m128d magnitude = _mm_andnot_pd(sign, _mm_loadu_pd(row + k));
+        const int equal = _mm_movemask_pd(_mm_cmpeq_pd(magnitude, target));
+        if (equal != 0) {
+            if ((equal & 1) != 0) {
+                smallest = std::min(smallest, column[k]);
+            }
+            if ((equal & 2) != 0) {
+                smallest = std::min(smallest, column[k + 1]);
+            }
+        }
+    }
+#endif
+    for (; k < count; k++) {
+        if (std::abs(row[k]) == largest) {
+            smallest = std::min(smallest, column[k]);
+        }
+    }
+    return smallest;
+}
+
+} // namespace
+
+void GESpMatFullPv::denseEliminate(size_t p) {
+    // The pivot column stands in slot s0 (listRowsToEliminate moved it there).
+    const size_t C = denseColumns;
+    const size_t s0 = denseFirst;
+    denseFirst = s0 + 1;
+    const size_t pivotId = rowAtPosition[p];
+    const double* pivotRow = denseValues.data() + denseRowOfRow[pivotId] * C;
+    const double app = pivotRow[s0];
+    const size_t width = C - s0 - 1;
+    pivotSlots.assign(pivotRow + s0 + 1, pivotRow + C);
+    // The pivot row is final: back into its sparse row, its nonzero entries.
+    WorkingRow& pivotEntriesOut = workingRows[pivotId];
+    for (size_t k = s0; k < C; k++) {
+        if (pivotRow[k] != 0.0) {
+            pivotEntriesOut.push_back({columnOfSlot[k], pivotRow[k]});
+        }
+    }
+    FullColumn<double>& b = *rightHandSideB;
+    const double bp = b[p];
+    for (size_t k = 0; k < rowsToEliminateCount; k++) {
+        const size_t i = (*rowsToEliminate)[k];
+        const size_t rowId = rowAtPosition[i];
+        double* row = denseValues.data() + denseRowOfRow[rowId] * C;
+        const double aic = row[s0];
+        if (aic == 0.0) {
+            continue;
+        }
+        row[s0] = 0.0;
+        const double f = aic / app;
+        double* rest = row + s0 + 1;
+        double largest = 0.0;
+        if (std::isfinite(f)) {
+            largest = subtractMultiple(rest, pivotSlots.data(), f, width);
+        } else {
+            // 0.0·f is not 0.0 here: only the pivot row's nonzero entries update, as stored.
+            for (size_t s = 0; s < width; s++) {
+                if (pivotSlots[s] != 0.0) {
+                    rest[s] = rest[s] - pivotSlots[s] * f;
+                }
+                if (std::abs(rest[s]) > largest) {
+                    largest = std::abs(rest[s]);
+                }
+            }
+        }
+        ++updateCount;
+        entryUpdates += width;
+        b[i] = b[i] - f * bp;
+        if (largest > largestMagnitude) {
+            largestMagnitude = largest;
+        }
+        // The column holding the largest magnitude is needed only when the row becomes the pivot
+        // row; pivotWithinLimit finds it then, from the same values.
+        rowMaximum[rowId] = largest;
+        rowMaximumColumn[rowId] = noColumn;
+    }
+}
+
+void GESpMatFullPv::leaveDenseFinish() {
+    if (!dense) {
+        return;
+    }
+    dense = false;
+    const size_t C = denseColumns;
+    // The rows not pivoted in the array: their remaining slots (the earlier ones hold zeros).
+    for (size_t q = denseFirst + denseFrom; q < m; q++) {
+        const size_t row = rowAtPosition[q];
+        const double* values = denseValues.data() + denseRowOfRow[row] * C;
+        for (size_t k = denseFirst; k < C; k++) {
+            if (values[k] != 0.0) {
+                workingRows[row].push_back({columnOfSlot[k], values[k]});
+            }
+        }
+    }
+    // The column lists name every row that has stored an entry in the column, once: the dense
+    // rows' entries are bucketed by column, then appended where the list lacks the row.
+    columnStart.assign(n + 1, 0);
+    for (size_t row : rowOfDenseRow) {
+        for (const Entry& e : workingRows[row]) {
+            columnStart[e.column + 1]++;
+        }
+    }
+    for (size_t j = 0; j < n; j++) {
+        columnStart[j + 1] += columnStart[j];
+    }
+    bucketedRows.resize(columnStart[n]);
+    columnFill.assign(columnStart.begin(), columnStart.end() - 1);
+    for (size_t row : rowOfDenseRow) {
+        for (const Entry& e : workingRows[row]) {
+            bucketedRows[columnFill[e.column]++] = row;
+        }
+    }
+    columnStamp.assign(m, noColumn);
+    for (size_t j = 0; j < n; j++) {
+        auto& list = *(*rowsOfColumn)[j];
+        for (size_t row : list) {
+            columnStamp[row] = j;
+        }
+        for (size_t k = columnStart[j]; k < columnStart[j + 1]; k++) {
+            if (columnStamp[bucketedRows[k]] != j) {
+                list.push_back(bucketedRows[k]);
+                columnStamp[bucketedRows[k]] = j;
+            }
+        }
+    }
+}
+
 void GESpMatFullPv::backSubstituteIntoDU() {
+    leaveDenseFinish();
     solutionX = std::make_shared<FullColumn<double>>(m);
     FullColumn<double>& x = *solutionX;
     const FullColumn<double>& b = *rightHandSideB;
@@ -350,6 +641,8 @@ void GESpMatFullPvPosIC::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<d
     if (!blockLimits) {
         blockLimits = std::make_shared<std::vector<size_t>>();
     }
+    searchedMatrix = spMat;
+    completionPasses = 0;
     GESpMatFullPv::preSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
     blockLimit = static_cast<size_t>(-1);
 }
@@ -380,18 +673,121 @@ void GESpMatFullPvPosIC::doPivoting(size_t p) {
         }
         blockLimit = *end;
     }
-    while (pivotWithinLimit(p, blockLimit) < pivotTolerance) {
+    while (pivotWithinLimit(p, blockLimit) < zeroPivotLimit()) {
         auto wider = firstEndBeyond(blockLimit);
         if (wider == ends.end()) {
-            auto redundantEqnNos = std::make_shared<FullColumn<size_t>>(blockLimit - p);
-            for (size_t k = p; k < blockLimit; k++) {
-                (*redundantEqnNos)[k - p] = (*rowOrder)[k];
+            std::vector<size_t> redundant(rowOrder->begin() + static_cast<std::ptrdiff_t>(p),
+                                          rowOrder->begin() + static_cast<std::ptrdiff_t>(blockLimit));
+            leaveDenseFinish();
+            if (!scaledRows) {
+                redundant = completedRedundantSet(std::move(redundant));
             }
-            throwSingularMatrixError("", redundantEqnNos);
+            searchedMatrix.reset();
+            throwSingularMatrixError("", std::make_shared<FullColumn<size_t>>(redundant));
         }
         blockLimit = *wider;
     }
     listRowsToEliminate(p);
+}
+
+namespace {
+
+// The square system A with the rows and columns of `removed` taken out, renumbered in ascending
+// order; kept[k] is the original number of equation k.
+std::shared_ptr<SparseMatrix<double>> reducedSystem(const SparseMatrix<double>& a, const std::vector<bool>& removed,
+                                                    std::vector<size_t>& kept) {
+    const size_t m = a.size();
+    std::vector<size_t> reducedIndex(m, noColumn);
+    kept.clear();
+    for (size_t i = 0; i < m; i++) {
+        if (!removed[i]) {
+            reducedIndex[i] = kept.size();
+            kept.push_back(i);
+        }
+    }
+    auto reduced = std::make_shared<SparseMatrix<double>>(kept.size(), kept.size());
+    for (size_t k = 0; k < kept.size(); k++) {
+        SparseRow<double>& row = *(*reduced)[k];
+        if (!a[kept[k]]) {
+            continue;
+        }
+        for (const auto& [j, value] : *a[kept[k]]) {
+            if (j < m && reducedIndex[j] != noColumn) {
+                row.emplace_hint(row.end(), reducedIndex[j], value);
+            }
+        }
+    }
+    return reduced;
+}
+
+// Whether the elimination that the assembly's Newton steps start with finds A singular: the fast
+// Markowitz rule in the fill-reducing order (its verdict of singular is the natural order's). A
+// pass of the assembly meets its first singular matrix there and searches at once.
+bool singularForTheSolvers(const std::shared_ptr<SparseMatrix<double>>& a) {
+    auto elimination = CREATE<GESpMatParPvMarkoFast>::With();
+    elimination->useFillReducingOrders(nullptr);
+    try {
+        elimination->solvewithsaveOriginal(a, std::make_shared<FullColumn<double>>(a->size()), true);
+        return false;
+    } catch (const SingularMatrixError&) {
+        return true;
+    }
+}
+
+} // namespace
+
+void GESpMatFullPvPosIC::postSolve() {
+    GESpMatFullPv::postSolve();
+    if (!scaledRows) {
+        auto redundant = completedRedundantSet({});
+        searchedMatrix.reset();
+        if (!redundant.empty()) {
+            throwSingularMatrixError("", std::make_shared<FullColumn<size_t>>(redundant));
+        }
+    }
+}
+
+std::vector<size_t> GESpMatFullPvPosIC::completedRedundantSet(std::vector<size_t> redundant) {
+    // Rows and columns are taken out together (an equation's multiplier is the unknown of the same
+    // number), which needs a square system.
+    const SparseMatrix<double>* a = searchedMatrix.get();
+    if (a == nullptr || m != n || a->size() != m) {
+        return redundant;
+    }
+    std::vector<bool> removed(m, false);
+    for (size_t r : redundant) {
+        removed[r] = true;
+    }
+    std::vector<size_t> kept;
+    // Each pass that finds something takes at least one equation out, so the loop is bounded by m.
+    while (true) {
+        auto reduced = reducedSystem(*a, removed, kept);
+        if (kept.empty() || !singularForTheSolvers(reduced)) {
+            return redundant;
+        }
+        auto completion = CREATE<GESpMatFullPvPosIC>::With();
+        completion->scaledRows = true;
+        // The block ends in the numbering of the reduced system.
+        completion->blockLimits = std::make_shared<std::vector<size_t>>();
+        for (size_t end : blockEnds) {
+            const size_t below = static_cast<size_t>(std::count(removed.begin(), removed.begin() + end, true));
+            completion->blockLimits->push_back(end - below);
+        }
+        completionPasses++;
+        std::shared_ptr<std::vector<size_t>> found;
+        try {
+            completion->solvewithsaveOriginal(reduced, std::make_shared<FullColumn<double>>(kept.size()), false);
+        } catch (const SingularMatrixError& e) {
+            found = e.getRedundantEqnNos();
+        }
+        if (!found || found->empty()) {
+            return redundant;
+        }
+        for (size_t k : *found) {
+            removed[kept[k]] = true;
+            redundant.push_back(kept[k]);
+        }
+    }
 }
 
 } // namespace Qor

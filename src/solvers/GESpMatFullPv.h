@@ -28,6 +28,35 @@
 // reads the top of each block's set, so it costs the blocks' count plus the re-keying of the rows
 // the step changes, never a scan of all remaining entries. A row's largest magnitude is found
 // again by the passes that update the row.
+//
+// Dense finish. Full pivoting fills the remaining rows: once their stored entries cover a share
+// denseFinishShare of the remaining rows × columns (and the array stays within denseEntryLimit),
+// the elimination goes on in a dense array, one row per remaining row, one slot per remaining
+// column. The pivoted columns are moved to the front slots, so that every update works on one
+// contiguous run: row_i[k] -= f·row_p[k] over all remaining slots, an entry that the sparse form
+// does not store being 0.0 (0.0 - a·f and a - 0.0·f are what the sparse form computes or keeps,
+// since every zero the elimination holds is +0.0). A row whose entry in the pivot column is an
+// exact zero is passed over, as the sparse form passes over a row without one. The update yields
+// the row's largest magnitude; the pivot row comes from a scan of the remaining positions, of
+// equal magnitudes the first, and only in it is the smallest original column holding the largest
+// magnitude looked for: the same pivots, values and verdicts as the sparse form. A matrix holding
+// a not-a-number entry stays sparse throughout.
+//
+// Completing the search. The search tests its pivots against the absolute 2^-50 on unscaled
+// rows. After long eliminations the leftover of a dependent row is round-off of the size of the
+// entries it met, which may pass that test, so the rows kept can still be dependent. When the
+// elimination the assembly's Newton steps start with (GESpMatParPvMarkoFast, in the fill-reducing
+// order) finds the reduced system singular — the rows and columns of the reported equations taken
+// out — the next pass would meet a singular matrix at once and search again; instead a completion
+// pass searches the reduced system once more, with the same block priority, on rows scaled to a
+// largest magnitude of 1 and with a zero test taken from the elimination's own round-off: a pivot
+// is zero when below 20·√(m/2)·ε·g, twenty times the spread of the rounding errors that m updates
+// leave in an entry, m the equations of the reduced system, ε = 2^-52 and g the largest magnitude
+// the scaled rows have held so far (at least 1). The rows it leaves without a pivot join the
+// reported ones (one error, one report); this repeats while that elimination still finds the
+// reduced system singular and the pass finds more. Where the search was complete the reduced
+// system is regular, no completion pass runs and the outcome is the search's. A search that pivots
+// every row is checked in the same way.
 
 #include <cstddef>
 #include <memory>
@@ -61,6 +90,17 @@ public:
     // applied: the solve returns its answer. matrixA := the reduced rows in position order.
     void postSolve() override;
 
+    // The share of stored entries at which the remaining rows are finished densely; above 1, never.
+    double denseFinishShare = 0.25;
+    // The largest dense array (rows × columns) the finish makes.
+    static constexpr size_t denseEntryLimit = size_t(1) << 25;
+    // The entries of the last solve updated by row eliminations (the pivot row's entries besides
+    // the pivot, once per eliminated row).
+    size_t entryUpdates = 0;
+    // Whether the last solve finished densely, and at which step.
+    bool finishedDensely = false;
+    size_t denseFrom = 0;
+
     // Original column j now stands at position columnPosition[j] (the inverse of colOrder).
     std::shared_ptr<std::vector<size_t>> columnPosition;
     // One list per original column of the rows (by original row number) that have stored an entry
@@ -70,14 +110,23 @@ public:
 protected:
     // The block ends the search uses: ascending, the last one m.
     virtual std::vector<size_t> searchBlockEnds();
+    // The magnitude below which a best pivot counts as zero: pivotTolerance, or 20·√(m/2)·ε·g on
+    // scaled rows (see above).
+    double zeroPivotLimit() const;
     // Finds the pivot among the rows of the blocks ending at or before limit, brings it to (p, p)
     // and records its magnitude; returns the magnitude.
     double pivotWithinLimit(size_t p, size_t limit);
     // rowsToEliminate := the positions beyond p of the rows with an entry in the pivot column;
     // the pivot row leaves the search.
     void listRowsToEliminate(size_t p);
+    // Ends a dense finish: the dense rows back into workingRows (their nonzero entries), the
+    // column lists extended by the rows that stored an entry there; nothing when sparse.
+    void leaveDenseFinish();
 
     std::vector<size_t> blockEnds; // searchBlockEnds() of the current solve
+    // Rows scaled to a largest magnitude of 1 at preparation, and the relative zero test.
+    bool scaledRows = false;
+    double largestMagnitude = 1.0; // g: the largest magnitude of the working rows so far
 
 private:
     struct Entry {
@@ -115,6 +164,23 @@ private:
     std::vector<double> pivotValueAt;        // the pivot row's entry at column j
     std::vector<size_t> updateMark;          // column j was updated by row update mark
     size_t updateCount = 0;                  // the row updates of the solve
+    size_t remainingEntries = 0;             // entries stored by the rows not yet pivoted
+    bool noNaN = true;                       // no not-a-number among the conditioned entries
+
+    // The dense finish (see above).
+    void enterDenseFinish(size_t p);
+    void denseEliminate(size_t p);
+    bool dense = false;
+    size_t denseColumns = 0;             // C: the columns remaining when the finish began
+    size_t denseFirst = 0;               // slots before it hold pivoted columns
+    std::vector<double> denseValues;     // dense row d, slot k at d·C + k
+    std::vector<size_t> denseRowOfRow;   // original row -> dense row
+    std::vector<size_t> rowOfDenseRow;   // dense row -> original row
+    std::vector<size_t> columnOfSlot;    // slot -> original column
+    std::vector<size_t> slotOfColumn;    // original column -> slot
+    std::vector<double> pivotSlots;      // the pivot row beyond its pivot slot
+    std::vector<size_t> columnStamp;     // rows already listed for a column, while leaving
+    std::vector<size_t> columnStart, columnFill, bucketedRows; // the dense rows by column, while leaving
 };
 
 class GESpMatFullPvPosIC : public GESpMatFullPv {
@@ -128,15 +194,27 @@ public:
     // the best pivot is below 2^-50. When no block is left, the rows from p to blockLimit - 1 are
     // redundant: SingularMatrixError("", their original equation numbers in position order).
     void doPivoting(size_t p) override;
+    // The full-pivot answer, unless the fast Markowitz elimination finds the system singular and
+    // the completion pass finds rows without a pivot: SingularMatrixError("", those equations).
+    void postSolve() override;
 
     PosICNewtonRaphson* ownerSolver = nullptr; // not owned; set by the creator before solving
     // Ascending ends of the equation blocks; the last is the number of equations.
     std::shared_ptr<std::vector<size_t>> blockLimits;
     size_t blockLimit = static_cast<size_t>(-1);
+    // Completion passes run by the last solve (0 when the search alone was complete).
+    size_t completionPasses = 0;
 
 protected:
     // blockLimits, clipped to m, with m appended when the last end falls short of it.
     std::vector<size_t> searchBlockEnds() override;
+
+private:
+    // The redundant equations found by the search, completed until the fast Markowitz elimination
+    // of the reduced system is regular or a completion pass finds nothing more.
+    std::vector<size_t> completedRedundantSet(std::vector<size_t> redundant);
+
+    std::shared_ptr<SparseMatrix<double>> searchedMatrix; // the caller's matrix, during the solve
 };
 
 } // namespace Qor

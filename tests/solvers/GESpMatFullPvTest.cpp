@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -116,6 +118,7 @@ TEST(GESpMatFullPv, SingularSystemsRaiseWithoutOrWithTheirRedundantEquations) {
               }),
               (std::vector<size_t>{3, 4}));
     EXPECT_EQ(solver->blockLimit, 5u);
+    EXPECT_EQ(solver->completionPasses, 0u);
 
     // With one block the search meets the dependence earlier: the repeats may be pivoted on, but
     // exactly two equations are left.
@@ -197,4 +200,176 @@ TEST(GESpMatFullPv, ReducedRowsAreReadableAfterEverySolve) {
         ASSERT_NE(solver->matrixA->at(i), nullptr);
         EXPECT_TRUE(solver->matrixA->at(i)->empty());
     }
+}
+
+// Row 1 of the first block is row 0 times 0.2255…, rounded: on these unscaled rows the remainder
+// of its elimination is round-off above 2^-50, so the search takes it as a pivot, while the
+// fast Markowitz elimination (on scaled rows) finds the matrix singular. The completion pass reports row 1. The
+// second block is regular but ill-conditioned (pivots 1 and 1e-9 at scale 1) and stays.
+TEST(GESpMatFullPv, DependenceHiddenByRoundOffIsCompletedButIllConditioningIsNot) {
+    const Dense dependent = {{80.728396178588596, 76.079188582807504, 0, 0},
+                             {18.209416624054118, 17.160722953787086, 0, 0},
+                             {0, 0, 1, 1},
+                             {0, 0, 1, 1 - 1e-9}};
+    auto b = column({1, 2, 3, 4});
+    for (const auto& limits : {std::vector<size_t>{4}, std::vector<size_t>{2, 4}}) {
+        auto solver = posIC(limits);
+        EXPECT_EQ(redundantOf([&] { solver->solvewithsaveOriginal(sparse(dependent), b, true); }),
+                  (std::vector<size_t>{1}));
+        EXPECT_EQ(solver->completionPasses, 1u);
+    }
+    // The ill-conditioned block alone is solved: 1e-9·x1 = 2 - 1, so x = (2 - 1e9, 1e9).
+    auto ill = sparse({{1, 1}, {1, 1 - 1e-9}});
+    auto solver = posIC({2});
+    auto x = solver->solvewithsaveOriginal(ill, column({2, 1}), true);
+    EXPECT_EQ(solver->completionPasses, 0u);
+    EXPECT_NEAR((*x)[1], 1e9, 1e2);
+    EXPECT_NEAR((*x)[0] + (*x)[1], 2.0, 1e-6);
+}
+
+namespace {
+
+// What a solve leaves behind: its answer or its error, and the elimination's orders, pivots and
+// reduced rows (nonzero entries), all compared bit for bit.
+struct SolveRecord {
+    bool singular = false;
+    std::vector<size_t> redundant;
+    std::vector<uint64_t> x, pivots, reduced;
+    std::vector<size_t> rowOrder, colOrder;
+    bool dense = false;
+};
+
+uint64_t bits(double v) {
+    return std::bit_cast<uint64_t>(v);
+}
+
+SolveRecord record(GESpMatFullPv& solver, const std::shared_ptr<SparseMatrix<double>>& a,
+                   const std::vector<double>& b) {
+    SolveRecord r;
+    try {
+        auto x = solver.solvewithsaveOriginal(a, column(b), true);
+        for (double v : *x) {
+            r.x.push_back(bits(v));
+        }
+    } catch (const SingularMatrixError& e) {
+        r.singular = true;
+        if (auto eqnNos = e.getRedundantEqnNos()) {
+            r.redundant = *eqnNos;
+        }
+    }
+    for (double v : *solver.pivotMagnitudes) {
+        r.pivots.push_back(bits(v));
+    }
+    r.rowOrder.assign(solver.rowOrder->begin(), solver.rowOrder->end());
+    r.colOrder.assign(solver.colOrder->begin(), solver.colOrder->end());
+    for (const auto& row : *solver.matrixA) {
+        for (const auto& [j, v] : *row) {
+            if (v != 0.0) {
+                r.reduced.push_back(j);
+                r.reduced.push_back(bits(v));
+            }
+        }
+        r.reduced.push_back(static_cast<uint64_t>(-1));
+    }
+    r.dense = solver.finishedDensely;
+    return r;
+}
+
+struct DenseCase {
+    std::string name;
+    Dense rows;
+    std::vector<size_t> limits; // empty: the plain full-pivot solver
+};
+
+// Random rows over a few values (so that magnitudes tie and rows cancel exactly) or over reals,
+// some rows repeated as combinations of others.
+Dense randomRows(size_t n, double density, bool integral, size_t dependent, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> small(-3, 3);
+    std::bernoulli_distribution present(density);
+    Dense rows(n, std::vector<double>(n, 0.0));
+    for (size_t i = 0; i < n; i++) {
+        rows[i][i] = integral ? 4.0 : 2.0 + unit(rng);
+        for (size_t j = 0; j < n; j++) {
+            if (j != i && present(rng)) {
+                rows[i][j] = integral ? small(rng) : unit(rng);
+            }
+        }
+    }
+    for (size_t k = 0; k < dependent; k++) {
+        const size_t target = n - 1 - 2 * k, a = k, b = k + 1;
+        const double ca = integral ? 1.0 : unit(rng), cb = integral ? -2.0 : unit(rng);
+        for (size_t j = 0; j < n; j++) {
+            rows[target][j] = ca * rows[a][j] + cb * rows[b][j];
+        }
+    }
+    return rows;
+}
+
+std::vector<DenseCase> denseCases() {
+    std::vector<DenseCase> cases = {
+        {"exact ties", {{1, 1, 0, 1}, {1, 1, 1, 0}, {0, 1, 1, 1}, {1, 0, 1, 1}}, {}},
+        // Row 1 minus half of row 0 leaves an exact zero in column 1, pivoted later.
+        {"exact zero in the pivot column", {{4, 2, 1, 0}, {2, 1, 3, 0}, {0, 1, 0, 1}, {1, 0, 0, 2}}, {}},
+        {"blocks that widen",
+         {{2, 1, 0, 0, 1}, {0, 3, 1, 1, 0}, {1, 0, 4, 0, 2}, {2, 1, 0, 0, 1}, {0, 3, 1, 1, 0}},
+         {3, 4, 5}},
+        {"singular", {{1, 2, 3}, {2, 4, 6}, {1, 0, 1}}, {}},
+    };
+    for (unsigned seed = 1; seed <= 6; seed++) {
+        const size_t n = 8 + 5 * seed;
+        cases.push_back({"random reals " + std::to_string(seed), randomRows(n, 0.15, false, 0, seed), {}});
+        cases.push_back({"random integers " + std::to_string(seed), randomRows(n, 0.2, true, 0, seed), {}});
+        cases.push_back({"rank-deficient integers " + std::to_string(seed), randomRows(n, 0.2, true, 2, seed),
+                         {n / 3, 2 * n / 3, n}});
+        cases.push_back({"rank-deficient reals " + std::to_string(seed), randomRows(n, 0.1, false, 3, seed),
+                         {n / 2, n}});
+    }
+    return cases;
+}
+
+} // namespace
+
+// The dense finish from the first step, from part-way through (once a quarter of the remaining
+// array is stored), and the sparse form throughout give the same outcome, orders, pivots and
+// reduced rows bit for bit.
+TEST(GESpMatFullPv, DenseFinishMatchesTheSparseEliminationBitForBit) {
+    size_t denseRuns = 0, singularRuns = 0;
+    for (const auto& c : denseCases()) {
+        SCOPED_TRACE(c.name);
+        const auto a = sparse(c.rows);
+        std::vector<double> b(c.rows.size());
+        for (size_t i = 0; i < b.size(); i++) {
+            b[i] = 1.0 + 0.25 * static_cast<double>(i);
+        }
+        auto make = [&](double share) -> std::shared_ptr<GESpMatFullPv> {
+            std::shared_ptr<GESpMatFullPv> solver;
+            if (c.limits.empty()) {
+                solver = CREATE<GESpMatFullPv>::With();
+            } else {
+                solver = posIC(c.limits);
+            }
+            solver->denseFinishShare = share;
+            return solver;
+        };
+        const SolveRecord sparseForm = record(*make(2.0), a, b);
+        EXPECT_FALSE(sparseForm.dense);
+        singularRuns += sparseForm.singular;
+        for (double share : {0.0, 0.25}) {
+            SCOPED_TRACE(share);
+            const SolveRecord denseForm = record(*make(share), a, b);
+            denseRuns += denseForm.dense;
+            EXPECT_EQ(denseForm.singular, sparseForm.singular);
+            EXPECT_EQ(denseForm.redundant, sparseForm.redundant);
+            EXPECT_EQ(denseForm.x, sparseForm.x);
+            EXPECT_EQ(denseForm.pivots, sparseForm.pivots);
+            EXPECT_EQ(denseForm.rowOrder, sparseForm.rowOrder);
+            EXPECT_EQ(denseForm.colOrder, sparseForm.colOrder);
+            EXPECT_EQ(denseForm.reduced, sparseForm.reduced);
+        }
+    }
+    // Both paths were taken, on regular and on singular systems.
+    EXPECT_GT(denseRuns, 40u);
+    EXPECT_GT(singularRuns, 10u);
 }
