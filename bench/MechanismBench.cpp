@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../tests/mechanisms/MechanismFixture.h"
+#include "QuietLog.h"
 #include "joints/AtPointJoint.h"
 #include "numerics/SparseMatrix.h"
 #include "solvers/GESpMat.h"
@@ -29,18 +30,9 @@
 namespace {
 
 using namespace Qor;
+using bench::QuietLog;
 using namespace Qor::testing;
 
-// Swallows the solver's log lines while a benchmark runs.
-class QuietLog {
-public:
-    QuietLog() : saved(std::cout.rdbuf(sink.rdbuf())) {}
-    ~QuietLog() { std::cout.rdbuf(saved); }
-
-private:
-    std::ostringstream sink;
-    std::streambuf* saved;
-};
 
 struct Model {
     std::unique_ptr<Mechanism> mech;

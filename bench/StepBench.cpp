@@ -19,23 +19,15 @@
 
 #include "../tests/dump/CountedNew.h"
 #include "../tests/mechanisms/StateDump.h"
+#include "QuietLog.h"
 
 
 namespace {
 
 using namespace Qor;
+using bench::QuietLog;
 using namespace Qor::testing;
 
-// Swallows the solver's log lines while a benchmark runs.
-class QuietLog {
-public:
-    QuietLog() : saved(std::cout.rdbuf(sink.rdbuf())) {}
-    ~QuietLog() { std::cout.rdbuf(saved); }
-
-private:
-    std::ostringstream sink;
-    std::streambuf* saved;
-};
 
 // Runs step() in the timed loop and reports the allocations per step.
 template <typename Step> void measured(benchmark::State& state, Step&& step) {

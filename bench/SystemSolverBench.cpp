@@ -9,6 +9,7 @@
 #include <memory>
 #include <streambuf>
 
+#include "QuietLog.h"
 #include "model/Part.h"
 #include "model/System.h"
 #include "numerics/CREATE.h"
@@ -20,22 +21,8 @@
 namespace {
 
 using namespace Qor;
+using bench::QuietLog;
 
-// Swallows the solver's log lines while a benchmark runs.
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
-};
-
-class QuietOutput {
-public:
-    QuietOutput() : saved(std::cout.rdbuf(&sink)) {}
-    ~QuietOutput() { std::cout.rdbuf(saved); }
-
-private:
-    NullBuffer sink;
-    std::streambuf* saved;
-};
 
 std::shared_ptr<FullColumn<double>> column(std::initializer_list<double> values) {
     return std::make_shared<FullColumn<double>>(values);
@@ -84,7 +71,7 @@ struct ManyParts {
 void BM_PositionAssembly(benchmark::State& state, bool fixed) {
     size_t n = static_cast<size_t>(state.range(0));
     ManyParts model(n, fixed);
-    QuietOutput quiet;
+    QuietLog quiet;
     for (auto _ : state) {
         state.PauseTiming();
         model.unassemble();
@@ -97,7 +84,7 @@ void BM_PositionAssembly(benchmark::State& state, bool fixed) {
 void BM_KinematicRun(benchmark::State& state, bool fixed) {
     size_t n = static_cast<size_t>(state.range(0));
     ManyParts model(n, fixed);
-    QuietOutput quiet;
+    QuietLog quiet;
     model.system->systemSolver->runAllIC();
     for (auto _ : state) {
         // Eleven nodes from 0 to 1.1; free parts switch to the quasi-kinematic run.

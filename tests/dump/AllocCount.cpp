@@ -28,9 +28,10 @@ public:
     ~QuietLog() { std::cout.clear(); }
 };
 
-void chainStep(int n, int steps) {
-    // Started on its assembled pose: the step is measured, not the assembly.
-    auto model = drivenChain(n, true);
+// Assembles the model (removing its surplus constraints), then steps it kinematically by 0.01 s;
+// prints the allocations and the time per step, the first step not counted: it may size what
+// later steps reuse.
+void kinematicSteps(const char* label, int n, BuiltModel model, int steps) {
     std::size_t count = 0;
     double seconds = 0;
     {
@@ -44,7 +45,6 @@ void chainStep(int n, int steps) {
         for (int k = 0; k < steps + 1; k++) {
             t += 0.01;
             solver.settime(t);
-            // The first step is not counted: it may size what later steps reuse.
             std::size_t before = allocations;
             auto start = std::chrono::steady_clock::now();
             solver.runPosKine();
@@ -57,43 +57,19 @@ void chainStep(int n, int steps) {
             }
         }
     }
-    std::printf("chain %5d  allocations/step %10zu  ms/step %9.3f\n", n, count / steps,
+    std::printf("%-6s %5d  allocations/step %10zu  ms/step %9.3f\n", label, n, count / steps,
                 1e3 * seconds / steps);
     std::fflush(stdout);
 }
 
-// A ladder of driven parallelogram loops, assembled (its surplus constraints removed), then
-// stepped kinematically.
+// The chain starts on its assembled pose: the step is measured, not the assembly.
+void chainStep(int n, int steps) {
+    kinematicSteps("chain", n, drivenChain(n, true), steps);
+}
+
+// A ladder of driven parallelogram loops.
 void ladderStep(int loops, int steps) {
-    auto model = uprightLadder(loops, 0.3, true);
-    std::size_t count = 0;
-    double seconds = 0;
-    {
-        QuietLog quiet;
-        model.mech->initializeModel();
-        auto& solver = model.mech->solver();
-        solver.runPosIC();
-        solver.runVelIC();
-        solver.runAccIC();
-        double t = 0.0;
-        for (int k = 0; k < steps + 1; k++) {
-            t += 0.01;
-            solver.settime(t);
-            std::size_t before = allocations;
-            auto start = std::chrono::steady_clock::now();
-            solver.runPosKine();
-            solver.runVelKine();
-            solver.runAccKine();
-            auto end = std::chrono::steady_clock::now();
-            if (k > 0) {
-                count += allocations - before;
-                seconds += std::chrono::duration<double>(end - start).count();
-            }
-        }
-    }
-    std::printf("ladder %4d  allocations/step %10zu  ms/step %9.3f\n", loops, count / steps,
-                1e3 * seconds / steps);
-    std::fflush(stdout);
+    kinematicSteps("ladder", loops, uprightLadder(loops, 0.3, true), steps);
 }
 
 void ladderDragStep(int loops, int steps) {
