@@ -141,19 +141,12 @@ void LadderSearch(benchmark::State& state) {
     const std::string path = ladderFile(loops, 0);
     // The assembled pose, then every constraint back in place and one assembly step's matrix.
     std::shared_ptr<KRDLAssembly> assembly;
-    auto assembler = CREATE<PosICNewtonRaphson>::With();
+    std::shared_ptr<PosICNewtonRaphson> assembler;
     {
         CapturedLog quiet;
         assembly = KRDLAssembly::assemblyFromFile(path);
         assembly->runKINEMATIC();
-        auto driver = assembly->system->systemSolver;
-        driver->partsJointsMotionsDo([](std::shared_ptr<Item> item) { item->reactivateRedundantConstraints(); });
-        assembler->setSystem(driver.get());
-        assembler->preRun();
-        assembler->initializeLocally();
-        assembler->initializeGlobally();
-        assembler->fillY();
-        assembler->fillPyPx();
+        assembler = bench::assemblerWithEveryConstraint(*assembly->system->systemSolver);
     }
     std::shared_ptr<GESpMatFullPvPosIC> search;
     size_t removed = 0;

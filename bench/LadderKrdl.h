@@ -17,8 +17,14 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "model/Item.h"
+#include "numerics/CREATE.h"
+#include "solvers/PosNewtonRaphson.h"
+#include "solvers/SystemSolver.h"
 
 namespace Qor::bench {
 
@@ -113,6 +119,21 @@ inline std::string ladderKrdl(size_t loops, size_t outputSteps, double startOffs
     out << "\tAnimationParameters\n\t\tnframe\n\t\t\t1000000\n\t\ticurrent\n\t\t\t1\n\t\tistart\n\t\t\t1\n"
            "\t\tiend\n\t\t\t1000000\n\t\tisForward\n\t\t\ttrue\n\t\tframesPerSecond\n\t\t\t30\n";
     return out.str();
+}
+
+// A position assembler over the driver's system at its present pose with every constraint back in
+// place, its residuals and Jacobian filled: the matrix the repeated assembly hands the redundancy
+// search at its first singular step.
+inline std::shared_ptr<PosICNewtonRaphson> assemblerWithEveryConstraint(SystemSolver& driver) {
+    driver.partsJointsMotionsDo([](std::shared_ptr<Item> item) { item->reactivateRedundantConstraints(); });
+    auto assembler = CREATE<PosICNewtonRaphson>::With();
+    assembler->setSystem(&driver);
+    assembler->preRun();
+    assembler->initializeLocally();
+    assembler->initializeGlobally();
+    assembler->fillY();
+    assembler->fillPyPx();
+    return assembler;
 }
 
 } // namespace Qor::bench

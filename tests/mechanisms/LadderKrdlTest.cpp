@@ -116,17 +116,8 @@ TEST_F(LadderFromFile, EverySearchRemovesEverySurplusEquationAtOnce) {
 // and the reduced system is regular for the eliminations of the Newton steps.
 TEST_F(LadderFromFile, AfterOneSearchTheReducedSystemIsRegular) {
     ASSERT_FALSE(assembly->lastRunStopped()) << assembly->lastRunMessage();
-    auto driver = assembly->system->systemSolver;
-    driver->partsJointsMotionsDo([](std::shared_ptr<Item> item) { item->reactivateRedundantConstraints(); });
-    auto assembler = CREATE<PosICNewtonRaphson>::With();
-    capturedLog([&] {
-        assembler->setSystem(driver.get());
-        assembler->preRun();
-        assembler->initializeLocally();
-        assembler->initializeGlobally();
-        assembler->fillY();
-        assembler->fillPyPx();
-    });
+    std::shared_ptr<PosICNewtonRaphson> assembler;
+    capturedLog([&] { assembler = bench::assemblerWithEveryConstraint(*assembly->system->systemSolver); });
     auto a = assembler->pypx;
     const size_t m = a->size();
 
