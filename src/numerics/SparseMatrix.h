@@ -269,8 +269,7 @@ template <typename T>
 void SparseMatrix<T>::atijplusFullMatrix(size_t i, size_t j, const std::shared_ptr<FullMatrix<T>>& mat) {
     array_detail::required(mat, "SparseMatrix::atijplusFullMatrix: the operand handle is empty.");
     for (size_t r = 0; r < mat->size(); r++) {
-        rowUpdate(i + r, j, mat->rowHandle(r), "SparseRow::atiplusFullRow: the operand handle is empty.",
-                  [](T a, T b) { return a + b; });
+        atijplusFullRow(i + r, j, mat->rowHandle(r));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "model/Item.h"
 #include "numerics/CREATE.h"
+#include "numerics/DiagonalMatrix.h"
 #include "numerics/Exceptions.h"
 #include "numerics/FullColumn.h"
 #include "numerics/SparseMatrix.h"
@@ -37,6 +38,14 @@ void zeroColumnOf(std::shared_ptr<FullColumn<double>>& col, size_t n) {
         col->zeroSelf();
     } else {
         col = std::make_shared<FullColumn<double>>(n);
+    }
+}
+
+void zeroDiagonalOf(std::shared_ptr<DiagonalMatrix<double>>& diag, size_t n) {
+    if (diag && diag->size() == n) {
+        diag->zeroSelf();
+    } else {
+        diag = std::make_shared<DiagonalMatrix<double>>(n);
     }
 }
 

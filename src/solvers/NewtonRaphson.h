@@ -26,9 +26,12 @@ class SystemSolver;
 class MatrixSolver;
 template <typename T> class FullColumn;
 template <typename T> class SparseMatrix;
+template <typename T> class DiagonalMatrix;
 
 // col := a column of n zeros: the same object when its size is n, else a new one.
 void zeroColumnOf(std::shared_ptr<FullColumn<double>>& col, size_t n);
+// diag := a diagonal of n zeros: the same object when its size is n, else a new one.
+void zeroDiagonalOf(std::shared_ptr<DiagonalMatrix<double>>& diag, size_t n);
 // mat := an n × n sparse matrix for a traced fill: the same one when its rows fit (with the
 // entries of its last fill, which the next fill replaces), else a new one without entries.
 void emptyMatrixOf(std::shared_ptr<SparseMatrix<double>>& mat, size_t n);

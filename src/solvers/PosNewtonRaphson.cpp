@@ -91,11 +91,7 @@ void AnyPosICNewtonRaphson::assignEquationNumbers() {
 
 void AnyPosICNewtonRaphson::createVectorsAndMatrices() {
     zeroColumnOf(savedCoordinates, coordinateCount);
-    if (coordinateWeights && coordinateWeights->size() == coordinateCount) {
-        coordinateWeights->zeroSelf();
-    } else {
-        coordinateWeights = std::make_shared<DiagonalMatrix<double>>(coordinateCount);
-    }
+    zeroDiagonalOf(coordinateWeights, coordinateCount);
     PosNewtonRaphson::createVectorsAndMatrices();
 }
 

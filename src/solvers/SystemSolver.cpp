@@ -377,14 +377,17 @@ void SystemSolver::checkJointsOnDrivenFramesHold(double tolerance) {
     const auto& joints = *system->jointsMotions;
     std::ostringstream text;
     bool first = true;
+    // Found with the first joint to check; the evaluations leave the parts' coordinates as they are.
+    bool limitFound = false;
     double limit = 0.0;
     for (const auto& joint : joints) {
         auto frameAtMarker = joint->frameIAtMarker();
         if (!frameAtMarker || std::dynamic_pointer_cast<PrescribedMotion>(joint)) {
             continue;
         }
-        if (first) {
+        if (!limitFound) {
             limit = residualLimit(tolerance);
+            limitFound = true;
         }
         auto failing = joint->constraintsNotHoldingAtMarkers(limit);
         if (failing.empty()) {

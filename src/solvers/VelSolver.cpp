@@ -103,11 +103,7 @@ void VelICSolver::runBasic() {
     assignEquationNumbers();
     system->partsJointsMotionsLimitsDo([](ItemSptr item) { item->useEquationNumbers(); });
     zeroColumnOf(qsudotOld, nqsu);
-    if (qsudotWeights && qsudotWeights->size() == nqsu) {
-        qsudotWeights->zeroSelf();
-    } else {
-        qsudotWeights = std::make_shared<DiagonalMatrix<double>>(nqsu);
-    }
+    zeroDiagonalOf(qsudotWeights, nqsu);
     createErrorVectorAndJacobian();
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillqsudot(qsudotOld); });
     system->system->refreshMaxima();
