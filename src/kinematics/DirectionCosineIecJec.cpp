@@ -65,10 +65,8 @@ void DirectionCosineIeqcJec::initializeGlobally() {
 }
 
 void DirectionCosineIeqcJec::takeppAjOIepEIpEI(bool atGlobalInit) {
-    auto& efrmI = static_cast<EndFrameqc&>(*frmI);
-    followSecondPartials(
-        efrmI.ppAOepEpE, secondPartialsCount(efrmI, false), sourceOfppAjOIepEIpEI, atGlobalInit,
-        [&] { ppAjOIepEIpEI = efrmI.ppAjOepEpE(axisI); }, [&] { efrmI.ppAjOepEpEInto(axisI, *ppAjOIepEIpEI); });
+    followAxisSecondPartials(static_cast<EndFrameqc&>(*frmI), axisI, ppAjOIepEIpEI, sourceOfppAjOIepEIpEI,
+                             atGlobalInit);
 }
 
 void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
@@ -116,10 +114,8 @@ void DirectionCosineIeqcJeqc::initializeGlobally() {
 }
 
 void DirectionCosineIeqcJeqc::takeppAjOJepEJpEJ(bool atGlobalInit) {
-    auto& efrmJ = static_cast<EndFrameqc&>(*frmJ);
-    followSecondPartials(
-        efrmJ.ppAOepEpE, secondPartialsCount(efrmJ, false), sourceOfppAjOJepEJpEJ, atGlobalInit,
-        [&] { ppAjOJepEJpEJ = efrmJ.ppAjOepEpE(axisJ); }, [&] { efrmJ.ppAjOepEpEInto(axisJ, *ppAjOJepEJpEJ); });
+    followAxisSecondPartials(static_cast<EndFrameqc&>(*frmJ), axisJ, ppAjOJepEJpEJ, sourceOfppAjOJepEJpEJ,
+                             atGlobalInit);
 }
 
 void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {

@@ -61,10 +61,8 @@ void DispCompIeqcJecIe::initializeGlobally() {
 }
 
 void DispCompIeqcJecIe::takeppAjOIepEIpEI(bool atGlobalInit) {
-    auto& efrmI = static_cast<EndFrameqc&>(*frmI);
-    followSecondPartials(
-        efrmI.ppAOepEpE, secondPartialsCount(efrmI, false), sourceOfppAjOIepEIpEI, atGlobalInit,
-        [&] { ppAjOIepEIpEI = efrmI.ppAjOepEpE(axis); }, [&] { efrmI.ppAjOepEpEInto(axis, *ppAjOIepEIpEI); });
+    followAxisSecondPartials(static_cast<EndFrameqc&>(*frmI), axis, ppAjOIepEIpEI, sourceOfppAjOIepEIpEI,
+                             atGlobalInit);
 }
 
 void DispCompIeqcJecIe::calcPostDynCorrectorIteration() {

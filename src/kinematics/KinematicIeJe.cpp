@@ -25,6 +25,13 @@ const unsigned long* KinematicIeJe::secondPartialsCount(const EndFramec& frame, 
     return ofPositions ? &driven->pprOeOpEpECount : &driven->ppAOepEpECount;
 }
 
+void KinematicIeJe::followAxisSecondPartials(EndFrameqc& frame, size_t j, MatOfColPtr& target,
+                                             SecondPartialsSource& source, bool atGlobalInit) {
+    followSecondPartials(
+        frame.ppAOepEpE, secondPartialsCount(frame, false), source, atGlobalInit,
+        [&] { target = frame.ppAjOepEpE(j); }, [&] { frame.ppAjOepEpEInto(j, *target); });
+}
+
 void KinematicIeJe::toBeImplemented() {
     throw SimulationStoppingError("To be implemented.");
 }

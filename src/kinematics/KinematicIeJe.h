@@ -47,6 +47,8 @@
 
 namespace Qor {
 
+class EndFrameqc;
+
 class KinematicIeJe : public ItemIJ {
 public:
     using RowPtr = std::shared_ptr<FullRow<double>>;
@@ -179,6 +181,10 @@ protected:
         source.object = partials.get();
         source.count = count != nullptr ? *count : 0;
     }
+    // followSecondPartials for a copy of the second partials of axis j of an end frame with Euler
+    // parameters (EndFrameqc::ppAjOepEpE).
+    static void followAxisSecondPartials(EndFrameqc& frame, size_t j, MatOfColPtr& target,
+                                         SecondPartialsSource& source, bool atGlobalInit);
 };
 
 // A measure formed from two sub-measures x and y (made by the family): every phase reaches x and

@@ -215,6 +215,19 @@ void released(std::shared_ptr<FullMatrix<double>>& member, const std::shared_ptr
     }
 }
 
+// Second partials of a new input, rewritten by rewrite() in the objects this frame made while
+// nobody else holds them, else made anew by make(); the count tells the measures that copy them.
+template <typename Partials, typename Rewrite, typename Make>
+void renewSecondPartials(std::shared_ptr<Partials>& partials, const void*& made, bool madeBefore,
+                         unsigned long& count, Rewrite rewrite, Make make) {
+    if (!(madeBefore && partials.get() == made && kept::blocksHeldOnlyBy(partials, 1) &&
+          rewrite(*partials))) {
+        partials = make();
+        made = partials.get();
+    }
+    count++;
+}
+
 } // namespace
 
 void EndFrameqct::evalAme() {
@@ -385,15 +398,10 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
         (*rpepWork)[i] = rpmp[i] + mkr.aApm->rowAt(i).timesFullColumn(&r);
     }
     if (!secondPartialsOfrpepMade || !sameElements(*rpepWork, *rpepOfSecondPartials)) {
-        // Rewritten in the objects this frame made, else made anew; the count tells the measures
-        // that copy them.
-        if (!(secondPartialsOfrpepMade && pprOeOpEpE.get() == madepprOeOpEpE &&
-              kept::blocksHeldOnlyBy(pprOeOpEpE, 1) &&
-              EulerParameters<double>::ppApEpEtimesColumnInto(*rpepWork, *pprOeOpEpE))) {
-            pprOeOpEpE = EulerParameters<double>::ppApEpEtimesColumn(rpepWork);
-            madepprOeOpEpE = pprOeOpEpE.get();
-        }
-        pprOeOpEpECount++;
+        renewSecondPartials(
+            pprOeOpEpE, madepprOeOpEpE, secondPartialsOfrpepMade, pprOeOpEpECount,
+            [&](auto& p) { return EulerParameters<double>::ppApEpEtimesColumnInto(*rpepWork, p); },
+            [&] { return EulerParameters<double>::ppApEpEtimesColumn(rpepWork); });
         secondPartialsOfrpepMade = true;
         rpepOfSecondPartials->copyFrom(rpepWork);
     }
@@ -408,13 +416,10 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
     }
     times3x3Into(*mkr.aApm, *aAme, *aApmAmeWork);
     if (!secondPartialsOfaApmAmeMade || !sameElements(*aApmAmeWork, *aApmAmeOfSecondPartials)) {
-        if (!(secondPartialsOfaApmAmeMade && ppAOepEpE.get() == madeppAOepEpE &&
-              kept::blocksHeldOnlyBy(ppAOepEpE, 1) &&
-              EulerParameters<double>::ppApEpEtimesMatrixInto(*aApmAmeWork, *ppAOepEpE))) {
-            ppAOepEpE = EulerParameters<double>::ppApEpEtimesMatrix(aApmAmeWork);
-            madeppAOepEpE = ppAOepEpE.get();
-        }
-        ppAOepEpECount++;
+        renewSecondPartials(
+            ppAOepEpE, madeppAOepEpE, secondPartialsOfaApmAmeMade, ppAOepEpECount,
+            [&](auto& p) { return EulerParameters<double>::ppApEpEtimesMatrixInto(*aApmAmeWork, p); },
+            [&] { return EulerParameters<double>::ppApEpEtimesMatrix(aApmAmeWork); });
         secondPartialsOfaApmAmeMade = true;
         aApmAmeOfSecondPartials->copyFrom(aApmAmeWork);
     }
