@@ -302,7 +302,6 @@ void KRDLAssembly::readSimulationParameters(KRDLLines& lines) {
     parameters->owner = this;
     parameters->parseKRDL(lines);
     simulationParameters = parameters;
-    parameters->owner = this;
 }
 
 void KRDLAssembly::readAnimationParameters(KRDLLines& lines) {

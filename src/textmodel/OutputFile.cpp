@@ -66,7 +66,13 @@ OutputFile::OutputFile(const std::string& pathToWrite) : path(pathToWrite), targ
 }
 
 OutputFile::~OutputFile() {
-    if (!done && !temporary.empty()) {
+    if (!done) {
+        discard();
+    }
+}
+
+void OutputFile::discard() {
+    if (!temporary.empty()) {
         os.close();
         std::error_code ignored;
         fs::remove(temporary, ignored);
@@ -75,11 +81,7 @@ OutputFile::~OutputFile() {
 
 void OutputFile::fail(const std::string& why) {
     done = true;
-    if (!temporary.empty()) {
-        os.close();
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-    }
+    discard();
     throw std::runtime_error("Cannot write " + path + ": " + why);
 }
 

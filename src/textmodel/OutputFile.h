@@ -41,6 +41,8 @@ public:
     static std::filesystem::path resolvedTarget(const std::string& path);
 
 private:
+    // Closes and removes the temporary file, if there is one; the target is left as it was.
+    void discard();
     [[noreturn]] void fail(const std::string& why);
 
     std::string path;
