@@ -15,6 +15,11 @@
 #include <utility>
 
 #include "numerics/Exceptions.h"
+#include "symbolic/ExpressionX.h"
+#include "symbolic/Function.h"
+#include "symbolic/FunctionWithManyArgs.h"
+#include "symbolic/GeneralSpline.h"
+#include "symbolic/Polynomial.h"
 #include "symbolic/Symbolic.h"
 #include "symbolic/SymbolicParser.h"
 
@@ -140,15 +145,124 @@ std::string krdlFormatDouble(double value) {
 }
 
 bool krdlExpressionParses(const std::string& text, bool withTime) {
+    return krdlExpressionFault(text, withTime).empty();
+}
+
+std::string krdlExpressionFault(const std::string& text, bool withTime) {
     SymbolicParser parser;
     if (withTime)
         parser.variables->emplace("time", std::make_shared<Time>());
     try {
         parser.parseString(text);
     } catch (const SimulationStoppingError&) {
+        const SymbolicParser::Failure& failure = parser.lastFailure();
+        if (failure.message == "Unrecognized symbol ->" && failure.tokenType == "word")
+            return "it does not know the word " + krdlQuoted(failure.token);
+        std::string answer = failure.message.empty() ? std::string("it cannot read it") : failure.message;
+        if (answer.size() >= 2 && answer.compare(answer.size() - 2, 2, "->") == 0)
+            answer += " " + krdlQuoted(failure.token.empty() ? failure.tokenType : failure.token);
+        return answer;
+    }
+    return "";
+}
+
+namespace {
+
+// Whether a run can take the first and the second time derivative of node, as the time-driven
+// frames take them: each derivative simplified before the next is taken.
+bool differentiatesTwice(const std::shared_ptr<Symbolic>& node, const std::shared_ptr<Symbolic>& time) {
+    try {
+        auto first = node->differentiateWRT(time);
+        first = first->simplified(first);
+        auto second = first->differentiateWRT(time);
+        second->simplified(second);
+    } catch (const std::exception&) {
         return false;
     }
     return true;
+}
+
+// The expressions a node is made of, as far as differentiation descends into them.
+SymbolicList operandsOf(const std::shared_ptr<Symbolic>& node) {
+    SymbolicList operands;
+    if (auto expressionX = std::dynamic_pointer_cast<ExpressionX>(node)) {
+        operands.push_back(expressionX->getExpression());
+    }
+    if (auto piecewise = std::dynamic_pointer_cast<PiecewiseFunction>(node)) {
+        if (piecewise->getFunctions())
+            operands.insert(operands.end(), piecewise->getFunctions()->begin(), piecewise->getFunctions()->end());
+    }
+    if (auto fx = std::dynamic_pointer_cast<FunctionX>(node)) {
+        operands.push_back(fx->getX());
+    } else if (auto fxy = std::dynamic_pointer_cast<FunctionXY>(node)) {
+        operands.push_back(fxy->getX());
+        operands.push_back(fxy->getY());
+    } else if (node->isSum() || node->isProduct()) {
+        operands = *node->getTerms();
+    }
+    return operands;
+}
+
+// The word of the text for a function node; "" for a node the parser makes from no word.
+std::string wordOf(const std::shared_ptr<Symbolic>& node, const std::string& text) {
+    Symbolic* p = node.get();
+    if (dynamic_cast<RampStepFunction*>(p))
+        return "rampstep";
+    if (dynamic_cast<PiecewiseFunction*>(p))
+        return "piecewise";
+    if (dynamic_cast<GeneralSpline*>(p))
+        return "spline";
+    if (dynamic_cast<Integral*>(p))
+        return "integral";
+    if (dynamic_cast<Abs*>(p))
+        return "abs";
+    if (dynamic_cast<ArcSine*>(p)) {
+        // Both words make the same node: the one the text uses, "asin" when it uses both.
+        return text.find("asin") == std::string::npos && text.find("arcsin") != std::string::npos ? "arcsin"
+                                                                                                  : "asin";
+    }
+    if (dynamic_cast<ArcTan*>(p))
+        return "arctan";
+    if (dynamic_cast<Power*>(p))
+        return "^";
+    if (dynamic_cast<Sine*>(p))
+        return "sin";
+    if (dynamic_cast<Cosine*>(p))
+        return "cos";
+    return "";
+}
+
+} // namespace
+
+std::string krdlUndifferentiableFunction(const std::string& text) {
+    SymbolicParser parser;
+    auto time = std::make_shared<Time>();
+    parser.variables->emplace("time", time);
+    std::shared_ptr<Symbolic> node;
+    try {
+        node = parser.parseString(text);
+        node = node->simplified(node);
+    } catch (const std::exception&) {
+        return "";
+    }
+    if (differentiatesTwice(node, time))
+        return "";
+    // Down to the innermost operand that fails while all of its own operands differentiate; the
+    // word is that of the nearest function node on the way.
+    std::string word = wordOf(node, text);
+    for (bool descended = true; descended;) {
+        descended = false;
+        for (const auto& operand : operandsOf(node)) {
+            if (operand && !differentiatesTwice(operand, time)) {
+                node = operand;
+                if (const std::string w = wordOf(node, text); !w.empty())
+                    word = w;
+                descended = true;
+                break;
+            }
+        }
+    }
+    return word.empty() ? "a function" : word;
 }
 
 void krdlStoreSeriesRow(std::ostream& os, std::string_view label, const std::vector<double>* result,
