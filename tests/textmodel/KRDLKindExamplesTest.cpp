@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kinematics/PoseFixture.h"
 #include "mechanisms/CaptureLog.h"
 #include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
@@ -45,18 +46,11 @@ Vec cross(const Vec& a, const Vec& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 Vec minus(const Vec& a, const Vec& b) {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return kinetest::add(a, b, -1.0);
 }
-Mat mul(const Mat& a, const Mat& b) {
-    Mat c{};
-    for (size_t i = 0; i < 3; i++)
-        for (size_t j = 0; j < 3; j++)
-            for (size_t k = 0; k < 3; k++)
-                c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
+using kinetest::mul;
 Vec apply(const Mat& a, const Vec& v) {
-    return {dot(a[0], v), dot(a[1], v), dot(a[2], v)};
+    return kinetest::mul(a, v);
 }
 Vec axis(const Mat& a, size_t k) {
     return {a[0][k], a[1][k], a[2][k]};
