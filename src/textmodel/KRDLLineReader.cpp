@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -168,20 +169,6 @@ std::string krdlExpressionFault(const std::string& text, bool withTime) {
 
 namespace {
 
-// Whether a run can take the first and the second time derivative of node, as the time-driven
-// frames take them: each derivative simplified before the next is taken.
-bool differentiatesTwice(const std::shared_ptr<Symbolic>& node, const std::shared_ptr<Symbolic>& time) {
-    try {
-        auto first = node->differentiateWRT(time);
-        first = first->simplified(first);
-        auto second = first->differentiateWRT(time);
-        second->simplified(second);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
-}
-
 // The expressions a node is made of, as far as differentiation descends into them.
 SymbolicList operandsOf(const std::shared_ptr<Symbolic>& node) {
     SymbolicList operands;
@@ -203,17 +190,29 @@ SymbolicList operandsOf(const std::shared_ptr<Symbolic>& node) {
     return operands;
 }
 
-// The word of the text for a function node; "" for a node the parser makes from no word.
-std::string wordOf(const std::shared_ptr<Symbolic>& node, const std::string& text) {
+bool isConstantNode(const std::shared_ptr<Symbolic>& node) {
+    try {
+        return node->isConstant();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The word of the text for a node whose derivative a run cannot form, "" for every other node.
+// Differentiating a tree differentiates every node in it; the nodes without a derivative are the
+// absolute value and the arc functions of a varying argument (a constant argument is folded to
+// its value first), and a power whose base and exponent both vary: d(x^y) holds ln x, whose own
+// derivative is not formed.
+std::string undifferentiableWord(const std::shared_ptr<Symbolic>& node, const std::string& text) {
     Symbolic* p = node.get();
-    if (dynamic_cast<RampStepFunction*>(p))
-        return "rampstep";
-    if (dynamic_cast<PiecewiseFunction*>(p))
-        return "piecewise";
-    if (dynamic_cast<GeneralSpline*>(p))
-        return "spline";
-    if (dynamic_cast<Integral*>(p))
-        return "integral";
+    if (auto* power = dynamic_cast<Power*>(p)) {
+        const bool varies = power->getX() && power->getY() && !isConstantNode(power->getX()) &&
+                            !isConstantNode(power->getY());
+        return varies ? "^" : "";
+    }
+    auto* fx = dynamic_cast<FunctionX*>(p);
+    if (fx == nullptr || !fx->getX() || isConstantNode(fx->getX()))
+        return "";
     if (dynamic_cast<Abs*>(p))
         return "abs";
     if (dynamic_cast<ArcSine*>(p)) {
@@ -223,12 +222,6 @@ std::string wordOf(const std::shared_ptr<Symbolic>& node, const std::string& tex
     }
     if (dynamic_cast<ArcTan*>(p))
         return "arctan";
-    if (dynamic_cast<Power*>(p))
-        return "^";
-    if (dynamic_cast<Sine*>(p))
-        return "sin";
-    if (dynamic_cast<Cosine*>(p))
-        return "cos";
     return "";
 }
 
@@ -236,33 +229,28 @@ std::string wordOf(const std::shared_ptr<Symbolic>& node, const std::string& tex
 
 std::string krdlUndifferentiableFunction(const std::string& text) {
     SymbolicParser parser;
-    auto time = std::make_shared<Time>();
-    parser.variables->emplace("time", time);
-    std::shared_ptr<Symbolic> node;
+    parser.variables->emplace("time", std::make_shared<Time>());
+    std::shared_ptr<Symbolic> root;
     try {
-        node = parser.parseString(text);
-        node = node->simplified(node);
+        root = parser.parseString(text);
+        root = root->simplified(root);
     } catch (const std::exception&) {
         return "";
     }
-    if (differentiatesTwice(node, time))
-        return "";
-    // Down to the innermost operand that fails while all of its own operands differentiate; the
-    // word is that of the nearest function node on the way.
-    std::string word = wordOf(node, text);
-    for (bool descended = true; descended;) {
-        descended = false;
-        for (const auto& operand : operandsOf(node)) {
-            if (operand && !differentiatesTwice(operand, time)) {
-                node = operand;
-                if (const std::string w = wordOf(node, text); !w.empty())
-                    word = w;
-                descended = true;
-                break;
-            }
-        }
+    // Depth first, each node once: a bound name (the time) is shared by many parents.
+    std::vector<std::shared_ptr<Symbolic>> pending{root};
+    std::set<const Symbolic*> seen;
+    while (!pending.empty()) {
+        auto node = std::move(pending.back());
+        pending.pop_back();
+        if (!node || !seen.insert(node.get()).second)
+            continue;
+        if (std::string word = undifferentiableWord(node, text); !word.empty())
+            return word;
+        auto operands = operandsOf(node);
+        pending.insert(pending.end(), operands.rbegin(), operands.rend());
     }
-    return word.empty() ? "a function" : word;
+    return "";
 }
 
 void krdlStoreSeriesRow(std::ostream& os, std::string_view label, const std::vector<double>* result,

@@ -245,9 +245,10 @@ bool krdlExpressionParses(const std::string& text, bool withTime);
 std::string krdlExpressionFault(const std::string& text, bool withTime);
 // The function of an expression of time (a text that parses with "time" bound) that a run
 // cannot differentiate twice with respect to time, as the word the text uses for it ("abs",
-// "asin", "arcsin", "arctan", "^" for a power whose exponent varies with time); "" when the
-// text differentiates twice. A function whose argument stays constant is folded before a run
-// differentiates it, so abs(2)*time is differentiable.
+// "asin", "arcsin", "arctan", "^" for a power whose base and exponent both vary with time); ""
+// when the text differentiates twice. A function whose argument stays constant is folded before
+// a run differentiates it, so abs(2)*time is differentiable. Found from the simplified tree, in
+// time linear in its size, without forming a derivative.
 std::string krdlUndifferentiableFunction(const std::string& text);
 // Writes a row of the time series: the label and a tab, then each value followed by a tab. The
 // values are those of `result` when it holds `count` of them, else those of `input` when it does
