@@ -80,6 +80,7 @@ std::shared_ptr<Symbolic> SymbolicParser::parseString(const std::string& text) {
     tokenNumber = -1.0e100;
     depth = 0;
     errorReported = false;
+    failure = Failure();
     try {
         nextChar();
         scanToken();
@@ -93,6 +94,7 @@ std::shared_ptr<Symbolic> SymbolicParser::parseString(const std::string& text) {
     } catch (const SimulationStoppingError& error) {
         if (!errorReported) {
             // Raised by a node while it took its arguments (an integral without a rule, ...).
+            failure = Failure{error.what(), token, tokenType};
             log(std::string("Qor: ") + error.what() + " at position " + std::to_string(tokenStart) +
                 " in \"" + printable(source) + "\"");
         }
@@ -122,6 +124,7 @@ void SymbolicParser::notify(const std::string& message) {
 
 void SymbolicParser::notifyat(const std::string& message, size_t position) {
     errorPosition = position;
+    failure = Failure{message, token, tokenType};
     std::string line = "Qor: " + message;
     if (message.size() >= 2 && message.compare(message.size() - 2, 2, "->") == 0) {
         line += " \"" + printable(token.empty() ? tokenType : token) + "\"";

@@ -54,6 +54,16 @@ public:
     // The deepest nesting of parentheses, powers and function arguments that a text may have.
     static constexpr size_t maxDepth = 200;
 
+    // What the last failed parse reported, for a caller's own message: the message ("Unrecognized
+    // symbol ->", ...), the token at fault and its type ("word" for a name that is neither a
+    // function, "pi", nor bound in variables). Empty after a parse that succeeded.
+    struct Failure {
+        std::string message;
+        std::string token;
+        std::string tokenType;
+    };
+    const Failure& lastFailure() const { return failure; }
+
     // The item whose formula is parsed; its log receives the error reports (may be empty).
     Item* owner = nullptr;
     // Names bound by the caller before parsing.
@@ -97,6 +107,7 @@ private:
     double tokenNumber = -1.0e100;
     size_t depth = 0;
     bool errorReported = false;
+    Failure failure;
 };
 
 } // namespace Qor

@@ -170,6 +170,15 @@ void KRDLAssembly::runKINEMATIC() {
         const bool phaseFailure = runMessage == "iterNo > iterMax" || runMessage == "singular matrix" ||
                                   runMessage == "stepSize < stepSizeMin" || runMessage == "iTry > iTryMax";
         runReport = runMessage + (phaseFailure ? phaseFailureDetails(*sys) : "");
+        if (runMessage == "To be implemented.") {
+            // The stop of a motion whose expression the run could not differentiate names it.
+            for (const auto& motion : *motions) {
+                if (const std::string cause = motion->undifferentiableExpression(); !cause.empty()) {
+                    runReport += " " + cause + ".";
+                    break;
+                }
+            }
+        }
         logString("Qor: " + runReport);
     } catch (const SingularMatrixError& e) {
         runFailed = true;

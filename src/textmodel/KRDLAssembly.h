@@ -73,6 +73,9 @@ public:
     // Read without running. std::invalid_argument "File not found." when it cannot be opened, and
     // naming the file when its second line is not "Assembly".
     static std::shared_ptr<KRDLAssembly> assemblyFromFile(const std::string& path);
+    // The kind lines the reader accepts in the sections "Joints", "Motions" and "Limits", as
+    // (section, kind) pairs in the order it tries them.
+    static std::vector<std::pair<std::string, std::string>> connectorKinds();
     // Read, run, write "assembly.krdl" in the working directory and run that file.
     static void readWriteFile(const std::string& path);
     // Writes the model (and its series) with 17 significant digits, as an OutputFile: a link is

@@ -25,9 +25,10 @@ std::string readExpression(KRDLItem& limit, KRDLLines& lines, const char* keywor
     lines.popKeyword(keyword);
     const std::size_t number = lines.frontNumber();
     std::string text = lines.popTrimmed(keyword);
-    if (!krdlExpressionParses(text, false)) {
+    const std::string fault = krdlExpressionFault(text, false);
+    if (!fault.empty()) {
         lines.failAt(number, "the expression " + krdlQuoted(text) + " after \"" + keyword +
-                                 "\" of the limit \"" + limit.name + "\" does not parse");
+                                 "\" of the limit \"" + limit.name + "\" does not parse: " + fault);
     }
     return text;
 }

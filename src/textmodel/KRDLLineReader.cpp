@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -15,6 +16,11 @@
 #include <utility>
 
 #include "numerics/Exceptions.h"
+#include "symbolic/ExpressionX.h"
+#include "symbolic/Function.h"
+#include "symbolic/FunctionWithManyArgs.h"
+#include "symbolic/GeneralSpline.h"
+#include "symbolic/Polynomial.h"
 #include "symbolic/Symbolic.h"
 #include "symbolic/SymbolicParser.h"
 
@@ -140,15 +146,111 @@ std::string krdlFormatDouble(double value) {
 }
 
 bool krdlExpressionParses(const std::string& text, bool withTime) {
+    return krdlExpressionFault(text, withTime).empty();
+}
+
+std::string krdlExpressionFault(const std::string& text, bool withTime) {
     SymbolicParser parser;
     if (withTime)
         parser.variables->emplace("time", std::make_shared<Time>());
     try {
         parser.parseString(text);
     } catch (const SimulationStoppingError&) {
+        const SymbolicParser::Failure& failure = parser.lastFailure();
+        if (failure.message == "Unrecognized symbol ->" && failure.tokenType == "word")
+            return "it does not know the word " + krdlQuoted(failure.token);
+        std::string answer = failure.message.empty() ? std::string("it cannot read it") : failure.message;
+        if (answer.size() >= 2 && answer.compare(answer.size() - 2, 2, "->") == 0)
+            answer += " " + krdlQuoted(failure.token.empty() ? failure.tokenType : failure.token);
+        return answer;
+    }
+    return "";
+}
+
+namespace {
+
+// The expressions a node is made of, as far as differentiation descends into them.
+SymbolicList operandsOf(const std::shared_ptr<Symbolic>& node) {
+    SymbolicList operands;
+    if (auto expressionX = std::dynamic_pointer_cast<ExpressionX>(node)) {
+        operands.push_back(expressionX->getExpression());
+    }
+    if (auto piecewise = std::dynamic_pointer_cast<PiecewiseFunction>(node)) {
+        if (piecewise->getFunctions())
+            operands.insert(operands.end(), piecewise->getFunctions()->begin(), piecewise->getFunctions()->end());
+    }
+    if (auto fx = std::dynamic_pointer_cast<FunctionX>(node)) {
+        operands.push_back(fx->getX());
+    } else if (auto fxy = std::dynamic_pointer_cast<FunctionXY>(node)) {
+        operands.push_back(fxy->getX());
+        operands.push_back(fxy->getY());
+    } else if (node->isSum() || node->isProduct()) {
+        operands = *node->getTerms();
+    }
+    return operands;
+}
+
+bool isConstantNode(const std::shared_ptr<Symbolic>& node) {
+    try {
+        return node->isConstant();
+    } catch (const std::exception&) {
         return false;
     }
-    return true;
+}
+
+// The word of the text for a node whose derivative a run cannot form, "" for every other node.
+// Differentiating a tree differentiates every node in it; the nodes without a derivative are the
+// absolute value and the arc functions of a varying argument (a constant argument is folded to
+// its value first), and a power whose base and exponent both vary: d(x^y) holds ln x, whose own
+// derivative is not formed.
+std::string undifferentiableWord(const std::shared_ptr<Symbolic>& node, const std::string& text) {
+    Symbolic* p = node.get();
+    if (auto* power = dynamic_cast<Power*>(p)) {
+        const bool varies = power->getX() && power->getY() && !isConstantNode(power->getX()) &&
+                            !isConstantNode(power->getY());
+        return varies ? "^" : "";
+    }
+    auto* fx = dynamic_cast<FunctionX*>(p);
+    if (fx == nullptr || !fx->getX() || isConstantNode(fx->getX()))
+        return "";
+    if (dynamic_cast<Abs*>(p))
+        return "abs";
+    if (dynamic_cast<ArcSine*>(p)) {
+        // Both words make the same node: the one the text uses, "asin" when it uses both.
+        return text.find("asin") == std::string::npos && text.find("arcsin") != std::string::npos ? "arcsin"
+                                                                                                  : "asin";
+    }
+    if (dynamic_cast<ArcTan*>(p))
+        return "arctan";
+    return "";
+}
+
+} // namespace
+
+std::string krdlUndifferentiableFunction(const std::string& text) {
+    SymbolicParser parser;
+    parser.variables->emplace("time", std::make_shared<Time>());
+    std::shared_ptr<Symbolic> root;
+    try {
+        root = parser.parseString(text);
+        root = root->simplified(root);
+    } catch (const std::exception&) {
+        return "";
+    }
+    // Depth first, each node once: a bound name (the time) is shared by many parents.
+    std::vector<std::shared_ptr<Symbolic>> pending{root};
+    std::set<const Symbolic*> seen;
+    while (!pending.empty()) {
+        auto node = std::move(pending.back());
+        pending.pop_back();
+        if (!node || !seen.insert(node.get()).second)
+            continue;
+        if (std::string word = undifferentiableWord(node, text); !word.empty())
+            return word;
+        auto operands = operandsOf(node);
+        pending.insert(pending.end(), operands.rbegin(), operands.rend());
+    }
+    return "";
 }
 
 void krdlStoreSeriesRow(std::ostream& os, std::string_view label, const std::vector<double>* result,

@@ -239,6 +239,17 @@ std::string krdlFormatDouble(double value);
 // Whether an expression text parses, with the name "time" bound when withTime (motions) and no
 // name bound otherwise (limits). The parser logs what it refuses.
 bool krdlExpressionParses(const std::string& text, bool withTime);
+// The same check, answering "" when the text parses, else why not, for a message: for a name the
+// parser does not know, `it does not know the word "exp"`; otherwise the parser's own report
+// with the token at fault (`Missing ) -> "end"`).
+std::string krdlExpressionFault(const std::string& text, bool withTime);
+// The function of an expression of time (a text that parses with "time" bound) that a run
+// cannot differentiate twice with respect to time, as the word the text uses for it ("abs",
+// "asin", "arcsin", "arctan", "^" for a power whose base and exponent both vary with time); ""
+// when the text differentiates twice. A function whose argument stays constant is folded before
+// a run differentiates it, so abs(2)*time is differentiable. Found from the simplified tree, in
+// time linear in its size, without forming a derivative.
+std::string krdlUndifferentiableFunction(const std::string& text);
 // Writes a row of the time series: the label and a tab, then each value followed by a tab. The
 // values are those of `result` when it holds `count` of them, else those of `input` when it does
 // (a model read with its series and not run since), else none, so that the row always agrees

@@ -27,9 +27,10 @@ std::string readExpression(KRDLItem& motion, KRDLLines& lines, const char* keywo
     lines.popKeyword(keyword);
     const std::size_t number = lines.frontNumber();
     std::string text = lines.popString(keyword);
-    if (!krdlExpressionParses(text, true)) {
+    const std::string fault = krdlExpressionFault(text, true);
+    if (!fault.empty()) {
         lines.failAt(number, "the expression " + krdlQuoted(text) + " after \"" + keyword +
-                                 "\" of the motion \"" + motion.name + "\" does not parse");
+                                 "\" of the motion \"" + motion.name + "\" does not parse: " + fault);
     }
     return text;
 }
