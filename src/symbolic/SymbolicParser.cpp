@@ -136,7 +136,7 @@ void SymbolicParser::log(const std::string& line) {
     if (owner != nullptr) {
         owner->logString(line);
     } else {
-        std::cout << line << std::endl;
+        logSink.write(line);
     }
 }
 

@@ -80,22 +80,32 @@ KRDLSpatialItem::ColPtr KRDLAssembly::omeOpO() {
 // ---- Files ----
 
 void KRDLAssembly::runFile(const std::string& path) {
+    runFile(path, LogSink());
+}
+
+void KRDLAssembly::runFile(const std::string& path, LogSink sink) {
     KRDLLines lines = KRDLLines::fromFile(path);
     if (!lines.popFileHeader()) {
         return;
     }
     auto assembly = With();
+    assembly->setLogSink(std::move(sink));
     assembly->setFilename(path);
     assembly->parseKRDL(lines);
     assembly->runKINEMATIC();
 }
 
 std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& path) {
+    return assemblyFromFile(path, LogSink());
+}
+
+std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& path, LogSink sink) {
     KRDLLines lines = KRDLLines::fromFile(path);
     if (!lines.popFileHeader()) {
         throw std::invalid_argument(path + ": not an assembly file (its second line is not \"Assembly\")");
     }
     auto assembly = With();
+    assembly->setLogSink(std::move(sink));
     assembly->setFilename(path);
     assembly->parseKRDL(lines);
     return assembly;
@@ -139,6 +149,7 @@ void KRDLAssembly::outputFile(const std::string& path) {
 std::shared_ptr<System> KRDLAssembly::newLinkedSystem() {
     auto sys = std::make_shared<System>();
     sys->externalSystem->krdlAssembly = this;
+    sys->setLogSink(logSink_);
     system = sys;
     return sys;
 }

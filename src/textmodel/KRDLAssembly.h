@@ -18,8 +18,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/LogSink.h"
 // The items an assembly holds, complete, so that a host reads their series with this header alone.
 #include "numerics/FullRow.h"
 #include "textmodel/KRDLItemIJ.h"
@@ -70,9 +72,14 @@ public:
     // Read, build and run; nothing is written. std::invalid_argument "File not found." when the
     // file cannot be opened; a second line other than "Assembly" does nothing.
     static void runFile(const std::string& path);
+    // The same with the log going to `sink` from the "FileName = " line on.
+    static void runFile(const std::string& path, LogSink sink);
     // Read without running. std::invalid_argument "File not found." when it cannot be opened, and
     // naming the file when its second line is not "Assembly".
     static std::shared_ptr<KRDLAssembly> assemblyFromFile(const std::string& path);
+    // The same with the assembly's log sink set before the file is read, so that the reader's
+    // lines reach it too.
+    static std::shared_ptr<KRDLAssembly> assemblyFromFile(const std::string& path, LogSink sink);
     // Read, run, write "assembly.krdl" in the working directory and run that file.
     static void readWriteFile(const std::string& path);
     // Writes the model (and its series) with 17 significant digits, as an OutputFile: a link is
@@ -80,6 +87,14 @@ public:
     // device, a FIFO) is written in place; std::runtime_error naming the path when it cannot be
     // written.
     void outputFile(const std::string& path);
+
+    // ---- The log ----
+    // Where every line of this assembly goes: its own lines and its items' (KRDLItem::logString),
+    // the reader's and the expression parsers', and those of each System it makes for a run or a
+    // drag, which it hands the sink. Standard output until a host sets one; set it before reading
+    // a file (assemblyFromFile with a sink) or running.
+    void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
+    const LogSink& logSink() const { return logSink_; }
 
     // ---- Runs ----
     // A new System linked to this assembly, run kinematically. A SimulationStoppingError ends the
@@ -239,6 +254,7 @@ public:
     bool debug = false;
 
 private:
+    LogSink logSink_;
     bool runStopped = false;
     bool runFailed = false;
     std::string runMessage;

@@ -171,6 +171,7 @@ std::string noItemMessage(const char* kind, const std::string& fullName, bool he
 // ---- Reading ----
 
 void KRDLAssembly::parseKRDL(KRDLLines& lines) {
+    lines.setLogSink(logSink_);
     lines.dropTrailingBlankLines();
     KRDLLines::Block block(lines, 1);
     readNotes(lines);

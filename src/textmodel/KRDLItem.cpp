@@ -91,7 +91,16 @@ std::shared_ptr<Units> KRDLItem::qorUnits() {
 }
 
 void KRDLItem::logString(const std::string& str) {
-    std::cout << str << std::endl;
+    if (KRDLAssembly* assembly = root(); assembly != nullptr) {
+        assembly->logSink().write(str);
+    } else {
+        LogSink::writeStandardOutput(str);
+    }
+}
+
+LogSink KRDLItem::logSink() {
+    KRDLAssembly* assembly = root();
+    return assembly != nullptr ? assembly->logSink() : LogSink();
 }
 
 std::shared_ptr<Symbolic> KRDLItem::sptrConstant(double value) {
