@@ -112,6 +112,10 @@ std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& 
 }
 
 void KRDLAssembly::readWriteFile(const std::string& path) {
+    readWriteFile(path, LogSink());
+}
+
+void KRDLAssembly::readWriteFile(const std::string& path, LogSink sink) {
     KRDLLines lines = KRDLLines::fromFile(path);
     std::error_code ec;
     if (std::filesystem::equivalent(path, "assembly.krdl", ec)) {
@@ -122,10 +126,11 @@ void KRDLAssembly::readWriteFile(const std::string& path) {
         return;
     }
     auto assembly = With();
+    assembly->setLogSink(sink);
     assembly->parseKRDL(lines);
     assembly->runKINEMATIC();
     assembly->outputFile("assembly.krdl");
-    runFile("assembly.krdl");
+    runFile("assembly.krdl", std::move(sink));
 }
 
 void KRDLAssembly::writeFileAtomically(const std::string& path,

@@ -82,6 +82,8 @@ public:
     static std::shared_ptr<KRDLAssembly> assemblyFromFile(const std::string& path, LogSink sink);
     // Read, run, write "assembly.krdl" in the working directory and run that file.
     static void readWriteFile(const std::string& path);
+    // The same with the log of both runs going to `sink`.
+    static void readWriteFile(const std::string& path, LogSink sink);
     // Writes the model (and its series) with 17 significant digits, as an OutputFile: a link is
     // followed, a regular file is replaced whole once the new one is complete, anything else (a
     // device, a FIFO) is written in place; std::runtime_error naming the path when it cannot be

@@ -71,6 +71,12 @@ struct Job {
     std::function<void(const LogSink*)> run;
 };
 
+// The host's sink, when it gives one, on an assembly built in code.
+void logTo(KRDLAssembly& assembly, const LogSink* sink) {
+    if (sink != nullptr)
+        assembly.setLogSink(*sink);
+}
+
 void PrintTo(const Job& job, std::ostream* os) {
     *os << job.name;
 }
@@ -86,17 +92,22 @@ std::vector<Job> jobs() {
              for (const auto& leaf : kShippedModels)
                  readModel(shipped(leaf), sink)->runKINEMATIC();
          }},
-        {"RunFileRuns", "Time = ",
+        // The static entries: a run of a file, and a run, a write and a run of what was written.
+        {"FileEntries", "FileName = assembly.krdl",
          [](const LogSink* sink) {
-             sink != nullptr ? KRDLAssembly::runFile(shipped("pendulum.krdl"), *sink)
-                             : KRDLAssembly::runFile(shipped("pendulum.krdl"));
+             if (sink != nullptr) {
+                 KRDLAssembly::runFile(shipped("pendulum.krdl"), *sink);
+                 KRDLAssembly::readWriteFile(shipped("slider-crank.krdl"), *sink);
+             } else {
+                 KRDLAssembly::runFile(shipped("pendulum.krdl"));
+                 KRDLAssembly::readWriteFile(shipped("slider-crank.krdl"));
+             }
          }},
         // The series read back from a file differ from a faster run's: the compare lines.
         {"ComparedSeries", " != ",
          [](const LogSink* sink) {
              Pendulum pendulum(0, 0, 1.0, 0.0, 1.0, 0.2, 0.1);
-             if (sink != nullptr)
-                 pendulum.assembly->setLogSink(*sink);
+             logTo(*pendulum.assembly, sink);
              pendulum.assembly->runKINEMATIC();
              pendulum.assembly->outputFile("with-series.krdl");
              auto again = readModel("with-series.krdl", sink);
@@ -117,8 +128,7 @@ std::vector<Job> jobs() {
         {"WriterRefusesAnExpression", "at position",
          [](const LogSink* sink) {
              Pendulum pendulum(0, 0, 1.0, 0.0, 1.0, 0.2, 0.1);
-             if (sink != nullptr)
-                 pendulum.assembly->setLogSink(*sink);
+             logTo(*pendulum.assembly, sink);
              pendulum.motion->setRotationZ("2*(time");
              EXPECT_THROW(pendulum.assembly->outputFile("refused.krdl"), std::invalid_argument);
          }},
@@ -126,17 +136,24 @@ std::vector<Job> jobs() {
         {"RunStops", "Qor: ",
          [](const LogSink* sink) {
              Pendulum pendulum(0, 0, 1.0, 0.0, 1.0, 0.2, 0.1);
-             if (sink != nullptr)
-                 pendulum.assembly->setLogSink(*sink);
+             logTo(*pendulum.assembly, sink);
              pendulum.motion->setRotationZ("abs(time)");
              pendulum.assembly->runKINEMATIC();
              EXPECT_TRUE(pendulum.assembly->lastRunStopped());
          }},
+        // A replayed dragging log that names a part the model does not hold.
+        {"DraggingLogReplayed", "its block is skipped",
+         [](const LogSink* sink) {
+             writeText("drags.log", "runPreDrag\nrunDragStep\n\tName\n\t\tNobody\n\tPosition3D\n\t\t0 0 0\n"
+                                    "\tRotationMatrix\n\t\t1 0 0\n\t\t0 1 0\n\t\t0 0 1\nrunPostDrag\n");
+             SliderCrank mechanism(0.3, 1.0, 0.0, 0.1);
+             logTo(*mechanism.assembly, sink);
+             mechanism.assembly->runDraggingLog("drags.log");
+         }},
         {"Dragging", "drag step ignored",
          [](const LogSink* sink) {
              SliderCrank mechanism(0.3, 1.0, 0.0, 0.1);
-             if (sink != nullptr)
-                 mechanism.assembly->setLogSink(*sink);
+             logTo(*mechanism.assembly, sink);
              mechanism.assembly->runDragStep(nullptr);
              mechanism.assembly->runPreDrag();
              mechanism.assembly->runDragStep(nullptr);
