@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cxxabi.h>
-#include <iostream>
 
 #include "model/LogSink.h"
 #include "model/System.h"

@@ -6,6 +6,7 @@
 #include <locale>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "model/System.h"
 #include "model/Units.h"
@@ -147,6 +148,15 @@ void KRDLAssembly::outputFile(const std::string& path) {
         os << "BrisalSolver" << '\n';
         storeOnLevel(os, 0);
     });
+}
+
+// ---- The log ----
+
+void KRDLAssembly::setLogSink(LogSink sink) {
+    logSink_ = std::move(sink);
+    if (system) {
+        system->setLogSink(logSink_);
+    }
 }
 
 // ---- Runs ----

@@ -18,10 +18,10 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "model/LogSink.h"
+
 // The items an assembly holds, complete, so that a host reads their series with this header alone.
 #include "numerics/FullRow.h"
 #include "textmodel/KRDLItemIJ.h"
@@ -93,9 +93,10 @@ public:
     // ---- The log ----
     // Where every line of this assembly goes: its own lines and its items' (KRDLItem::logString),
     // the reader's and the expression parsers', and those of each System it makes for a run or a
-    // drag, which it hands the sink. Standard output until a host sets one; set it before reading
-    // a file (assemblyFromFile with a sink) or running.
-    void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
+    // drag, which it hands the sink (the solver system kept from the last run or drag takes the
+    // new sink too). Standard output until a host sets one; set it before reading a file
+    // (assemblyFromFile with a sink) or running.
+    void setLogSink(LogSink sink);
     const LogSink& logSink() const { return logSink_; }
 
     // ---- Runs ----

@@ -1,6 +1,5 @@
 #include "textmodel/KRDLItem.h"
 
-#include <iostream>
 #include <stdexcept>
 #include <typeinfo>
 

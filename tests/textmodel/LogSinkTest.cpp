@@ -227,6 +227,22 @@ TEST(HostLogLines, ItemsOutsideAnyAssemblyOrSystemWriteToStandardOutput) {
     EXPECT_EQ(recorder.lines, std::vector<std::string>{"in the assembly"});
 }
 
+// A drag runs on the system that runPreDrag made: a sink set between the steps takes the next
+// step's solver lines too.
+TEST(HostLogLines, ASinkSetBetweenDragStepsTakesTheNextStep) {
+    SliderCrank mechanism(0.3, 1.0, 0.0, 0.1);
+    Recorder before, after;
+    mechanism.assembly->setLogSink(before.sink());
+    mechanism.assembly->runPreDrag();
+    const size_t linesBefore = before.lines.size();
+    mechanism.assembly->setLogSink(after.sink());
+    mechanism.crank->setRotationMatrix(rotationZ(0.5));
+    mechanism.assembly->runDragStep(std::make_shared<KRDLAssembly::PartList>(1, mechanism.crank));
+    EXPECT_EQ(before.lines.size(), linesBefore);
+    EXPECT_NE(std::find(after.lines.begin(), after.lines.end(), "Qor: Assembling system with limits. "),
+              after.lines.end());
+}
+
 // Four assemblies run at once on four threads, each with its own sink, log what each logs alone.
 TEST(HostLogThreads, FourAssembliesOnFourThreadsKeepTheirLogsApart) {
     std::vector<Recorder> alone(kShippedModels.size());
