@@ -132,14 +132,18 @@ std::vector<Job> jobs() {
              pendulum.motion->setRotationZ("2*(time");
              EXPECT_THROW(pendulum.assembly->outputFile("refused.krdl"), std::invalid_argument);
          }},
-        // A run that stops logs its report last.
-        {"RunStops", "Qor: ",
+        // Runs that stop log their report last: one on an expression that a run cannot
+        // differentiate, one on an expression built in code that does not parse (the parser logs
+        // through the solver motion it parses for).
+        {"RunsStop", "at position",
          [](const LogSink* sink) {
-             Pendulum pendulum(0, 0, 1.0, 0.0, 1.0, 0.2, 0.1);
-             logTo(*pendulum.assembly, sink);
-             pendulum.motion->setRotationZ("abs(time)");
-             pendulum.assembly->runKINEMATIC();
-             EXPECT_TRUE(pendulum.assembly->lastRunStopped());
+             for (const char* expression : {"abs(time)", "2*(time"}) {
+                 Pendulum pendulum(0, 0, 1.0, 0.0, 1.0, 0.2, 0.1);
+                 logTo(*pendulum.assembly, sink);
+                 pendulum.motion->setRotationZ(expression);
+                 pendulum.assembly->runKINEMATIC();
+                 EXPECT_TRUE(pendulum.assembly->lastRunStopped()) << expression;
+             }
          }},
         // A replayed dragging log that names a part the model does not hold.
         {"DraggingLogReplayed", "its block is skipped",
