@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "joints/Joint.h"
 #include "joints/LimitIJ.h"
@@ -237,6 +238,14 @@ void System::outputFor(AnalysisType type) {
 
 void System::logString(const std::string& str) {
     externalSystem->logString(str);
+}
+
+void System::setLogSink(LogSink sink) {
+    externalSystem->logSink = std::move(sink);
+}
+
+const LogSink& System::logSink() const {
+    return externalSystem->logSink;
 }
 
 // ---- Initialisation and runs ----

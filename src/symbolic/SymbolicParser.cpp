@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "model/Item.h"
 #include "numerics/Exceptions.h"
@@ -139,7 +138,7 @@ void SymbolicParser::log(const std::string& line) {
     if (owner != nullptr) {
         owner->logString(line);
     } else {
-        std::cout << line << std::endl;
+        logSink.write(line);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <stack>
 #include <string>
 
+#include "model/LogSink.h"
 #include "symbolic/Symbolic.h"
 
 namespace Qor {
@@ -66,6 +67,8 @@ public:
 
     // The item whose formula is parsed; its log receives the error reports (may be empty).
     Item* owner = nullptr;
+    // Where the error reports go when there is no owner; standard output by default.
+    LogSink logSink;
     // Names bound by the caller before parsing.
     std::shared_ptr<std::map<std::string, std::shared_ptr<Symbolic>>> variables;
     std::shared_ptr<Units> units;

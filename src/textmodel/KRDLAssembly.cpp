@@ -6,6 +6,7 @@
 #include <locale>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "model/System.h"
 #include "model/Units.h"
@@ -80,28 +81,42 @@ KRDLSpatialItem::ColPtr KRDLAssembly::omeOpO() {
 // ---- Files ----
 
 void KRDLAssembly::runFile(const std::string& path) {
+    runFile(path, LogSink());
+}
+
+void KRDLAssembly::runFile(const std::string& path, LogSink sink) {
     KRDLLines lines = KRDLLines::fromFile(path);
     if (!lines.popFileHeader()) {
         return;
     }
     auto assembly = With();
+    assembly->setLogSink(std::move(sink));
     assembly->setFilename(path);
     assembly->parseKRDL(lines);
     assembly->runKINEMATIC();
 }
 
 std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& path) {
+    return assemblyFromFile(path, LogSink());
+}
+
+std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& path, LogSink sink) {
     KRDLLines lines = KRDLLines::fromFile(path);
     if (!lines.popFileHeader()) {
         throw std::invalid_argument(path + ": not an assembly file (its second line is not \"Assembly\")");
     }
     auto assembly = With();
+    assembly->setLogSink(std::move(sink));
     assembly->setFilename(path);
     assembly->parseKRDL(lines);
     return assembly;
 }
 
 void KRDLAssembly::readWriteFile(const std::string& path) {
+    readWriteFile(path, LogSink());
+}
+
+void KRDLAssembly::readWriteFile(const std::string& path, LogSink sink) {
     KRDLLines lines = KRDLLines::fromFile(path);
     std::error_code ec;
     if (std::filesystem::equivalent(path, "assembly.krdl", ec)) {
@@ -112,10 +127,11 @@ void KRDLAssembly::readWriteFile(const std::string& path) {
         return;
     }
     auto assembly = With();
+    assembly->setLogSink(sink);
     assembly->parseKRDL(lines);
     assembly->runKINEMATIC();
     assembly->outputFile("assembly.krdl");
-    runFile("assembly.krdl");
+    runFile("assembly.krdl", std::move(sink));
 }
 
 void KRDLAssembly::writeFileAtomically(const std::string& path,
@@ -134,11 +150,21 @@ void KRDLAssembly::outputFile(const std::string& path) {
     });
 }
 
+// ---- The log ----
+
+void KRDLAssembly::setLogSink(LogSink sink) {
+    logSink_ = std::move(sink);
+    if (system) {
+        system->setLogSink(logSink_);
+    }
+}
+
 // ---- Runs ----
 
 std::shared_ptr<System> KRDLAssembly::newLinkedSystem() {
     auto sys = std::make_shared<System>();
     sys->externalSystem->krdlAssembly = this;
+    sys->setLogSink(logSink_);
     system = sys;
     return sys;
 }

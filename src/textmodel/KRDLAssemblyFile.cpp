@@ -182,6 +182,7 @@ std::vector<std::pair<std::string, std::string>> KRDLAssembly::connectorKinds() 
 // ---- Reading ----
 
 void KRDLAssembly::parseKRDL(KRDLLines& lines) {
+    lines.setLogSink(logSink_);
     lines.dropTrailingBlankLines();
     KRDLLines::Block block(lines, 1);
     readNotes(lines);

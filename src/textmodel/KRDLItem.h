@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "model/AnalysisType.h"
+#include "model/LogSink.h"
 #include "numerics/FullRow.h"
 
 namespace Qor {
@@ -95,8 +96,11 @@ public:
     // ---- Non-virtual ----
     // The units in force: the owner's, and for the item without owner the assembly's units.
     std::shared_ptr<Units> qorUnits();
-    // Writes the text and a line end to standard output.
+    // Hands the text to the log sink of the assembly above (KRDLAssembly::logSink); an item in no
+    // assembly writes it and a line end to standard output.
     void logString(const std::string& str);
+    // That sink (standard output for an item in no assembly).
+    LogSink logSink();
     // A name with a tab, a line end or leading white space is refused (std::invalid_argument):
     // the text form could not hold it.
     void setName(const std::string& str);

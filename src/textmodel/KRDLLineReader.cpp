@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <set>
 #include <ostream>
@@ -145,12 +144,13 @@ std::string krdlFormatDouble(double value) {
     return std::string(buffer, ptr);
 }
 
-bool krdlExpressionParses(const std::string& text, bool withTime) {
-    return krdlExpressionFault(text, withTime).empty();
+bool krdlExpressionParses(const std::string& text, bool withTime, const LogSink& log) {
+    return krdlExpressionFault(text, withTime, log).empty();
 }
 
-std::string krdlExpressionFault(const std::string& text, bool withTime) {
+std::string krdlExpressionFault(const std::string& text, bool withTime, const LogSink& log) {
     SymbolicParser parser;
+    parser.logSink = log;
     if (withTime)
         parser.variables->emplace("time", std::make_shared<Time>());
     try {
@@ -444,6 +444,7 @@ KRDLLines KRDLLines::copyFront(std::size_t n) const {
     // The copy shares the bytes; it sees lines [next_, next_ + n) and has no level history.
     KRDLLines part;
     part.fileName_ = fileName_;
+    part.logSink_ = logSink_;
     part.text_ = text_;
     part.next_ = next_;
     part.end_ = next_ + n;
@@ -627,7 +628,7 @@ std::vector<double> KRDLLines::popSeriesRow(std::string_view label, std::size_t 
 
 void KRDLLines::stopToBeImplemented(std::string_view what) const {
     std::string detail = where() + std::string(what);
-    std::cout << detail << std::endl;
+    logSink_.write(detail);
     throw KRDLFormatStop(std::move(detail));
 }
 

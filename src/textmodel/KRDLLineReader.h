@@ -18,8 +18,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "model/LogSink.h"
 #include "numerics/Exceptions.h"
 
 namespace Qor {
@@ -74,6 +76,12 @@ public:
     // is exactly "Assembly", pops it too and answers true. Any other second line: false, nothing
     // more popped. An empty file, or one without a second line, raises std::invalid_argument.
     bool popFileHeader();
+
+    // Where the reader's lines go (the stop lines below, the parser's reports of expressions it
+    // refuses); standard output by default. The assembly that reads the lines sets its own sink;
+    // a copy of the lines keeps it.
+    void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
+    const LogSink& logSink() const { return logSink_; }
 
     bool empty() const { return next_ >= end_; }
     std::size_t size() const { return end_ - next_; }
@@ -194,6 +202,7 @@ private:
     std::string_view popText(std::string_view after);
 
     std::string fileName_;
+    LogSink logSink_;
     std::shared_ptr<const Text> text_;
     // The lines still to be read are [next_, end_) of the text; the line at index i has the
     // number firstNumber_ + i.
@@ -237,12 +246,12 @@ void krdlCheckText(std::string_view text, std::string_view what);
 // "-nan", "inf", "-inf" for the values that are not finite.
 std::string krdlFormatDouble(double value);
 // Whether an expression text parses, with the name "time" bound when withTime (motions) and no
-// name bound otherwise (limits). The parser logs what it refuses.
-bool krdlExpressionParses(const std::string& text, bool withTime);
+// name bound otherwise (limits). The parser logs what it refuses to `log`.
+bool krdlExpressionParses(const std::string& text, bool withTime, const LogSink& log);
 // The same check, answering "" when the text parses, else why not, for a message: for a name the
 // parser does not know, `it does not know the word "exp"`; otherwise the parser's own report
 // with the token at fault (`Missing ) -> "end"`).
-std::string krdlExpressionFault(const std::string& text, bool withTime);
+std::string krdlExpressionFault(const std::string& text, bool withTime, const LogSink& log);
 // The function of an expression of time (a text that parses with "time" bound) that a run
 // cannot differentiate twice with respect to time, as the word the text uses for it ("abs",
 // "asin", "arcsin", "arctan", "^" for a power whose base and exponent both vary with time); ""
