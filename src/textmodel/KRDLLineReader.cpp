@@ -228,7 +228,10 @@ std::string undifferentiableWord(const std::shared_ptr<Symbolic>& node, const st
 } // namespace
 
 std::string krdlUndifferentiableFunction(const std::string& text) {
+    // A probe, not a read: a text that does not parse has been reported where it was read, so
+    // this parser's own report is dropped.
     SymbolicParser parser;
+    parser.logSink = LogSink([](const std::string&) {});
     parser.variables->emplace("time", std::make_shared<Time>());
     std::shared_ptr<Symbolic> root;
     try {
