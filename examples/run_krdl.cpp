@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <locale>
@@ -265,11 +266,13 @@ void checkOutputsAreDistinct(const Options& options) {
 
 // ---- The log and the progress line ----
 
-// One line on standard error, rewritten in place, with the time the run has reached; at most ten
-// times a second, and none in the first tenth of a second, so that a short run shows nothing.
+// One line on standard error, rewritten in place, with the time the run has reached; at most once
+// an interval (a tenth of a second), and none in the first interval, so that a short run shows
+// nothing. The environment variable BRISAL_RUN_PROGRESS_MS sets the interval in milliseconds, so
+// that a test sees every line (0) or none (a large value) whatever the speed of the machine.
 class Progress {
 public:
-    explicit Progress(bool enabled) : enabled(enabled) {}
+    explicit Progress(bool enabled) : enabled(enabled), interval(intervalFromEnvironment()) {}
 
     // The run starts now and ends at time tend.
     void begin(double end) {
@@ -282,7 +285,7 @@ public:
             return;
         }
         const auto now = Clock::now();
-        if (now - last < std::chrono::milliseconds(100)) {
+        if (now - last < interval) {
             return;
         }
         last = now;
@@ -299,7 +302,18 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    static Clock::duration intervalFromEnvironment() {
+        const char* given = std::getenv("BRISAL_RUN_PROGRESS_MS");
+        const auto milliseconds = given != nullptr ? numberIn(given) : std::nullopt;
+        if (!milliseconds || *milliseconds < 0.0 || *milliseconds > 1e12) {
+            return std::chrono::milliseconds(100);
+        }
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(*milliseconds));
+    }
+
     bool enabled;
+    Clock::duration interval;
     double tend = 0.0;
     Clock::time_point last = Clock::now();
     bool shown = false;

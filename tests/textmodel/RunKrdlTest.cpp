@@ -553,31 +553,39 @@ TEST(RunKrdl, StoppedRunLeavesItsRowsAndOneLine) {
     EXPECT_EQ(solved->times->size(), rows.size() - 1);
 }
 
-// On a terminal, with the log elsewhere, a long run shows one progress line that it rewrites in
-// place, at most ten times a second, and clears at the end; none of it reaches the CSV.
+// On a terminal, with the log elsewhere, a run shows one progress line that it rewrites in place,
+// at most once an interval, and clears at the end; none of it reaches the CSV. The interval is
+// set through the environment: 0 shows the line at every time the log reaches, a day never.
 TEST(RunKrdl, ProgressLineOnATerminalOnly) {
     ScratchFolder scratch;
     if (std::system("command -v script > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "script(1) is needed to give the program a terminal";
     }
-    const std::string command = std::string("'") + BRISAL_RUN_PATH + "' '" + pendulum() +
-                                "' --quiet --hout 0.0005 -o run.csv";
-    const auto started = std::chrono::steady_clock::now();
-    // script(1) reads its own standard input, which a test runner may have closed.
-    ASSERT_EQ(std::system(("script -qec \"" + command + "\" /dev/null < /dev/null > terminal.txt").c_str()), 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const std::string screen = fileText("terminal.txt");
-    const std::string line = "\rbrisal_run: time ";
-    size_t updates = 0;
-    for (size_t at = screen.find(line); at != std::string::npos; at = screen.find(line, at + 1)) {
-        updates++;
-    }
-    EXPECT_GE(updates, 1u) << screen;
-    EXPECT_LE(static_cast<double>(updates), 10.0 * seconds + 1.0);
-    EXPECT_NE(screen.find(" of 1\x1b[K"), std::string::npos);
-    ASSERT_GE(screen.size(), 4u);
-    EXPECT_EQ(screen.substr(screen.size() - 4), "\r\x1b[K");
+    const auto onATerminal = [](const std::string& interval) {
+        const std::string command = "BRISAL_RUN_PROGRESS_MS=" + interval + " '" + BRISAL_RUN_PATH + "' '" +
+                                    pendulum() + "' --quiet --hout 0.05 -o run.csv --log run.log";
+        // script(1) reads its own standard input, which a test runner may have closed.
+        EXPECT_EQ(std::system(("script -qec \"" + command + "\" /dev/null < /dev/null > terminal.txt").c_str()), 0);
+        return fileText("terminal.txt");
+    };
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+            n++;
+        }
+        return n;
+    };
+
+    const std::string every = onATerminal("0");
+    const size_t times = count(fileText("run.log"), "Time = ");
+    ASSERT_GE(times, 20u);
+    EXPECT_EQ(count(every, "\rbrisal_run: time "), times) << every;
+    EXPECT_NE(every.find("\rbrisal_run: time 1 of 1\x1b[K"), std::string::npos) << every;
+    ASSERT_GE(every.size(), 4u);
+    EXPECT_EQ(every.substr(every.size() - 4), "\r\x1b[K");
     EXPECT_EQ(fileText("run.csv").find("brisal_run"), std::string::npos);
+
+    EXPECT_EQ(onATerminal("86400000"), "");
 
     // Not a terminal: nothing but the CSV.
     Outcome piped = run(withPendulum({"--quiet"}));
