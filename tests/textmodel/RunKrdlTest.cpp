@@ -89,9 +89,13 @@ TEST(RunKrdl, EveryShippedModelRunsToItsEnd) {
             EXPECT_EQ(static_cast<size_t>(std::count(row.begin(), row.end(), ',')) + 1, columns) << row;
         }
         EXPECT_NEAR(std::stod(rows.back().substr(0, rows.back().find(','))), p.tend, 1e-9);
-        // The log went to standard error, not into the CSV.
-        EXPECT_NE(o.err.find("Time = "), std::string::npos);
-        EXPECT_EQ(o.out.find("Time = "), std::string::npos);
+        // Silent on success; with -v the log goes to standard error, never into the CSV.
+        EXPECT_EQ(o.err, "");
+        Outcome verbose = run({model, "-v"});
+        EXPECT_EQ(verbose.status, 0);
+        EXPECT_EQ(verbose.out, o.out);
+        EXPECT_EQ(verbose.err.rfind("FileName = " + model + "\n\n", 0), 0u) << verbose.err.substr(0, 200);
+        EXPECT_NE(verbose.err.find("Time = "), std::string::npos);
     }
 }
 
@@ -275,6 +279,9 @@ TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
     ScratchFolder scratch;
     const std::string csv = run({pendulum(), "--quiet"}).out;
     ASSERT_EQ(csv.rfind("time,", 0), 0u);
+    // A copy of the model, to refuse outputs onto, and a link to it.
+    fs::copy_file(pendulum(), "model.krdl");
+    fs::create_symlink("model.krdl", "model-link");
     const std::string version = std::string("brisal_run (BrisalSolver) ") + BRISALSOLVER_VERSION_STRING + "\n";
 
     struct Case {
@@ -283,7 +290,7 @@ TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
         int status;
         // Standard output: its whole text, or (starting with '^') its start.
         std::string out;
-        // Standard error: empty, or the start of its one line.
+        // Standard error: empty, the start of its one line, or (starting with '^') its start.
         std::string err;
     };
     const Case cases[] = {
@@ -291,6 +298,23 @@ TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
         {"short help", {"-h"}, 0, "^usage: brisal_run MODEL.krdl [options]\n", ""},
         {"help after a model", withPendulum({"--help"}), 0, "^usage: brisal_run", ""},
         {"version", {"--version"}, 0, version, ""},
+        {"silent on success", withPendulum({}), 0, csv, ""},
+        {"verbose", withPendulum({"-v"}), 0, csv, "^FileName = " + pendulum() + "\n\n"},
+        {"verbose, long", withPendulum({"--verbose"}), 0, csv, "^FileName = "},
+        {"quiet overrides verbose", withPendulum({"-v", "--quiet"}), 0, csv, ""},
+        {"output on standard output", withPendulum({"-o", "-"}), 0, csv, ""},
+        {"CSV onto the model", {"model.krdl", "-o", "model.krdl"}, 1, "",
+         "brisal_run: -o model.krdl and the model model.krdl are the same file; an output may not replace"},
+        {"log onto the model through a link", {"model.krdl", "--log", "model-link"}, 1, "",
+         "brisal_run: --log model-link and the model model.krdl are the same file"},
+        {"CSV onto the model by another name", {"./model-link", "--output=model.krdl"}, 1, "",
+         "brisal_run: -o model.krdl and the model ./model-link are the same file"},
+        {"model written onto itself", {"model.krdl", "--write", "model-link"}, 0, csv, ""},
+        {"two outputs on standard output", withPendulum({"-o", "-", "--log", "-"}), 1, "",
+         "brisal_run: -o - and --log - are the same file"},
+        {"log on standard output with the CSV", withPendulum({"--log", "-"}), 1, "",
+         "brisal_run: --log - and the CSV on standard output are the same file"},
+        {"log on standard output, CSV to a file", withPendulum({"--log", "-", "-o", "out.csv"}), 0, "^FileName = ", ""},
         {"output file", withPendulum({"-o", "out.csv", "--quiet"}), 0, "", ""},
         {"output file, attached", withPendulum({"--output=out.csv", "--quiet"}), 0, "", ""},
         {"quiet with a log", withPendulum({"--quiet", "--log", "run.log"}), 0, csv, ""},
@@ -328,17 +352,51 @@ TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
         }
         if (c.err.empty()) {
             EXPECT_EQ(o.err, "");
+        } else if (c.err[0] == '^') {
+            EXPECT_EQ(o.err.rfind(c.err.substr(1), 0), 0u) << o.err.substr(0, 200);
         } else {
             auto errors = linesOf(o.err);
             ASSERT_EQ(errors.size(), 1u) << o.err;
             EXPECT_EQ(errors[0].rfind(c.err, 0), 0u) << errors[0];
         }
     }
+    // Only --write replaced the model: it is a model still.
+    EXPECT_EQ(fileText("model.krdl").rfind("BrisalSolver\nAssembly\n", 0), 0u) << "the model was replaced";
     // What the cases left: the CSV in its file, the log despite --quiet.
     Outcome o = run(withPendulum({"-o", "out.csv", "--quiet", "--log", "run.log"}));
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(fileText("out.csv"), csv);
     EXPECT_NE(fileText("run.log").find("Time = 1"), std::string::npos);
+
+    // "-" reads the model from standard input, a file or a pipe, and messages name it so.
+    std::ofstream("broken.krdl") << "BrisalSolver\nAssembly\n\tNotes\n";
+    const std::string program = std::string("'") + BRISAL_RUN_PATH + "'";
+    struct Piped {
+        std::string line;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Piped piped[] = {
+        {"- < model.krdl", 0, csv, ""},
+        {"- -o - < '" + pendulum() + "'", 0, csv, ""},
+        {"- -o model.krdl < model.krdl", 1, "",
+         "brisal_run: -o model.krdl and the model - are the same file; an output may not replace the model it "
+         "reads\n"},
+        {"- < broken.krdl", 1, "", "brisal_run: standard input:4: "},
+    };
+    for (const auto& c : piped) {
+        SCOPED_TRACE(c.line);
+        Outcome read = runLine(c.line);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.out, c.out);
+        EXPECT_EQ(read.err.rfind(c.err, 0), 0u) << read.err;
+        EXPECT_EQ(linesOf(read.err).size(), c.err.empty() ? 0u : 1u) << read.err;
+    }
+    Outcome fromPipe = runLine("--quiet - -o out.csv < model.krdl; cat model.krdl | " + program + " - > piped.csv");
+    EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+    EXPECT_EQ(fileText("piped.csv"), csv);
+    EXPECT_EQ(fileText("out.csv"), csv);
 }
 
 TEST(RunKrdl, OverridesRunAndAreStoredWithTheSeries) {
