@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -20,6 +24,7 @@
 
 #include "KRDLAssemblyFixture.h"
 #include "mechanisms/CaptureLog.h"
+#include "textmodel/KRDLLineReader.h"
 
 #if defined(BRISAL_RUN_PATH) && defined(BRISAL_MODELS_DIR)
 
@@ -32,11 +37,11 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the shell command line "brisal_run " + arguments in the scratch folder, its standard
-// output and error caught unless the line redirects them itself.
-Outcome runLine(const std::string& arguments) {
+// Runs the shell command line "brisal_run " + arguments in the scratch folder, after the shell
+// commands of `before`, its standard output and error caught unless the line redirects them itself.
+Outcome runLine(const std::string& arguments, const std::string& before = "") {
     const std::string command =
-        std::string("( '") + BRISAL_RUN_PATH + "' " + arguments + " ) > stdout.txt 2> stderr.txt";
+        "( " + before + " '" + BRISAL_RUN_PATH + "' " + arguments + " ) > stdout.txt 2> stderr.txt";
     int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fileText("stdout.txt"), fileText("stderr.txt")};
     fs::remove("stdout.txt");
@@ -484,6 +489,14 @@ TEST(RunKrdl, CsvHeaderQuotesEscapesAndMakesNamesUnique) {
             model.replace(at, from.size(), to);
         }
     };
+    // A second part whose name is the first one's as escaped before backslashes were: a backslash
+    // and x01 where the first has the byte 0x01.
+    const size_t partStart = model.find("\t\tPart\n");
+    const size_t partEnd = model.find("\tKinematicIJs\n");
+    std::string second = model.substr(partStart, partEnd - partStart);
+    const std::string firstName = "\t\t\t\tPart1\n";
+    second.replace(second.find(firstName), firstName.size(), "\t\t\t\tPa,r\"t\\x01\n");
+    model.insert(partEnd, second);
     replaceAll("Part1", "Pa,r\"t\x01");
     // The motion takes the joint's name; its drive still names the joint, which is found first.
     replaceAll("\t\t\t\t\tMotion1\n", "\t\t\t\t\tJoint1\n");
@@ -495,8 +508,10 @@ TEST(RunKrdl, CsvHeaderQuotesEscapesAndMakesNamesUnique) {
                      "columns are named \"/Assembly1/Joint1#2.*\"\n");
     const auto rows = linesOf(o.out);
     EXPECT_EQ(rows[0].rfind("time,\"/Assembly1/Pa,r\"\"t\\x01.x\",", 0), 0u) << rows[0];
+    EXPECT_NE(rows[0].find(",\"/Assembly1/Pa,r\"\"t\\\\x01.x\","), std::string::npos) << rows[0];
     const auto header = csvFields(rows[0]);
     EXPECT_EQ(header[1], "/Assembly1/Pa,r\"t\\x01.x");
+    EXPECT_EQ(header[7], "/Assembly1/Pa,r\"t\\\\x01.x");
     EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size());
     EXPECT_NE(std::find(header.begin(), header.end(), "/Assembly1/Joint1#2.tz"), header.end());
     for (const auto& row : rows) {
@@ -586,6 +601,129 @@ TEST(RunKrdl, OutputFilesFollowLinksWriteDevicesInPlaceAndNeverCoincide) {
         files += entry.path().filename().string().rfind("old.csv", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(files, 1u);
+}
+
+// The files of the scratch folder, by name.
+std::set<std::string> filesHere() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Outputs are committed together: when one of them cannot be written, no other file is replaced
+// (an earlier CSV, model or log stays as it was) and no temporary file is left.
+TEST(RunKrdl, AFailingOutputReplacesNone) {
+    ScratchFolder scratch;
+    fs::copy_file(pendulum(), "model.krdl");
+    struct Case {
+        const char* label;
+        std::string line;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--write", "-o out.csv --log run.log --write /dev/full", "Cannot write /dev/full: writing failed"},
+        {"-o", "-o /dev/full --log run.log --write w.krdl", "Cannot write /dev/full: writing failed"},
+        {"--log", "-o out.csv --log /dev/full --write w.krdl", "Cannot write /dev/full: writing failed"},
+        {"standard output", "--log run.log --write w.krdl > /dev/full", "standard output cannot be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char* name : {"out.csv", "run.log", "w.krdl"}) {
+            std::ofstream(name) << "old\n";
+        }
+        const auto before = filesHere();
+        Outcome o = runLine("model.krdl " + c.line);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "brisal_run: model.krdl: " + c.error + "\n");
+        for (const char* name : {"out.csv", "run.log", "w.krdl"}) {
+            EXPECT_EQ(fileText(name), "old\n") << name;
+        }
+        EXPECT_EQ(filesHere(), before);
+    }
+    // Each output alone is written.
+    Outcome o = run({"model.krdl", "-o", "out.csv", "--log", "run.log", "--write", "w.krdl"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    for (const char* name : {"out.csv", "run.log", "w.krdl"}) {
+        EXPECT_NE(fileText(name), "old\n") << name;
+    }
+}
+
+// SIGINT or SIGTERM during a run removes the temporary files, leaves every earlier output as it
+// was, and ends the program of the signal (a shell's 130 or 143). The log goes to a FIFO whose
+// reader stops reading: once the log has begun every output is open, and the run cannot end
+// before the signal, whatever the speed of the machine.
+TEST(RunKrdl, SignalsRemoveTemporariesAndEndTheProgram) {
+    ScratchFolder scratch;
+    fs::copy_file(pendulum(), "model.krdl");
+    ASSERT_EQ(::mkfifo("log.fifo", 0600), 0);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::ofstream("out.csv") << "old\n";
+        std::ofstream("w.krdl") << "old\n";
+        const auto before = filesHere();
+        const int fifo = ::open("log.fifo", O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(fifo, 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execl(BRISAL_RUN_PATH, BRISAL_RUN_PATH, "model.krdl", "--tend", "100", "--hout", "0.001", "-o",
+                    "out.csv", "--write", "w.krdl", "--log", "log.fifo", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The first bytes of the log: every output is open.
+        pollfd wait{fifo, POLLIN, 0};
+        char start[16];
+        ssize_t got = 0;
+        while (got <= 0 && ::poll(&wait, 1, 60000) > 0) {
+            got = ::read(fifo, start, sizeof start);
+        }
+        EXPECT_GT(got, 0);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(fifo);
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, signal);
+        EXPECT_EQ(fileText("out.csv"), "old\n");
+        EXPECT_EQ(fileText("w.krdl"), "old\n");
+        EXPECT_EQ(filesHere(), before);
+    }
+}
+
+// A model that reading would take more memory for than the reader allows, or than the process
+// is given, ends with one line naming the file.
+TEST(RunKrdl, AModelThatDoesNotFitEndsWithOneLine) {
+    ScratchFolder scratch;
+    const std::string model = fileText(pendulum());
+    // A line of notes of 62 * 10^6 bytes, which the count takes for text that may become items.
+    std::string notes = model;
+    notes.insert(notes.find("(Text string"), 62000000, 'x');
+    std::ofstream("notes.krdl") << notes;
+    Outcome refused = run({"notes.krdl"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "brisal_run: notes.krdl: reading the input (" + std::to_string(notes.size()) +
+                               " bytes) may take " + std::to_string(KRDLLines::readCost(notes)) +
+                               " bytes of memory, more than the 4000000000 that reading a model file may take\n");
+    fs::remove("notes.krdl");
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limit of virtual memory does not leave room for AddressSanitizer's shadow";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a limit of virtual memory does not leave room for AddressSanitizer's shadow";
+#endif
+#endif
+    // 6 * 10^7 blank lines cost 3 * 10^8 bytes, within the reader's limit but not the process's.
+    std::ofstream("blank.krdl") << model << std::string(60000000, '\n');
+    Outcome limited = runLine("blank.krdl", "ulimit -v 250000 &&");
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err, "brisal_run: blank.krdl: not enough memory to read the file\n");
 }
 
 // A run that stops leaves what it solved: the rows in the CSV, the series in --write's model.
