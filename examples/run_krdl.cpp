@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <locale>
 #include <map>
@@ -847,6 +848,16 @@ int main(int argc, char** argv) {
     const bool verbose = options.verbose && !options.quiet;
     Progress progress(::isatty(STDERR_FILENO) == 1 && !verbose);
     LogBuffer logBuffer(log ? log->stream().rdbuf() : nullptr, verbose ? std::cerr.rdbuf() : nullptr, progress);
+    // The log is complete once the library's last line has reached it.
+    const auto completeLog = [&] {
+        std::cout.flush();
+        if (log) {
+            if (logBuffer.fileFailed()) {
+                throw std::runtime_error("Cannot write " + options.log + ": writing failed");
+            }
+            log->complete();
+        }
+    };
     std::string failure;
     {
         LibraryLog libraryLog(&logBuffer);
@@ -854,44 +865,39 @@ int main(int argc, char** argv) {
         failure = result.failure;
         try {
             if (result.assembly) {
-                // The outputs are completed first, standard output last, and renamed over their
-                // targets together, so that a failing one leaves every file as it was.
-                std::vector<Output*> outputs;
-                if (written) {
-                    result.assembly->storeOn(written->stream());
-                    written->complete();
-                    outputs.push_back(&*written);
-                }
                 // Taken after the run: a run may give the assembly new series to fill.
                 const auto columns = columnsOf(*result.assembly, options);
-                if (!csv->isStandardOutput()) {
-                    writeCsv(csv->stream(), columns, result.assembly->times->size());
-                    csv->complete();
-                    outputs.push_back(&*csv);
+                const size_t rows = result.assembly->times->size();
+                struct Product {
+                    Output* output;
+                    std::function<void(std::ostream&)> write;
+                };
+                std::vector<Product> products;
+                if (written) {
+                    products.push_back({&*written, [&](std::ostream& os) { result.assembly->storeOn(os); }});
                 }
-                std::cout.flush();
-                if (log) {
-                    if (logBuffer.fileFailed()) {
-                        throw std::runtime_error("Cannot write " + options.log + ": writing failed");
+                products.push_back({&*csv, [&](std::ostream& os) { writeCsv(os, columns, rows); }});
+                // The outputs are completed first, those on standard output last, and then renamed
+                // over their targets together, so that a failing one leaves every file as it was.
+                completeLog();
+                for (const bool standardOutput : {false, true}) {
+                    for (const auto& product : products) {
+                        if (product.output->isStandardOutput() == standardOutput) {
+                            product.write(product.output->stream());
+                            product.output->complete();
+                        }
                     }
-                    log->complete();
-                    outputs.push_back(&*log);
-                }
-                if (csv->isStandardOutput()) {
-                    writeCsv(csv->stream(), columns, result.assembly->times->size());
-                    csv->complete();
                 }
                 SignalsHeld held;
-                for (Output* output : outputs) {
-                    output->commit();
+                for (Output* output : {log ? &*log : nullptr, written ? &*written : nullptr, &*csv}) {
+                    if (output != nullptr) {
+                        output->commit();
+                    }
                 }
             } else if (log) {
                 // A model that fails to read or run leaves no CSV and no model written, but its log
                 // says why.
-                std::cout.flush();
-                if (logBuffer.fileFailed()) {
-                    throw std::runtime_error("Cannot write " + options.log + ": writing failed");
-                }
+                completeLog();
                 SignalsHeld held;
                 log->commit();
             }
