@@ -418,7 +418,8 @@ void KRDLLines::failAt(std::size_t lineNumber, std::string_view what) const {
 }
 
 void KRDLLines::popKeyword(std::size_t level, std::string_view keyword) {
-    const std::string expected = "\"" + std::string(keyword) + "\" at level " + std::to_string(level);
+    std::string expected = "\"";
+    expected.append(keyword).append("\" at level ").append(std::to_string(level));
     const KRDLLine line = front(expected);
     if (!krdlIsKeywordLine(line.text, level, keyword))
         fail("expected " + expected + ", found " + krdlQuoted(line.text));
