@@ -143,11 +143,13 @@ void KRDLAssembly::writeFileAtomically(const std::string& path,
 }
 
 void KRDLAssembly::outputFile(const std::string& path) {
-    writeFileAtomically(path, [this](std::ostream& os) {
-        os.precision(17);
-        os << "BrisalSolver" << '\n';
-        storeOnLevel(os, 0);
-    });
+    writeFileAtomically(path, [this](std::ostream& os) { storeOn(os); });
+}
+
+void KRDLAssembly::storeOn(std::ostream& os) {
+    os.precision(17);
+    os << "BrisalSolver" << '\n';
+    storeOnLevel(os, 0);
 }
 
 // ---- The log ----

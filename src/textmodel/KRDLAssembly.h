@@ -92,6 +92,9 @@ public:
     // device, a FIFO) is written in place; std::runtime_error naming the path when it cannot be
     // written.
     void outputFile(const std::string& path);
+    // Writes the text that outputFile writes to os (a host that commits several files at once
+    // writes the model into a stream of its own).
+    void storeOn(std::ostream& os);
 
     // ---- The log ----
     // Where every line of this assembly goes: its own lines and its items' (KRDLItem::logString),

@@ -285,6 +285,13 @@ namespace {
                                 std::to_string(maxBytes) + " that a model file may hold");
 }
 
+[[noreturn]] void failTooCostly(const std::string& fileName, std::size_t size, std::size_t cost,
+                                std::size_t maxCost) {
+    throw std::invalid_argument(fileName + ": reading the input (" + std::to_string(size) +
+                                " bytes) may take " + std::to_string(cost) + " bytes of memory, more than the " +
+                                std::to_string(maxCost) + " that reading a model file may take");
+}
+
 } // namespace
 
 KRDLLines::KRDLLines(std::string fileName, std::shared_ptr<const Text> text, std::size_t firstNumber)
@@ -307,15 +314,40 @@ KRDLLines::KRDLLines(std::string fileName, const std::vector<KRDLLine>& lines, s
     text_ = std::move(text);
 }
 
-KRDLLines KRDLLines::fromBytes(std::string_view bytes, std::string fileName, std::size_t maxBytes) {
-    // Offsets are 32 bits: a limit above what they reach is cut to it.
-    maxBytes = std::min<std::size_t>(maxBytes, maxFileBytes);
-    if (bytes.size() > maxBytes)
-        failTooLarge(fileName, std::to_string(bytes.size()), maxBytes);
-    return split(std::string(bytes), std::move(fileName));
+std::size_t KRDLLines::readCost(std::string_view bytes) {
+    // Counted in one pass over the lines, allocating nothing: the sums stay far below 2^64 for
+    // any input of at most maxFileBytes bytes.
+    std::size_t cost = fixedReadCost + bytes.size();
+    bool series = false;
+    std::size_t b = 0;
+    while (b <= bytes.size()) {
+        std::size_t e = bytes.find('\n', b);
+        e = e == std::string_view::npos ? bytes.size() : e;
+        std::string_view line = bytes.substr(b, e - b);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        series = series || line == "TimeSeries";
+        const std::string_view text = line.substr(krdlLevelOf(line));
+        cost += sizeof(std::uint32_t) +
+                (series ? seriesCostPerValue * static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'))
+                        : modelCostPerByte * text.size());
+        b = e + 1;
+    }
+    return cost;
 }
 
-KRDLLines KRDLLines::split(std::string bytes, std::string fileName) {
+KRDLLines KRDLLines::fromBytes(std::string_view bytes, std::string fileName, std::size_t maxCost) {
+    // Offsets are 32 bits: a limit above what they reach is cut to it.
+    const std::size_t maxBytes = std::min<std::size_t>(maxCost, maxFileBytes);
+    if (bytes.size() > maxBytes)
+        failTooLarge(fileName, std::to_string(bytes.size()), maxBytes);
+    return split(std::string(bytes), std::move(fileName), maxCost);
+}
+
+KRDLLines KRDLLines::split(std::string bytes, std::string fileName, std::size_t maxCost) {
+    const std::size_t cost = readCost(bytes);
+    if (cost > maxCost)
+        failTooCostly(fileName, bytes.size(), cost, maxCost);
     auto text = std::make_shared<Text>();
     if (bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF")
         bytes.erase(0, 3);
@@ -335,9 +367,10 @@ KRDLLines KRDLLines::split(std::string bytes, std::string fileName) {
     return KRDLLines(std::move(fileName), std::move(text), 1);
 }
 
-KRDLLines KRDLLines::fromFile(const std::string& path, std::size_t maxBytes) {
+KRDLLines KRDLLines::fromFile(const std::string& path, std::size_t maxCost) {
     namespace fs = std::filesystem;
-    maxBytes = std::min<std::size_t>(maxBytes, maxFileBytes);
+    // The bytes are part of the cost: no more than the limit is read.
+    const std::size_t maxBytes = std::min<std::size_t>(maxCost, maxFileBytes);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status))
@@ -371,7 +404,7 @@ KRDLLines KRDLLines::fromFile(const std::string& path, std::size_t maxBytes) {
     }
     if (in.bad())
         throw std::invalid_argument(path + ": the file could not be read");
-    return split(std::move(bytes), path);
+    return split(std::move(bytes), path, maxCost);
 }
 
 bool KRDLLines::popFileHeader() {
@@ -491,7 +524,8 @@ void KRDLLines::failAt(std::size_t lineNumber, std::string_view what) const {
 }
 
 void KRDLLines::popKeyword(std::size_t level, std::string_view keyword) {
-    const std::string expected = "\"" + std::string(keyword) + "\" at level " + std::to_string(level);
+    std::string expected = "\"";
+    expected.append(keyword).append("\" at level ").append(std::to_string(level));
     const KRDLLine line = front(expected);
     if (!krdlIsKeywordLine(line.text, level, keyword))
         fail("expected " + expected + ", found " + krdlQuoted(line.text));

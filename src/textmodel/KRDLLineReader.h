@@ -50,11 +50,26 @@ private:
 // keeps the line numbers of the file, so an error inside a block names the line of the file.
 class KRDLLines {
 public:
-    // The largest input read: 4 * 10^9 bytes. A run within the bound of
-    // KRDLSimulationParameters::maxSeriesValues writes at most 25 bytes per series value (17
-    // significant digits, a sign, a point, an exponent and a tab), 2.5 * 10^9 bytes, which leaves
-    // 1.5 * 10^9 bytes for the model and the series labels; line offsets then fit in 32 bits.
+    // The largest input read: 4 * 10^9 bytes, so that line offsets fit in 32 bits.
     static constexpr std::size_t maxFileBytes = 4000000000u;
+
+    // What reading a file costs in memory, at most, counted from its bytes before any line or
+    // item is built: the bytes themselves, 4 bytes for the offset of each line, and what the
+    // readers build from a line's text after its leading tabs: before the line "TimeSeries" the
+    // items, their names and the parsed expressions, at most modelCostPerByte a byte (a drive of
+    // terms "+1" takes about 50, many small items 8 to 14, a line of notes 1); after it the series
+    // values, at most seriesCostPerValue a value (one per tab; the value kept, the row's tokens
+    // and values while it is read). So a file of n bytes costs at most 65·n + 2^17 + 4 bytes
+    // (an expression's text without tabs; a series row costs at most 33 a byte); blank lines
+    // cost 5 a byte, series of 17 digits about 2.5 (tests/dump/ReadCost.cpp measures what
+    // reading takes against this count). A file is refused when its
+    // cost exceeds the limit of the read, by default maxReadCost, which bounds the bytes read too.
+    static constexpr std::size_t modelCostPerByte = 64;
+    static constexpr std::size_t seriesCostPerValue = 32;
+    static constexpr std::size_t fixedReadCost = std::size_t{1} << 17;
+    static constexpr std::size_t maxReadCost = 4000000000u;
+    // The cost of reading bytes, as above.
+    static std::size_t readCost(std::string_view bytes);
 
     KRDLLines() = default;
     // Lines given one by one, numbered consecutively from the first one's number; `endNumber` is
@@ -63,14 +78,16 @@ public:
 
     // Splits bytes into lines (LF or CRLF; a last line without a line end is kept; a leading
     // UTF-8 byte order mark is skipped). `fileName` is used in messages only. More than
-    // `maxBytes` bytes raise std::invalid_argument naming the file and the size.
+    // `maxCost` bytes, or a reading cost above it, raise std::invalid_argument naming the file
+    // and the size or the cost.
     static KRDLLines fromBytes(std::string_view bytes, std::string fileName,
-                               std::size_t maxBytes = maxFileBytes);
-    // Reads a whole file: a regular file, a pipe or standard input, up to `maxBytes` bytes (more
-    // raises std::invalid_argument naming the file and the size). A directory or a device is
-    // refused naming the file; a file that cannot be opened raises std::invalid_argument
-    // "File not found.". Messages name the file by the path given.
-    static KRDLLines fromFile(const std::string& path, std::size_t maxBytes = maxFileBytes);
+                               std::size_t maxCost = maxReadCost);
+    // Reads a whole file: a regular file, a pipe or standard input, up to `maxCost` bytes; more,
+    // or a reading cost above `maxCost`, raises std::invalid_argument naming the file and the
+    // size or the cost. A directory or a device is refused naming the file; a file that cannot
+    // be opened raises std::invalid_argument "File not found.". Messages name the file by the
+    // path given.
+    static KRDLLines fromFile(const std::string& path, std::size_t maxCost = maxReadCost);
 
     // The start of a file: pops the header line (its text is not checked) and, when the next line
     // is exactly "Assembly", pops it too and answers true. Any other second line: false, nothing
@@ -192,8 +209,9 @@ private:
         std::vector<std::uint32_t> starts;
     };
     KRDLLines(std::string fileName, std::shared_ptr<const Text> text, std::size_t firstNumber);
-    // Takes the bytes (within the limit) and finds the starts of the lines.
-    static KRDLLines split(std::string bytes, std::string fileName);
+    // Takes the bytes (within the byte limit), refuses them when their cost exceeds maxCost, and
+    // finds the starts of the lines.
+    static KRDLLines split(std::string bytes, std::string fileName, std::size_t maxCost);
     // Line i of the text (an index into starts), without its line end.
     KRDLLine line(std::size_t i) const;
     // Pops the front line (present), noting its level.
