@@ -243,8 +243,8 @@ void QuasiIntegrator::checkStepCount() {
     }
     // The members still describe the last step taken.
     std::ostringstream text;
-    text << std::setprecision(12) << "The run stopped after " << integrator->istep << " time steps, at time "
-         << integrator->t << ": its last step, of " << integrator->h << ", was ";
+    text << std::setprecision(12) << "A run takes at most " << maxSteps << " time steps, reached at time "
+         << integrator->t << " with an output still to come: the last step, of " << integrator->h << ", was ";
     if (atMaximum) {
         text << "at the user specified maximum step size";
     } else if (shortenedBy == nullptr) {

@@ -339,8 +339,8 @@ TEST(KinematicRun, TheStepBoundStopsARunOnlyBeforeItsLastOutput) {
         size_t outputs;
     } cases[] = {
         {2,
-         "The run stopped after 2 time steps, at time 0.2: its last step, of 0.1, was aimed at the next "
-         "output time.",
+         "A run takes at most 2 time steps, reached at time 0.2 with an output still to come: the last step, of "
+         "0.1, was aimed at the next output time.",
          2},
         {3, "", 3}};
     for (const auto& c : cases) {
@@ -378,7 +378,8 @@ TEST(QuasiKinematicRun, TheStepCountIsBoundedAndSoIsTheLog) {
         model.solver->runAllIC();
         EXPECT_THROW_MESSAGE(
             model.solver->runBasicKinematic(), SimulationStoppingError,
-            "The run stopped after 40 time steps, at time 0.100000078: its last step, of 2e-09, was "
+            "A run takes at most 40 time steps, reached at time 0.100000078 with an output still to come: the last "
+            "step, of 2e-09, was "
             "shortened by the rotation limit per step of Part Spinner.");
     });
     EXPECT_EQ(countOf(lines, "Qor: Time step limited by rotation limit per step."), 1u);
