@@ -362,10 +362,19 @@ void System::runKINEMATIC(std::shared_ptr<System> self) {
     externalSystem->preQorrun(self);
     initializeForRun();
     postInputAll();
-    externalSystem->outputFor(AnalysisType::input);
-    systemSolver->runAllIC();
-    externalSystem->outputFor(AnalysisType::initialConditions);
-    systemSolver->runBasicKinematic();
+    systemSolver->startSolvedState();
+    try {
+        externalSystem->outputFor(AnalysisType::input);
+        systemSolver->runAllIC();
+        systemSolver->noteSolvedState();
+        externalSystem->outputFor(AnalysisType::initialConditions);
+        systemSolver->runBasicKinematic();
+    } catch (...) {
+        // The run stopped: no part is left with a state that is not finite (see
+        // SystemSolver::restoreNonFiniteParts), so that the next run on this system can start.
+        systemSolver->restoreNonFiniteParts();
+        throw;
+    }
     externalSystem->postQorrun();
 }
 

@@ -96,7 +96,9 @@ public:
     // Both runs start by refusing, with std::invalid_argument naming the part, marker or gravity and
     // the quantity, a non-finite pose, velocity, mass, inertia, marker offset or gravity, and a
     // rotation matrix given to a part or a marker that is not a rotation; then initializeAll, and
-    // SimulationStoppingError when the structure was still changing at its last pass.
+    // SimulationStoppingError when the structure was still changing at its last pass. A kinematic
+    // run that stops passes its error on after giving every part whose state is not finite the
+    // state of the last node solved (SystemSolver::restoreNonFiniteParts).
     void runKINEMATIC(std::shared_ptr<System> self);
     void runPreDrag(std::shared_ptr<System> self);
     void runDragStep(std::shared_ptr<System> self,

@@ -18,6 +18,7 @@
 #include "model/System.h"
 #include "numerics/CREATE.h"
 #include "numerics/EulerParameters.h"
+#include "numerics/EulerParametersDot.h"
 #include "numerics/Exceptions.h"
 #include "numerics/FullColumn.h"
 #include "solvers/AccNewtonRaphson.h"
@@ -511,6 +512,105 @@ void SystemSolver::restorePose(const std::vector<double>& pose) {
         }
         for (size_t k = 0; k < 4; k++) {
             qE[k] = pose[i++];
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The state a stopped run leaves
+
+namespace {
+
+constexpr size_t stateValuesPerPart = 21;
+
+// f(column, count) on the six state columns of a frame, in the order of the record: qX, qE, qXdot,
+// qEdot, qXddot, qEddot. A column that is missing or short is passed as null.
+template <typename F> void forStateColumns(PartFrame& frame, F f) {
+    auto column = [](FullColumn<double>* c, size_t count) {
+        return c != nullptr && c->size() >= count ? c : nullptr;
+    };
+    f(column(frame.qX.get(), 3), 3);
+    f(column(frame.qE.get(), 4), 4);
+    f(column(frame.qXdot.get(), 3), 3);
+    f(column(frame.qEdot.get(), 4), 4);
+    f(column(frame.qXddot.get(), 3), 3);
+    f(column(frame.qEddot.get(), 4), 4);
+}
+
+bool stateIsFinite(PartFrame& frame) {
+    bool finite = true;
+    forStateColumns(frame, [&](FullColumn<double>* c, size_t count) {
+        for (size_t k = 0; c != nullptr && k < count; k++) {
+            finite = finite && std::isfinite((*c)[k]);
+        }
+    });
+    return finite;
+}
+
+} // namespace
+
+void SystemSolver::startSolvedState() {
+    const size_t n = parts()->size();
+    solvedState.resize(stateValuesPerPart * n);
+    solvedStateHeld.assign(n, 0);
+    noteSolvedState();
+}
+
+void SystemSolver::noteSolvedState() {
+    const auto& list = *parts();
+    if (solvedStateHeld.size() != list.size()) {
+        return;
+    }
+    for (size_t i = 0; i < list.size(); i++) {
+        auto* frame = list[i]->partFrame.get();
+        if (frame == nullptr || !stateIsFinite(*frame)) {
+            continue;
+        }
+        double* record = &solvedState[stateValuesPerPart * i];
+        forStateColumns(*frame, [&](FullColumn<double>* c, size_t count) {
+            for (size_t k = 0; k < count; k++) {
+                *record++ = c != nullptr ? (*c)[k] : 0.0;
+            }
+        });
+        solvedStateHeld[i] = 1;
+    }
+}
+
+void SystemSolver::restoreNonFiniteParts() {
+    const auto& list = *parts();
+    if (solvedStateHeld.size() != list.size()) {
+        return;
+    }
+    for (size_t i = 0; i < list.size(); i++) {
+        auto* frame = list[i]->partFrame.get();
+        if (frame == nullptr || stateIsFinite(*frame)) {
+            continue;
+        }
+        if (solvedStateHeld[i] != 0) {
+            const double* record = &solvedState[stateValuesPerPart * i];
+            forStateColumns(*frame, [&](FullColumn<double>* c, size_t count) {
+                for (size_t k = 0; k < count; k++, record++) {
+                    if (c != nullptr) {
+                        (*c)[k] = *record;
+                    }
+                }
+            });
+        }
+        // A fixed part neither moves nor turns: where no finite record exists, its rates are zero.
+        if (frame->aGabs != nullptr && !frame->aGabs->empty()) {
+            size_t group = 0;
+            forStateColumns(*frame, [&](FullColumn<double>* c, size_t count) {
+                const bool rates = group++ >= 2;
+                for (size_t k = 0; rates && c != nullptr && k < count; k++) {
+                    if (!std::isfinite((*c)[k])) {
+                        (*c)[k] = 0.0;
+                    }
+                }
+            });
+        }
+        // The matrices that follow from the Euler parameters and their rates.
+        if (stateIsFinite(*frame) && frame->qE != nullptr && frame->qEdot != nullptr) {
+            frame->calcPostDynCorrectorIteration();
         }
     }
 }

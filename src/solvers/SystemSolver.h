@@ -100,6 +100,17 @@ public:
     // The tolerance of the kinematic position solve, for the check at the outputs of a run.
     double positionResidualTolerance() const;
 
+    // The state a run leaves when it stops. Nothing is rolled back, except that a part whose
+    // position, velocity or acceleration is not finite (a drive that became NaN, a solve that
+    // diverged) takes back all of them from the last node the run solved, so that the next run on
+    // this system starts from a state it accepts; a fixed part's rates, if still not finite, are
+    // its exact ones, zero. startSolvedState records the state a run starts from (the input,
+    // already checked), noteSolvedState each node solved since; a part is recorded only where its
+    // whole state is finite.
+    void startSolvedState();
+    void noteSolvedState();
+    void restoreNonFiniteParts();
+
     // For the reports of a failed phase: the constraint in place that the present phase numbered
     // row, or null (a coordinate row, or a row past the constraints).
     std::shared_ptr<Constraint> constraintAtRow(size_t row);
@@ -201,6 +212,10 @@ public:
     size_t orderMax = 0;
     double translationLimitPerStep = 0.0;
     double rotationLimitPerStep = 0.0;
+    // The most time steps one run takes: a run whose items keep its steps short (a part spinning
+    // so fast that its rotation limit per step allows nanoseconds) stops there, naming the item,
+    // instead of running for hours. A host may lower it.
+    size_t maxSteps = 10000000;
 
 private:
     // tolerance · max(1, largest part coordinate), the bound of a position solve's residuals.
@@ -225,6 +240,12 @@ private:
     // The pose of the last good step of a run or a drag, and the pose a drag step was asked for.
     std::vector<double> lastGoodPose;
     std::vector<double> requestedPose;
+    // The state of each part at the last node solved (qX, qE, qXdot, qEdot, qXddot, qEddot, 21
+    // values a part, in list order) and whether it was recorded. Written only by startSolvedState
+    // (which sizes both to the parts list and clears the flags) and noteSolvedState; valid while the
+    // parts list keeps its size, which restoreNonFiniteParts checks before it reads.
+    std::vector<double> solvedState;
+    std::vector<char> solvedStateHeld;
 };
 
 } // namespace Qor

@@ -749,6 +749,40 @@ TEST(RunKrdl, StoppedRunLeavesItsRowsAndOneLine) {
     EXPECT_EQ(solved->times->size(), rows.size() - 1);
 }
 
+// The pendulum's drive defined up to t = 1.02 only, pi*time + 1e-9*(1.02-time)^0.5, with steps
+// of at most 0.05: the run to 1 reports its 12 rows (input, initial and ten outputs), and the
+// node past the end, at 1.05, fails unreported: the run is complete, its log ending with the line
+// that says so. Run to 1.05, the same node is one the run must reach, and the run stops.
+TEST(RunKrdl, AFailurePastTheLastOutputEndsACompleteRun) {
+    ScratchFolder scratch;
+    std::string model = fileText(pendulum());
+    const std::string drive = "pi*time", hmax = "\t\thmax\n\t\t\t0.1\n";
+    ASSERT_NE(model.find(drive), std::string::npos) << "the pendulum's drive has changed";
+    ASSERT_NE(model.find(hmax), std::string::npos) << "the pendulum's hmax has changed";
+    model.replace(model.find(drive), drive.size(), "pi*time+1e-9*(1.02-time)^0.5");
+    model.replace(model.find(hmax), hmax.size(), "\t\thmax\n\t\t\t0.05\n");
+    std::ofstream("until.krdl") << model;
+
+    Outcome complete = run({"until.krdl", "--quiet", "--tend", "1", "-o", "rows.csv", "--log", "run.log"});
+    EXPECT_EQ(complete.status, 0) << complete.err;
+    EXPECT_EQ(complete.err, "");
+    EXPECT_EQ(linesOf(fileText("rows.csv")).size(), 1u + 12u);
+    const auto log = linesOf(fileText("run.log"));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2],
+              "Qor: Or the system parts are distributed too far apart from the assembled positions.");
+    EXPECT_EQ(log.back(), "Qor: The step past the end time, to time 1.05, was not solved; every output is "
+                          "reported and the run is complete.");
+
+    Outcome stopped = run({"until.krdl", "--quiet", "--tend", "1.05", "-o", "rows.csv"});
+    EXPECT_EQ(stopped.status, 1);
+    const auto errors = linesOf(stopped.err);
+    ASSERT_EQ(errors.size(), 1u) << stopped.err;
+    EXPECT_EQ(errors[0].rfind("brisal_run: until.krdl: the run stopped: iterNo > iterMax: ", 0), 0u)
+        << errors[0];
+    EXPECT_EQ(linesOf(fileText("rows.csv")).size(), 1u + 12u);
+}
+
 // On a terminal, with the log elsewhere, a run shows one progress line that it rewrites in place,
 // at most once an interval, and clears at the end; none of it reaches the CSV. The interval is
 // set through the environment: 0 shows the line at every time the log reaches, a day never.
