@@ -18,6 +18,8 @@ class Constraint;
 class LimitIJ;
 class Integrator;
 class MinimumDegreeOrders;
+template <typename T> class SparseMatrix;
+template <typename T> class FullColumn;
 
 // The analysis driver of one System. It holds the settings of a run, keeps a phase solver
 // for every phase (position, velocity, acceleration, time run), hands itself to it and runs it,
@@ -76,6 +78,22 @@ public:
     // there at tGood, and the step is repeated once at its own time. A second failure leaves as
     // the first would have.
     void runStepRechoosingRedundantConstraints(double tGood, const std::function<void()>& step);
+    // The search of a re-choice, when it can be confined. The constraints that the re-choice puts
+    // back, and every coordinate or equation coupled to them through the conditioned entries of
+    // the assembly's matrix (rows and unknowns share their numbers), form one or more pieces that
+    // no entry joins to the rest of the matrix. Full pivoting eliminates within a piece only, so
+    // the block-wise search run on those pieces alone, in their order and with the block ends
+    // counted within them, leaves without a pivot the rows that the search of the whole matrix
+    // leaves in them; the pieces without a constraint put back hold none of the removed ones and
+    // keep their equations. Armed by a re-choice for the first search of its assembly only; the
+    // answer is null (the whole matrix is searched, as always) when nothing is armed, when the
+    // pieces cover the whole matrix, when the search's verdict needs its completion pass (whose
+    // zero test depends on the size of the searched system) or when it finds nothing to remove.
+    // A confined answer is checked as the whole search's is: the assembly goes on with the
+    // reduced system, searching the whole of it should that still be singular, and the removed
+    // constraints must hold at its end.
+    std::shared_ptr<FullColumn<size_t>> localRedundancySearch(const std::shared_ptr<SparseMatrix<double>>& pypx,
+                                                              const std::shared_ptr<std::vector<size_t>>& blockEnds);
     // The stand-ins that the redundancy search of an assembly has put in place of constraints and
     // that are still in place (the stand-in that a motion puts in place of its own constraint
     // after the assembly is not one of them).
@@ -172,6 +190,12 @@ public:
     // initialises a new one, and renumbers the model, so it answers exactly as a new one would.
     // Off, every phase run makes a new solver.
     bool keepPhaseSolvers = true;
+    // A re-choice searches only the pieces of the matrix that hold the constraints it puts back
+    // (see localRedundancySearch); off, it searches the whole matrix.
+    bool localRechoice = true;
+    // Re-choices made since the driver was made, and those among them whose search was confined.
+    size_t rechoiceCount = 0;
+    size_t localRechoiceCount = 0;
     // The fill-reducing orders of the system's sparse eliminations, kept from phase to phase; made
     // by the first elimination that uses them.
     std::shared_ptr<MinimumDegreeOrders> fillReducingOrders;
@@ -222,6 +246,8 @@ private:
     } kept;
 
     std::set<std::shared_ptr<Constraint>> redundancySearchStandIns;
+    // The constraints a re-choice has put back, while its confined search is armed.
+    std::vector<std::shared_ptr<Constraint>> rechoiceSeeds;
     // The pose of the last good step of a run or a drag, and the pose a drag step was asked for.
     std::vector<double> lastGoodPose;
     std::vector<double> requestedPose;
