@@ -319,11 +319,26 @@ SystemSolver::localRedundancySearch(const std::shared_ptr<SparseMatrix<double>>&
     if (!pypx || !blockEnds) {
         return nullptr;
     }
-    const SparseMatrix<double>& a = *pypx;
+    std::vector<size_t> seedRows;
+    for (const auto& con : seeds) {
+        seedRows.push_back(con->iG);
+    }
+    auto eqnos = confinedRedundancySearch(*pypx, *blockEnds, seedRows);
+    if (eqnos) {
+        localRechoiceCount++;
+    }
+    return eqnos;
+}
+
+std::shared_ptr<FullColumn<size_t>> SystemSolver::confinedRedundancySearch(const SparseMatrix<double>& a,
+                                                                           const std::vector<size_t>& blockEnds,
+                                                                           const std::vector<size_t>& seedRows) {
     const size_t m = a.size();
-    // The pieces: row i and unknown i are one index; an entry kept by the search's conditioning
-    // (not below its row's largest magnitude times the pivot tolerance) joins its row and column.
     auto search = CREATE<GESpMatFullPvPosIC>::With();
+    // The pieces: row i and unknown i are one index; an entry that the search's conditioning keeps
+    // (not below its row's largest magnitude times the pivot tolerance) joins its row and column.
+    // A row that the search would refuse at once (empty, infinite) or a not-a-number, whose
+    // place in the search no piece can stand for, leaves the verdict to the whole search.
     const double pivotTolerance = search->pivotTolerance;
     std::vector<size_t> parent(m);
     std::iota(parent.begin(), parent.end(), size_t(0));
@@ -350,42 +365,43 @@ SystemSolver::localRedundancySearch(const std::shared_ptr<SparseMatrix<double>>&
         }
     }
     std::vector<bool> searched(m, false);
-    for (const auto& con : seeds) {
-        if (con->iG >= m) {
+    for (size_t row : seedRows) {
+        if (row >= m) {
             return nullptr;
         }
-        searched[pieceOf(parent, con->iG)] = true;
+        searched[pieceOf(parent, row)] = true;
     }
-    // The searched indices in ascending order, and each one's number within them.
+    // The searched indices in ascending order, and each one's number among them.
+    constexpr size_t outside = static_cast<size_t>(-1);
     std::vector<size_t> kept;
-    std::vector<size_t> local(m, static_cast<size_t>(-1));
+    std::vector<size_t> local(m, outside);
     for (size_t i = 0; i < m; i++) {
         if (searched[pieceOf(parent, i)]) {
             local[i] = kept.size();
             kept.push_back(i);
         }
     }
-    if (kept.size() == m) {
+    if (kept.empty() || kept.size() == m) {
         return nullptr;
     }
-    auto sub = std::make_shared<SparseMatrix<double>>(kept.size(), kept.size());
+    auto piece = std::make_shared<SparseMatrix<double>>(kept.size(), kept.size());
     for (size_t k = 0; k < kept.size(); k++) {
-        SparseRow<double>& row = *(*sub)[k];
+        SparseRow<double>& row = *(*piece)[k];
         for (const auto& [j, value] : *a[kept[k]]) {
-            // An entry outside the piece is one the conditioning drops.
-            if (local[j] != static_cast<size_t>(-1)) {
+            // An entry that leaves the pieces is one the conditioning drops.
+            if (local[j] != outside) {
                 row.emplace_hint(row.end(), local[j], value);
             }
         }
     }
     search->blockLimits = std::make_shared<std::vector<size_t>>();
-    for (size_t end : *blockEnds) {
-        search->blockLimits->push_back(static_cast<size_t>(
-            std::lower_bound(kept.begin(), kept.end(), std::min(end, m)) - kept.begin()));
+    for (size_t end : blockEnds) {
+        search->blockLimits->push_back(
+            static_cast<size_t>(std::lower_bound(kept.begin(), kept.end(), std::min(end, m)) - kept.begin()));
     }
     std::shared_ptr<std::vector<size_t>> found;
     try {
-        search->solvewithsaveOriginal(sub, std::make_shared<FullColumn<double>>(kept.size()), false);
+        search->solvewithsaveOriginal(piece, std::make_shared<FullColumn<double>>(kept.size()), false);
     } catch (const SingularMatrixError& e) {
         found = e.getRedundantEqnNos();
     } catch (const std::exception&) {
@@ -398,7 +414,6 @@ SystemSolver::localRedundancySearch(const std::shared_ptr<SparseMatrix<double>>&
     for (size_t k = 0; k < found->size(); k++) {
         (*eqnos)[k] = kept[(*found)[k]];
     }
-    localRechoiceCount++;
     return eqnos;
 }
 

@@ -94,6 +94,12 @@ public:
     // constraints must hold at its end.
     std::shared_ptr<FullColumn<size_t>> localRedundancySearch(const std::shared_ptr<SparseMatrix<double>>& pypx,
                                                               const std::shared_ptr<std::vector<size_t>>& blockEnds);
+    // The confined search itself, on the square matrix a with the ascending block ends of the
+    // assembly, over the pieces that hold the rows seedRows: the original numbers of the rows it
+    // leaves without a pivot, or null where the whole search must decide (see above).
+    static std::shared_ptr<FullColumn<size_t>> confinedRedundancySearch(const SparseMatrix<double>& a,
+                                                                        const std::vector<size_t>& blockEnds,
+                                                                        const std::vector<size_t>& seedRows);
     // The stand-ins that the redundancy search of an assembly has put in place of constraints and
     // that are still in place (the stand-in that a motion puts in place of its own constraint
     // after the assembly is not one of them).
