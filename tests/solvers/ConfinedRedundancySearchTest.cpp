@@ -241,60 +241,48 @@ TEST(ConfinedRedundancySearch, LeavesTheRowsTheWholeSearchLeavesInItsPieces) {
 }
 
 // Where the confined search cannot stand for the whole one, it answers null and the whole
-// matrix is searched. Two pieces, {0, 2, 3} and {1, 4, 5}: coordinates 0, 1, rows 2..5, row 3
-// repeating row 2 (piece A redundant), piece B regular.
-struct NullCase {
-    const char* what;
-    std::vector<std::vector<double>> rows;
-    std::vector<size_t> seeds;
+// matrix is searched. Pieces {0, 2, 3} and {1, 4}: coordinates 0 and 1, rows 2 and 4 on them, row
+// 3 repeating row 2 (redundant); each case adds its own entries, the last row 5 among them.
+struct Entry {
+    size_t i, j;
+    double value;
 };
 
-std::shared_ptr<SparseMatrix<double>> sparseOf(const std::vector<std::vector<double>>& rows) {
-    auto a = std::make_shared<SparseMatrix<double>>(rows.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); i++) {
-        for (size_t j = 0; j < rows[i].size(); j++) {
-            if (rows[i][j] != 0.0) {
-                a->atijput(i, j, rows[i][j]);
-            }
-        }
+std::shared_ptr<SparseMatrix<double>> twoPieces(const std::vector<Entry>& more) {
+    auto a = std::make_shared<SparseMatrix<double>>(6, 6);
+    const Entry base[] = {{0, 0, -1}, {1, 1, -1}, {0, 2, 1}, {2, 0, 1}, {0, 3, 1}, {3, 0, 1}, {1, 4, 1}, {4, 1, 1}};
+    for (const auto& e : base) {
+        a->atijput(e.i, e.j, e.value);
+    }
+    for (const auto& e : more) {
+        a->atijput(e.i, e.j, e.value);
     }
     return a;
 }
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+struct NullCase {
+    const char* what;
+    std::vector<Entry> more;
+    std::vector<size_t> seeds;
+};
 
 const NullCase nullCases[] = {
-    {"one piece covering the matrix",
-     {{-1, 0, 1, 1, 0, 0}, {0, -1, 0, 0, 1, 1}, {1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0},
-      {1, 1, 0, 0, 0, 0}},
-     {3}},
-    {"seeded piece without a redundant row",
-     {{-1, 0, 1, 1, 0, 0}, {0, -1, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0},
-      {0, 0, 0, 0, 0, 1}},
-     {5}},
-    {"a not-a-number entry",
-     {{-1, 0, 1, 1, 0, 0}, {0, -1, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0},
-      {0, 0, 0, 0, 0, nan}},
-     {3}},
-    {"an empty row",
-     {{-1, 0, 1, 1, 0, 0}, {0, -1, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0},
-      {0, 0, 0, 0, 0, 0}},
-     {3}},
-    {"a seed beyond the matrix",
-     {{-1, 0, 1, 1, 0, 0}, {0, -1, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0},
-      {0, 0, 0, 0, 0, 1}},
-     {6}},
+    {"one piece covering the matrix", {{5, 0, 1}, {5, 1, 1}, {0, 5, 1}, {1, 5, 1}}, {3}},
+    {"seeded piece without a redundant row", {{5, 5, 1}}, {5}},
+    {"a not-a-number entry", {{5, 5, std::numeric_limits<double>::quiet_NaN()}}, {3}},
+    {"an empty row", {}, {3}},
+    {"a seed beyond the matrix", {{5, 5, 1}}, {6}},
 };
 
 TEST(ConfinedRedundancySearch, LeavesToTheWholeSearchWhatItCannotDecide) {
     const std::vector<size_t> ends{2, 4, 6};
     for (const auto& c : nullCases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(SystemSolver::confinedRedundancySearch(*sparseOf(c.rows), ends, c.seeds), nullptr);
+        EXPECT_EQ(SystemSolver::confinedRedundancySearch(*twoPieces(c.more), ends, c.seeds), nullptr);
     }
-    // The same two pieces with row 5 regular and piece A seeded: row 3 is left without a pivot,
-    // as the whole search leaves it.
-    auto a = sparseOf(nullCases[1].rows);
+    // With a regular piece {5} beside them and the first piece seeded, row 3 is left without a
+    // pivot, as the whole search leaves it.
+    auto a = twoPieces({{5, 5, 1}});
     auto found = SystemSolver::confinedRedundancySearch(*a, ends, {3});
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(std::vector<size_t>(found->begin(), found->end()), std::vector<size_t>{3});
