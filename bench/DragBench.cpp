@@ -1,9 +1,9 @@
 // A drag that passes through a re-choice of the removed redundant constraints:
-//   LadderDragRechoice/n/local  the undriven upright ladder of n loops (its kept equations grow
-//                               dependent as the bars turn), bar 0 dragged from 0 to 1.5 rad in
-//                               steps of 0.05 rad; local 1 confines the re-choice's search to the
-//                               pieces of the matrix that hold the constraints put back, 0 searches
-//                               the whole matrix
+//   DragThroughRechoice/loops/local   the undriven upright ladder (its kept equations grow
+//                                     dependent as the bars turn), bar 0 dragged from 0 to 1.5 rad
+//                                     in steps of 0.05 rad; local:1 confines the re-choice's search
+//                                     to the pieces of the matrix that hold the constraints put
+//                                     back, local:0 searches the whole matrix
 // One iteration is the whole drag of a new model; the counters give the slowest step (the one
 // that re-chooses), the median step and the re-choices made, confined or not.
 
@@ -24,7 +24,7 @@ using namespace Qor;
 using bench::QuietLog;
 using namespace Qor::testing;
 
-void BM_LadderDragRechoice(benchmark::State& state) {
+void BM_DragThroughRechoice(benchmark::State& state) {
     QuietLog quiet;
     const int loops = static_cast<int>(state.range(0));
     std::vector<double> steps;
@@ -57,7 +57,7 @@ void BM_LadderDragRechoice(benchmark::State& state) {
     state.counters["confined"] = static_cast<double>(local);
 }
 
-BENCHMARK(BM_LadderDragRechoice)
+BENCHMARK(BM_DragThroughRechoice)
     ->ArgNames({"loops", "local"})
     ->ArgsProduct({{30, 100, 300}, {0, 1}})
     ->Iterations(1)
