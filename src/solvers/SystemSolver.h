@@ -75,23 +75,27 @@ public:
     // tGood the time of the last good node, whose pose the parts hold when this is called) is
     // tried; when it meets a singular matrix and constraints are removed, the parts go back to
     // that pose, the removed constraints are put back, the assembly's redundancy search runs
-    // there at tGood, and the step is repeated once at its own time. A second failure leaves as
-    // the first would have.
+    // there at tGood (confined to the pieces of the matrix that hold them, see
+    // localRedundancySearch), and the step is repeated once at its own time. A second failure
+    // leaves as the first would have.
     void runStepRechoosingRedundantConstraints(double tGood, const std::function<void()>& step);
     // The search of a re-choice, when it can be confined. The constraints that the re-choice puts
     // back, and every coordinate or equation coupled to them through the conditioned entries of
     // the assembly's matrix (rows and unknowns share their numbers), form one or more pieces that
     // no entry joins to the rest of the matrix. Full pivoting eliminates within a piece only, so
     // the block-wise search run on those pieces alone, in their order and with the block ends
-    // counted within them, leaves without a pivot the rows that the search of the whole matrix
-    // leaves in them; the pieces without a constraint put back hold none of the removed ones and
-    // keep their equations. Armed by a re-choice for the first search of its assembly only; the
-    // answer is null (the whole matrix is searched, as always) when nothing is armed, when the
-    // pieces cover the whole matrix, when the search's verdict needs its completion pass (whose
-    // zero test depends on the size of the searched system) or when it finds nothing to remove.
-    // A confined answer is checked as the whole search's is: the assembly goes on with the
-    // reduced system, searching the whole of it should that still be singular, and the removed
-    // constraints must hold at its end.
+    // counted within them, makes the pivots that the search of the whole matrix makes there and
+    // leaves the same rows without a pivot. Only a tie may go otherwise: of candidates of exactly
+    // equal magnitude the upper row wins, and the other pieces' pivots move rows in the whole
+    // matrix only, so the confined search may then leave another of the equally tied sets, as
+    // many rows, the piece regular without them. The pieces without a constraint put back hold
+    // none of the removed ones and keep their equations. Armed by a re-choice for the first search
+    // of its assembly only; the answer is null (the whole matrix is searched, as always) when
+    // nothing is armed, when the pieces cover the whole matrix, when the search's verdict needs its
+    // completion pass (whose zero test depends on the size of the searched system) or when it
+    // finds nothing to remove. A confined answer is checked as the whole search's is: the assembly
+    // goes on with the reduced system, searching the whole of it should that still be singular,
+    // and the removed constraints must hold at its end.
     std::shared_ptr<FullColumn<size_t>> localRedundancySearch(const std::shared_ptr<SparseMatrix<double>>& pypx,
                                                               const std::shared_ptr<std::vector<size_t>>& blockEnds);
     // The confined search itself, on the square matrix a with the ascending block ends of the
