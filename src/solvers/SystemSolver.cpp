@@ -352,7 +352,7 @@ std::shared_ptr<FullColumn<size_t>> SystemSolver::confinedRedundancySearch(const
         }
         const double tol = largest * pivotTolerance;
         for (const auto& [j, value] : *a[i]) {
-            if (std::isnan(value)) {
+            if (std::isnan(value) || j >= m) {
                 return nullptr;
             }
             if (std::abs(value) < tol) {
