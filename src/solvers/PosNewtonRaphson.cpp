@@ -307,6 +307,9 @@ void PosICNewtonRaphson::stopOnUnremovableEquations(const FullColumn<size_t>& eq
 
 void PosICNewtonRaphson::lookForRedundantConstraints() {
     system->logString("Qor: Checking for redundant constraints.");
+    if (auto eqnos = system->localRedundancySearch(pypx, blockRowLimits)) {
+        throw SingularMatrixError("", std::move(eqnos));
+    }
     auto solver = CREATE<GESpMatFullPvPosIC>::With();
     solver->ownerSolver = this;
     dx = solver->solvewithsaveOriginal(pypx, y->negated(), false);

@@ -85,7 +85,9 @@ public:
     // Precise after MarkoFast, and the redundancy search at the first singular matrix.
     void handleSingularMatrix() override;
     // Logs "Qor: Checking for redundant constraints." and solves once with the block-wise full
-    // pivot search, which raises SingularMatrixError naming the rows left without a pivot.
+    // pivot search, which raises SingularMatrixError naming the rows left without a pivot; in a
+    // re-choice the driver may answer first, from the search of part of the matrix
+    // (SystemSolver::localRedundancySearch).
     void lookForRedundantConstraints();
     // After a singular matrix that names no equation to remove: where rows of the Jacobian
     // vanish (a constraint that depends on no coordinate at this pose), logs and raises
