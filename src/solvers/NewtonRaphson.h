@@ -102,6 +102,10 @@ public:
     void iterate();
     // Convergence judged from the history of step norms (see the source for the rule).
     bool isConvergedToNumericalLimit();
+    // What the step tests' ε and 2^-50 are multiplied by: the magnitude of the unknowns that are
+    // lengths once it passes a cut-off, where they resolve no finer than that magnitude times ε;
+    // exactly 1 below the cut-off and in solvers whose unknowns are no positions.
+    virtual double resolutionScale() { return 1.0; }
     // The second half of one pass: norm of dx, x := xold + dx, items updated, y refilled.
     void calcDXNormImproveRootCalcYNorm();
 
@@ -136,7 +140,7 @@ public:
     void updatexold() override;
     // x := xold + dx, a column other than xold.
     void xEqualxoldPlusdx() override;
-    // A step below stepTolerance, else the numerical limit.
+    // A step below stepTolerance (at least 2^-50 times resolutionScale()), else the numerical limit.
     bool isConverged() override;
     // A new dense partial-pivot solver.
     virtual std::shared_ptr<MatrixSolver> matrixSolverClassNew();
