@@ -353,6 +353,10 @@ void SystemNewtonRaphson::basicSolveEquations() {
 
 void SystemNewtonRaphson::calcdxNorm() {
     VectorNewtonRaphson::calcdxNorm();
+    logStepNorm();
+}
+
+void SystemNewtonRaphson::logStepNorm() {
     std::ostringstream line;
     line << "Qor: Convergence = " << std::setprecision(17) << dxNorm;
     system->logString(line.str());

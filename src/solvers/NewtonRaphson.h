@@ -184,6 +184,8 @@ public:
     // them in the initial-condition forms measure reactions and do not enter the residuals; where
     // the constraint rows begin at row 0, every unknown is a coordinate.
     double residualScale() const;
+    // Logs "Qor: Convergence = " with dxNorm to 17 digits.
+    void logStepNorm();
     // x and y zero columns of n, pypx an n × n sparse matrix (emptied by its first fill); a kept
     // solver's own are reused when their size fits.
     virtual void createVectorsAndMatrices();

@@ -151,6 +151,20 @@ void AnyPosICNewtonRaphson::fillPyPx() {
     });
 }
 
+void AnyPosICNewtonRaphson::calcdxNorm() {
+    if (!(resolutionScale() > 1.0) || coordinateCount == 0 || coordinateCount > dx->size()) {
+        SystemNewtonRaphson::calcdxNorm();
+        return;
+    }
+    const auto& step = *dx;
+    double sumOfSquares = 0.0;
+    for (size_t i = 0; i < coordinateCount; i++) {
+        sumOfSquares += step[i] * step[i];
+    }
+    dxNorm = std::sqrt(sumOfSquares / static_cast<double>(coordinateCount));
+    logStepNorm();
+}
+
 void AnyPosICNewtonRaphson::passRootToSystem() {
     auto col = x;
     system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->setqsulam(col); });

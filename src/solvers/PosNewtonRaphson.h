@@ -68,6 +68,11 @@ public:
     void fillPyPx() override;
     // setqsulam(x) on every part, joint or motion and limit.
     void passRootToSystem() override;
+    // The step norm of SystemNewtonRaphson; above the resolution cut-off, the root mean square of
+    // the coordinates' step alone. The multipliers that follow them are reactions about the part
+    // frames, which grow with the distance of the joints from those frames: far from the origin
+    // their rounding says nothing about whether the pose has converged.
+    void calcdxNorm() override;
 
     size_t coordinateCount = static_cast<size_t>(-1);
     std::shared_ptr<FullColumn<double>> savedCoordinates;

@@ -39,7 +39,11 @@ struct Variant {
     double scale;
     double offsetX; // in lengths of the unit model
 };
-const Variant kVariants[] = {{"m", 1.0, 0.0}, {"mm", 1000.0, 0.0}, {"km", 0.001, 0.0}, {"moved", 1.0, 1.0e5}};
+// "far" is beyond 2^12 model sizes by more than three decades: there the assembly's step norm, with
+// the reactions about the ground's frame among the unknowns, stayed above the far-too-large bound
+// on rounding alone.
+const Variant kVariants[] = {{"m", 1.0, 0.0},        {"mm", 1000.0, 0.0}, {"km", 0.001, 0.0},
+                             {"moved", 1.0, 1.0e5}, {"far", 1.0, 1.0e7}};
 
 // What a run gives: how it ended, the constraints each redundancy search removed (the report
 // lines, in order), and every part's planar series.
