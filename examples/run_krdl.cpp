@@ -90,8 +90,9 @@ time, "output" for each output time. Names are the items' full names (/Assembly1
 a backslash written \\ and a control character \xHH; two items of one name get columns
 made unique, with a warning.
 
-Units: every value is in the model's own units, the file's numbers unconverted (the text
-model sets every unit to 1): times and lengths as the file gives them, angles in radians,
+Units: every value is in the model's own units, the file's numbers unconverted (a model
+is solved in a length unit of its own size and its results multiplied back, so a model in
+millimetres runs as in metres): times and lengths as the file gives them, angles in radians,
 velocities and accelerations in those units per time and per time squared, forces and
 torques in the units that the file's masses, lengths and times make.
 

@@ -146,6 +146,9 @@ public:
     void calcCharacteristicDimensions();
     double calcCharacteristicMass();
     double calcCharacteristicLength();
+    // As calcCharacteristicLength over the connectors' markers that lie on parts, not on the
+    // assembly itself; calcCharacteristicLength() when there is none. The length unit follows it.
+    double calcCharacteristicPartLength();
     double calcCharacteristicTime();
 
     // ---- Building the model in code (each item's owner becomes the assembly) ----

@@ -16,7 +16,8 @@
 //   KRDLAssembly.h      the root: entry points, building, running, dragging
 //
 // Text-model values are in the model's units; the solver's values are the text values divided by
-// the matching unit of qorUnits() (all 1.0 today), and results are multiplied back.
+// the matching unit of qorUnits() (all 1.0 but the length unit of a model whose parts' size lies
+// outside [1/16, 16], KRDLAssembly::calcCharacteristicDimensions), and results are multiplied back.
 //
 // Ownership runs downwards: a container holds its children by shared_ptr, and a child's owner link
 // is a plain non-owning pointer set by the container when it makes, adds or reads the child.
