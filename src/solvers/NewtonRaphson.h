@@ -187,6 +187,9 @@ public:
     // Debugging aid that nothing calls: writes pypx and y as a tab-separated table.
     void outputSpreadsheet();
 
+    // The solver's own Jacobian: every fill rewrites it, replaying the record of the last fill
+    // (SparseMatrix.h). A host may read it; one that edits its rows or entries between runs costs
+    // the next fill a fresh start, nothing else: the record checks every row before it is trusted.
     std::shared_ptr<SparseMatrix<double>> pypx;
 
 protected:
