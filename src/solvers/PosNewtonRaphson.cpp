@@ -70,7 +70,7 @@ void PosNewtonRaphson::reportNoConvergence() {
 
 void AnyPosICNewtonRaphson::initialize() {
     PosNewtonRaphson::initialize();
-    singularMatrixCount = 0;
+    static_cast<AssemblyRunState&>(*this) = AssemblyRunState{};
 }
 
 void AnyPosICNewtonRaphson::assignPartEquationNumbers() {

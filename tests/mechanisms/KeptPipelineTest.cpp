@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "mechanisms/StateDump.h"
 #include "numerics/CREATE.h"
 #include "solvers/PosNewtonRaphson.h"
+#include "solvers/SolverTestSupport.h"
 #include "solvers/VelSolver.h"
 
 namespace Qor::testing {
@@ -69,7 +71,38 @@ std::string intermittentChainRun(const dump::Preparation& prepare) {
     return dump::runRecord(model, 25, 0.02, prepare);
 }
 
+// A part whose x must satisfy x² + 1e-4 = 0, its other coordinates held at 0: the position solve
+// stalls and fails on its residuals. Made satisfiable (x = 1e-4), the same phase solver runs again
+// and succeeds; it must start as a new one would, with no verdict of the failed run left in it.
+std::string failThenSucceedRun(const dump::Preparation& prepare) {
+    test::Model model;
+    auto part = model.addPart(1.0, {1.0, 1.0, 1.0}, {0.5, 0.0, 0.0}, {0, 0, 0, 1});
+    part->name = "Slider";
+    auto stalling = std::make_shared<test::CoordinateConstraint>(part.get(), 0, 1e-4, true);
+    std::vector<std::shared_ptr<Constraint>> cons{stalling};
+    for (size_t axis = 1; axis < 6; axis++) {
+        cons.push_back(std::make_shared<test::CoordinateConstraint>(part.get(), axis, 0.0));
+    }
+    model.system->addLimit(test::CoordinateLimit::holding(cons));
+    prepare(*model.solver);
+    model.prepare();
+    std::string out;
+    for (int run = 0; run < 2; run++) {
+        out += capturedLog([&] {
+            try {
+                model.solver->runPosKine();
+            } catch (const std::exception& e) {
+                std::cout << "stopped: " << e.what() << "\n";
+            }
+        });
+        out += dump::stateOf(*model.system);
+        stalling->unsatisfiable = false;
+    }
+    return out;
+}
+
 const PipelineCase kCases[] = {
+    {"a run that stalls on its residuals, then one that succeeds", failThenSucceedRun},
     {"an entry stored at some poses only", intermittentChainRun},
     {"driven chain", chainRun},
     {"ladder with redundant constraints", ladderRun},
