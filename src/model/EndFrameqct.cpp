@@ -29,7 +29,8 @@ bool sameBits3(const FullColumn<double>& values, const double (&kept)[3]) {
     return true;
 }
 
-// answer := a·b for 3x3 matrices, summed as FullMatrix::timesFullMatrix sums.
+// answer := a·b for 3x3 matrices, summed as FullMatrix::timesFullMatrix sums (and rounded as it
+// rounds: the library is compiled without floating-point contraction).
 void times3x3Into(const FullMatrix<double>& a, const FullMatrix<double>& b, FullMatrix<double>& answer) {
     for (size_t i = 0; i < 3; i++) {
         const FullRow<double>& ai = a.rowAt(i);
@@ -218,12 +219,13 @@ void released(std::shared_ptr<FullMatrix<double>>& member, const std::shared_ptr
 // Second partials of a new input, rewritten by rewrite() in the objects this frame made while
 // nobody else holds them, else made anew by make(); the count tells the measures that copy them.
 template <typename Partials, typename Rewrite, typename Make>
-void renewSecondPartials(std::shared_ptr<Partials>& partials, const void*& made, bool madeBefore,
+void renewSecondPartials(std::shared_ptr<Partials>& partials, std::weak_ptr<const void>& made, bool madeBefore,
                          unsigned long& count, Rewrite rewrite, Make make) {
-    if (!(madeBefore && partials.get() == made && kept::blocksHeldOnlyBy(partials, 1) &&
-          rewrite(*partials))) {
+    // made is the very object while it has not expired: owner and address both equal.
+    bool isMade = partials && !made.expired() && !made.owner_before(partials) && !partials.owner_before(made);
+    if (!(madeBefore && isMade && kept::blocksHeldOnlyBy(partials, 1) && rewrite(*partials))) {
         partials = make();
-        made = partials.get();
+        made = partials;
     }
     count++;
 }

@@ -116,10 +116,11 @@ private:
     // The per-axis objects of the Kept getters, made on first use.
     std::array<ColPtr, 3> pAjOeptColumns, ppAjOeptptColumns;
     std::array<MatPtr, 3> ppAjOepETptMatrices;
-    // The second partials as this frame made them (compared, not held), the only ones it rewrites
-    // in place, and then only while nobody else holds them.
-    const void* madepprOeOpEpE = nullptr;
-    const void* madeppAOepEpE = nullptr;
+    // The second partials as this frame made them, the only ones it rewrites in place, and then
+    // only while nobody else holds them. Watched, not held: an object that a host put in their
+    // place is never taken for them, even at the address of one freed.
+    std::weak_ptr<const void> madepprOeOpEpE;
+    std::weak_ptr<const void> madeppAOepEpE;
     // Work storage of the updates, made on first use and refilled by every call: the origin in
     // part axes, aApm·aAme, and the angle, rate and second-rate objects of the z-x-z expressions.
     ColPtr rpepWork;

@@ -204,8 +204,6 @@ public:
     std::shared_ptr<MatrixSolver> matrixSolverClassNew() override;
     // dx := solution of pypx·dx = -y (-y in a column of this solver, overwritten by the elimination).
     void basicSolveEquations() override;
-    // Whether the system's eliminations run in a fill-reducing order (see GESpMatParPv).
-    virtual bool usesFillReducingOrder() const { return true; }
     // Every constraint row of y, [firstConstraintRow, n), within residualLimit().
     bool residualsSatisfied() override;
     // The largest constraint residual accepted at convergence: the tolerance times the size of
@@ -219,6 +217,9 @@ public:
     // x and y zero columns of n, pypx an n × n sparse matrix (emptied by its first fill); a kept
     // solver's own are reused when their size fits.
     virtual void createVectorsAndMatrices();
+    // Virtual operations of this system's own come after the framework's slots.
+    // Whether the system's eliminations run in a fill-reducing order (see GESpMatParPv).
+    virtual bool usesFillReducingOrder() const { return true; }
 
     // Debugging aid that nothing calls: writes pypx and y as a tab-separated table.
     void outputSpreadsheet();

@@ -165,7 +165,10 @@ public:
     double rotationLimit() const;
 
     System* system = nullptr;
-    // The solver of the current phase; it lives until the next phase run.
+    // The solver of the last phase run. With keepPhaseSolvers it is that phase's kept solver,
+    // which lives with the driver and runs that phase again (its pypx, vectors and eliminations
+    // are its own: see SystemNewtonRaphson::pypx); without, a new one that lives until the next
+    // phase run replaces it.
     std::shared_ptr<Solver> icTypeSolver;
     // Each phase keeps its solver from run to run: its numbering, vectors, matrices and matrix
     // solvers' buffers. A kept solver is initialised again before each run, as the factory
