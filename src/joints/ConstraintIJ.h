@@ -106,7 +106,8 @@ public:
 protected:
     // The end frame as a frame that moves with its part. Every built level has moving frames; a
     // frame of a poorer kind is a fault of the model and stops the run with a message naming this
-    // constraint.
+    // constraint. The answer for frmI and for frmJ is kept (see FrameAsqc) and found again without
+    // a type test while the member holds the frame it was found for.
     EndFrameqc* qcFrame(const EndFramePtr& frm);
     // Calls the phase hook on each measure, in order.
     void forEachMeasure(void (Item::*hook)());
@@ -119,6 +120,16 @@ protected:
         }
     }
     [[noreturn]] void notInitialised(const char* operation);
+
+    // A frame's type test kept for the fills of every step: valid while the frame it was made for
+    // lives at the same address, which the watch tells (a frame that the member no longer holds
+    // may die, and another be made at its address).
+    struct FrameAsqc {
+        std::weak_ptr<const EndFramec> watch;
+        const EndFramec* frame = nullptr;
+        EndFrameqc* qc = nullptr;
+    };
+    FrameAsqc frmIAsqc, frmJAsqc;
 
     // The fills below treat a null row or matrix (a block a family does not keep) as zero.
     // err[i + k] += f·row[k]

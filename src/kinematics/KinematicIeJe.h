@@ -163,10 +163,16 @@ protected:
         unsigned long count = 0;
         bool isFrom(const void* p) const { return p != nullptr && p == address && !object.expired(); }
         bool empty() const { return address == nullptr; }
+        // The frame whose count was last looked up, watched the same way, and where its count is.
+        std::weak_ptr<const Item> frameWatch;
+        const EndFramec* frame = nullptr;
+        const unsigned long* frameCount = nullptr;
     };
     // The frame's count of new values of pprOeOpEpE (ofPositions) or of ppAOepEpE; null for a
-    // frame that is not time-driven, whose partials are never rewritten.
-    static const unsigned long* secondPartialsCount(const EndFramec& frame, bool ofPositions);
+    // frame that is not time-driven, whose partials are never rewritten. The type test is made
+    // once per frame and kept in source.
+    static const unsigned long* secondPartialsCount(const EndFramec& frame, bool ofPositions,
+                                                    SecondPartialsSource& source);
     // take() makes the copy anew, refill() rewrites it in place. The first read is the global
     // initialisation's (atGlobalInit), or, for a time-driven frame that had none then, a
     // recomputation's; after it, a new object is taken and a new count refilled. Nothing is read
