@@ -30,6 +30,9 @@
 // (XIXI, EIEI, XJXJ, EJEJ) are symmetric. A family keeps only the blocks that are not identically
 // zero for its equation.
 //
+// Kept state (the rule in model/Item.h): the blocks a constraint computes are result storage; the
+// type tests of its frames are kept while the watched frames live (FrameAsqc).
+//
 // The scheme of the fills (every family follows it over the blocks it keeps):
 //   position error        err[iG] += G;  err[iq_a + k] += lam·dG/da[k]
 //   position Jacobian     row dG/da at (iG, iq_a), its column at (iq_a, iG); lam·d2G/da2 at

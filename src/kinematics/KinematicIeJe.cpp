@@ -25,7 +25,9 @@ const unsigned long* KinematicIeJe::secondPartialsCount(const EndFramec& frame, 
     const auto* driven = dynamic_cast<const EndFrameqct*>(&frame);
     source.frameWatch = frame.weak_from_this();
     source.frame = &frame;
-    source.frameCount = driven == nullptr ? nullptr : ofPositions ? &driven->pprOeOpEpECount : &driven->ppAOepEpECount;
+    source.frameCount = driven == nullptr ? nullptr
+                        : ofPositions     ? &driven->pprOeOpEpECount
+                                          : &driven->ppAOepEpECount;
     return source.frameCount;
 }
 

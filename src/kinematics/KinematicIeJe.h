@@ -34,6 +34,10 @@
 // Levels: each family is a chain IecJec <- IeqcJec <- IeqcJeqc <- IeqctJeqc, each
 // level adding the partials of the frame that became mobile or time-driven.
 // Frame J is never time-driven.
+//
+// Kept state (the rule in model/Item.h): a measure's partials are work storage, rewritten by every
+// recomputation; its copies of an end frame's second partials follow the frame's object, watched,
+// and the frame's count of new values (SecondPartialsSource).
 
 #include <limits>
 #include <memory>

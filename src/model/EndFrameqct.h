@@ -23,6 +23,11 @@ template <typename T> class EulerAngleszxzDDot;
 // The frame has its own partial containers (it shares none with the frame it twins). The time
 // partials are zero until computed: the first ones at each preVelIC, the second ones at each
 // preAccIC, the mixed ones at each postVelIC.
+// Kept state (the rule in model/Item.h): the pose, its partials and the time partials are result
+// storage; the pose update is skipped while its inputs are bit for bit those of the last one
+// (sameInputsAsLastUpdate), the angle matrices while the angle values are; the second partials by
+// E are made again only when rpep or aApm·aAme change, and rewritten in place only while they are
+// the objects this frame made (watched) and nobody else holds them.
 class EndFrameqct : public EndFrameqc {
 public:
     using SymColPtr = std::shared_ptr<FullColumn<std::shared_ptr<Symbolic>>>;

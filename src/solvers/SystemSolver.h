@@ -24,6 +24,10 @@ class MinimumDegreeOrders;
 // and relays the phase solvers' questions to the system: item sweeps, constraint lists, limits,
 // logging and output.
 //
+// Kept state (the rule in model/Item.h): the phase solvers (keepPhaseSolvers), which keep storage
+// only and reset their per-run values as a whole before each run, and the fill-reducing orders,
+// each kept for the sparsity pattern it was made for and compared with the pattern of every solve.
+//
 // Phases: PosIC = position initial condition (assembly), PosKine = kinematic position at a time
 // step, VelIC / VelKine and AccIC / AccKine likewise for velocities and accelerations; the "ICKine"
 // forms are the initial-condition solves repeated at every step of a quasi-kinematic run.

@@ -1,7 +1,7 @@
 // The partial-pivot rules eliminate on flat rows of their own; a derived class that overrides a
-// step (and says so) eliminates on matrixA. Both must give the same answer, the same reduced rows (fill-in and
-// its explicit zeros included) and the same pivots bit for bit, in the natural numbering and in
-// the fill-reducing order, and when the copy into matrixA waits until it is asked for.
+// step (and says so) eliminates on matrixA. Both must give the same answer, the same reduced rows (fill-in
+// and its explicit zeros included) and the same pivots bit for bit, in the natural numbering and in the
+// fill-reducing order, and when the copy into matrixA waits until it is asked for.
 
 #include <gtest/gtest.h>
 
