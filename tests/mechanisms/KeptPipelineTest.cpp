@@ -235,5 +235,43 @@ TEST(KeptPipeline, EachPhaseRunsOnItsOwnSolverStepAfterStep) {
     }
 }
 
+// A host may edit the Jacobian of a kept solver between two runs (icTypeSolver->pypx): an entry
+// erased and made again, a row emptied and refilled in other columns. The next run fills the
+// matrix afresh and answers exactly as a new solver does.
+TEST(KeptPipeline, AHostsEditOfAKeptJacobianCostsOnlyAFreshFill) {
+    auto record = [](bool keep, bool edit) {
+        auto model = dump::chain(3);
+        auto& mech = *model.mech;
+        mech.initializeModel();
+        auto& solver = mech.solver();
+        solver.keepPhaseSolvers = keep;
+        capturedLog([&] {
+            solver.runPosIC();
+            solver.runPosKine();
+        });
+        if (edit) {
+            auto nr = std::dynamic_pointer_cast<SystemNewtonRaphson>(solver.icTypeSolver);
+            SparseMatrix<double>& pypx = *nr->pypx;
+            SparseRow<double>& first = *pypx.at(0);
+            const size_t j = first.begin()->first;
+            first.erase(j);
+            first.emplace(j, 1.0);
+            SparseRow<double>& second = *pypx.at(1);
+            const size_t count = second.size();
+            second.zeroSelf();
+            for (size_t k = 0; k < count; k++) {
+                second.atiput(pypx.size() - 1 - k, 2.0);
+            }
+        }
+        // Moved off the solution, so that the next run iterates.
+        model.parts[1]->setqX(col3(1.6, 0.05, 0.0));
+        std::string out = capturedLog([&] { solver.runPosKine(); });
+        return out + dump::stateOf(*mech.system);
+    };
+    const auto fresh = record(false, false);
+    EXPECT_NE(fresh.find("Convergence"), std::string::npos);
+    expectSameLines(record(true, true), fresh, "the records");
+}
+
 } // namespace
 } // namespace Qor::testing
