@@ -21,9 +21,10 @@
 // is trusted only while every row is the row object it was made with and holds exactly the
 // recorded entries, index by index, in the very nodes recorded. begin() checks this on every row
 // before it writes through any recorded address (a walk over the stored entries, which it makes
-// anyway to set them to 0.0). Whoever else writes the rows between two fills (a host editing a
-// kept solver's Jacobian, a row replaced, erased, emptied or refilled with other indices) costs
-// one fresh fill, never a write into a freed node or into another column.
+// anyway to set them to 0.0). Values written by others are simply overwritten; whoever changes
+// which entries the rows hold between two fills (a host editing a kept solver's Jacobian: a row
+// replaced, an entry erased, a row emptied or refilled with other indices) costs one fresh fill,
+// never a write into a freed node or into another column.
 
 #include <algorithm>
 #include <cstddef>
