@@ -66,10 +66,17 @@ void ConstraintIJ::notInitialised(const char* operation) {
 }
 
 EndFrameqc* ConstraintIJ::qcFrame(const EndFramePtr& frm) {
+    FrameAsqc* found = &frm == &frmI ? &frmIAsqc : &frm == &frmJ ? &frmJAsqc : nullptr;
+    if (found != nullptr && found->qc != nullptr && found->frame == frm.get() && !found->watch.expired()) {
+        return found->qc;
+    }
     auto* qc = dynamic_cast<EndFrameqc*>(frm.get());
     if (qc == nullptr) {
         throw SimulationStoppingError("Qor: " + classname() + " " + name +
                                       " needs end frames that move with their parts.");
+    }
+    if (found != nullptr) {
+        *found = {frm, frm.get(), qc};
     }
     return qc;
 }
@@ -199,37 +206,17 @@ ConstraintIJ::RowPtr ConstraintIJ::combineRows(std::initializer_list<std::pair<d
 
 namespace {
 
-// The member's own row / matrix of the given shape: the kept one while the constraint alone
-// holds it (true), else a new one, zero.
-bool ownRow(ConstraintIJ::RowPtr& target, size_t n) {
-    if (!kept::heldOnlyBy(target, 1) || target->size() != n) {
-        target = std::make_shared<FullRow<double>>(n);
-        return false;
-    }
-    return true;
-}
-
-bool ownMatrix(ConstraintIJ::MatPtr& target, size_t nrow, size_t ncol) {
-    bool fits = kept::matrixHeldOnlyBy(target, 1) && target->size() == nrow;
-    for (size_t a = 0; fits && a < nrow; a++) {
-        fits = target->at(a)->size() == ncol;
-    }
-    if (!fits) {
-        target = std::make_shared<FullMatrix<double>>(nrow, ncol);
-    }
-    return fits;
-}
-
-// The same, zeroed, for results that are summed into.
+// The member's own row / matrix of the given shape (result storage, KeptStorage.h), zeroed, for
+// results that are summed into.
 FullRow<double>& ownZeroRow(ConstraintIJ::RowPtr& target, size_t n) {
-    if (ownRow(target, n)) {
+    if (kept::resultRow(target, n)) {
         target->zeroSelf();
     }
     return *target;
 }
 
 FullMatrix<double>& ownZeroMatrix(ConstraintIJ::MatPtr& target, size_t nrow, size_t ncol) {
-    if (ownMatrix(target, nrow, ncol)) {
+    if (kept::resultMatrix(target, nrow, ncol)) {
         target->zeroSelf();
     }
     return *target;
@@ -243,7 +230,7 @@ size_t columnCount(const FullMatrix<double>& m) {
 
 void ConstraintIJ::sumRowsInto(RowPtr& target, const RowPtr& a, const RowPtr& b) {
     // Every element is written: no zeroing.
-    ownRow(target, a->size());
+    kept::resultRow(target, a->size());
     FullRow<double>& row = *target;
     for (size_t k = 0; k < a->size(); k++) {
         row.at(k) = a->at(k) + b->at(k);
@@ -253,7 +240,7 @@ void ConstraintIJ::sumRowsInto(RowPtr& target, const RowPtr& a, const RowPtr& b)
 void ConstraintIJ::transposedInto(MatPtr& target, const MatPtr& m) {
     size_t nrow = m->size();
     size_t ncol = columnCount(*m);
-    ownMatrix(target, ncol, nrow);
+    kept::resultMatrix(target, ncol, nrow);
     FullMatrix<double>& t = *target;
     for (size_t a = 0; a < nrow; a++) {
         for (size_t b = 0; b < ncol; b++) {

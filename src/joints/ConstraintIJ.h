@@ -30,6 +30,9 @@
 // (XIXI, EIEI, XJXJ, EJEJ) are symmetric. A family keeps only the blocks that are not identically
 // zero for its equation.
 //
+// Kept state (the rule in model/Item.h): the blocks a constraint computes are result storage; the
+// type tests of its frames are kept while the watched frames live (FrameAsqc).
+//
 // The scheme of the fills (every family follows it over the blocks it keeps):
 //   position error        err[iG] += G;  err[iq_a + k] += lam·dG/da[k]
 //   position Jacobian     row dG/da at (iG, iq_a), its column at (iq_a, iG); lam·d2G/da2 at
@@ -106,7 +109,8 @@ public:
 protected:
     // The end frame as a frame that moves with its part. Every built level has moving frames; a
     // frame of a poorer kind is a fault of the model and stops the run with a message naming this
-    // constraint.
+    // constraint. The answer for frmI and for frmJ is kept (see FrameAsqc) and found again without
+    // a type test while the member holds the frame it was found for.
     EndFrameqc* qcFrame(const EndFramePtr& frm);
     // Calls the phase hook on each measure, in order.
     void forEachMeasure(void (Item::*hook)());
@@ -119,6 +123,16 @@ protected:
         }
     }
     [[noreturn]] void notInitialised(const char* operation);
+
+    // A frame's type test kept for the fills of every step: valid while the frame it was made for
+    // lives at the same address, which the watch tells (a frame that the member no longer holds
+    // may die, and another be made at its address).
+    struct FrameAsqc {
+        std::weak_ptr<const EndFramec> watch;
+        const EndFramec* frame = nullptr;
+        EndFrameqc* qc = nullptr;
+    };
+    FrameAsqc frmIAsqc, frmJAsqc;
 
     // The fills below treat a null row or matrix (a block a family does not keep) as zero.
     // err[i + k] += f·row[k]

@@ -32,6 +32,29 @@ void Joint::initializeLocally() {
     ConstraintSet::initializeLocally();
 }
 
+std::string Joint::notHoldingOnDrivenFrame(double limit, const std::vector<std::shared_ptr<Joint>>& joints) {
+    if (!isCheckedOnDrivenFrame()) {
+        return "";
+    }
+    auto failing = constraintsNotHoldingAtMarkers(limit);
+    if (failing.empty()) {
+        return "";
+    }
+    std::ostringstream text;
+    text << classname() << " " << name << " does not hold between its markers (";
+    for (size_t k = 0; k < failing.size(); k++) {
+        text << (k == 0 ? "" : ", ") << failing[k]->constraintSpec();
+    }
+    text << ")";
+    for (const auto& other : joints) {
+        if (other->frmI == frmI && other->drivesItsFrameI) {
+            text << " where " << other->classname() << " " << other->name << " drives its frame I";
+            break;
+        }
+    }
+    return text.str();
+}
+
 std::vector<std::shared_ptr<Constraint>> Joint::constraintsNotHoldingAtMarkers(double limit) {
     std::vector<std::shared_ptr<Constraint>> failing;
     if (!frmIAtMarker || !constraints || !frmI->rOeO || !frmI->aAOe || !frmIAtMarker->rOeO ||

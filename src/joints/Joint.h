@@ -46,6 +46,14 @@ public:
     // marker frame's pose for the evaluation and is given its own back afterwards). The
     // constraints whose residual exceeds limit, in list order; empty when frame I is not a twin.
     std::vector<std::shared_ptr<Constraint>> constraintsNotHoldingAtMarkers(double limit);
+    // Whether this joint is one that a drive could move against unseen: frame I became a motion's
+    // time-driven twin, and the joint is not a motion itself.
+    bool isCheckedOnDrivenFrame() const { return frmIAtMarker && !drivesItsFrameI; }
+    // For such a joint whose constraints do not hold at its markers within limit: "<class> <name>
+    // does not hold between its markers (<constraint specs>)", then " where <class> <name> drives
+    // its frame I" for the first motion in joints on the same frame I. Empty when it holds or is
+    // not checked.
+    std::string notHoldingOnDrivenFrame(double limit, const std::vector<std::shared_ptr<Joint>>& joints);
 
     // Reaction force on end frame I, global components: the sum of the constraints' force shares.
     ColPtr aFX() const;
@@ -90,6 +98,9 @@ protected:
     // joints on the same markers: frame I becomes a fresh EndFrameqc copy of the given frame I on
     // the same marker, then frame J one of the given frame J; the given frames are not kept.
     void connectsItoJWithCopies(EndFramePtr frmi, EndFramePtr frmj);
+
+    // Set by the motions (PrescribedMotion), whose frame I is driven by expressions of time.
+    bool drivesItsFrameI = false;
 
 private:
     EndFramePtr frmIAtMarker;

@@ -28,8 +28,8 @@ namespace Qor {
 
 class PrescribedMotion : public Joint {
 public:
-    PrescribedMotion() = default;
-    explicit PrescribedMotion(const std::string& str) : Joint(str) {}
+    PrescribedMotion() { drivesItsFrameI = true; }
+    explicit PrescribedMotion(const std::string& str) : Joint(str) { drivesItsFrameI = true; }
 
     // The empty constraint list, then every expression := Constant 0.0 (x, y, z, phi, theta, psi).
     void initialize() override;

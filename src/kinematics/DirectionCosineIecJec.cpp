@@ -2,6 +2,7 @@
 
 #include "model/EndFrameqc.h"
 #include "model/EndFrameqct.h"
+#include "numerics/KeptStorage.h"
 
 namespace Qor {
 
@@ -16,27 +17,22 @@ DirectionCosineIecJec::DirectionCosineIecJec(EndFramePtr frmi, EndFramePtr frmj,
 
 namespace {
 
-// The measure's own work column or matrix, made once and refilled by every update.
-std::shared_ptr<FullColumn<double>>& ownColumn(std::shared_ptr<FullColumn<double>>& col) {
-    if (!col) {
-        col = std::make_shared<FullColumn<double>>(3);
-    }
-    return col;
+// The measure's work column or matrix (work storage, KeptStorage.h): made once, refilled by every
+// update.
+FullColumn<double>& workColumn(std::shared_ptr<FullColumn<double>>& col) {
+    return kept::workColumn(col, 3);
 }
 
-std::shared_ptr<FullMatrix<double>>& ownMatrix(std::shared_ptr<FullMatrix<double>>& mat) {
-    if (!mat) {
-        mat = std::make_shared<FullMatrix<double>>(4, 3);
-    }
-    return mat;
+FullMatrix<double>& workMatrix(std::shared_ptr<FullMatrix<double>>& mat) {
+    return kept::workMatrix(mat, 4, 3);
 }
 
 } // namespace
 
 void DirectionCosineIecJec::calcPostDynCorrectorIteration() {
     requireFrames("calcPostDynCorrectorIteration");
-    frmI->aAjOeInto(axisI, *ownColumn(aAjOIe));
-    frmJ->aAjOeInto(axisJ, *ownColumn(aAjOJe));
+    frmI->aAjOeInto(axisI, workColumn(aAjOIe));
+    frmJ->aAjOeInto(axisJ, workColumn(aAjOJe));
     aAijIeJe = dot3(aAjOIe, aAjOJe);
 }
 
@@ -75,7 +71,7 @@ void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
     takeppAjOIepEIpEI(false);
     requireInitialisedGlobally(ppAjOIepEIpEI, "calcPostDynCorrectorIteration");
     DirectionCosineIecJec::calcPostDynCorrectorIteration();
-    static_cast<EndFrameqc&>(*frmI).pAjOepETInto(axisI, *ownMatrix(pAjOIepEIT));
+    static_cast<EndFrameqc&>(*frmI).pAjOepETInto(axisI, workMatrix(pAjOIepEIT));
     for (size_t k = 0; k < 4; k++) {
         pAijIeJepEI->at(k) = dot3(pAjOIepEIT->at(k), aAjOJe);
         for (size_t l = k; l < 4; l++) {
@@ -124,7 +120,7 @@ void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
     takeppAjOJepEJpEJ(false);
     requireInitialisedGlobally(ppAjOJepEJpEJ, "calcPostDynCorrectorIteration");
     DirectionCosineIeqcJec::calcPostDynCorrectorIteration();
-    static_cast<EndFrameqc&>(*frmJ).pAjOepETInto(axisJ, *ownMatrix(pAjOJepEJT));
+    static_cast<EndFrameqc&>(*frmJ).pAjOepETInto(axisJ, workMatrix(pAjOJepEJT));
     for (size_t k = 0; k < 4; k++) {
         pAijIeJepEJ->at(k) = dot3(aAjOIe, pAjOJepEJT->at(k));
         auto& rowIJ = ppAijIeJepEIpEJ->at(k);

@@ -62,8 +62,8 @@ void DispCompIeqcJecO::initializeGlobally() {
 void DispCompIeqcJecO::takeppriIeJeOpEIpEI(bool atGlobalInit) {
     auto& efrmI = static_cast<EndFrameqc&>(*frmI);
     followSecondPartials(
-        efrmI.pprOeOpEpE, secondPartialsCount(efrmI, true), sourceOfppriIeJeOpEIpEI, atGlobalInit,
-        [&] { ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0); },
+        efrmI.pprOeOpEpE, secondPartialsCount(efrmI, true, sourceOfppriIeJeOpEIpEI), sourceOfppriIeJeOpEIpEI,
+        atGlobalInit, [&] { ppriIeJeOpEIpEI = efrmI.ppriOeOpEpE(axis)->times(-1.0); },
         [&] { secondPartialsInto(efrmI, axis, -1.0, *ppriIeJeOpEIpEI); });
 }
 
@@ -98,8 +98,9 @@ void DispCompIeqcJeqcO::initializeGlobally() {
 void DispCompIeqcJeqcO::takeppriIeJeOpEJpEJ(bool atGlobalInit) {
     auto& efrmJ = static_cast<EndFrameqc&>(*frmJ);
     followSecondPartials(
-        efrmJ.pprOeOpEpE, secondPartialsCount(efrmJ, true), sourceOfppriIeJeOpEJpEJ, atGlobalInit,
-        [&] { ppriIeJeOpEJpEJ = efrmJ.ppriOeOpEpE(axis); }, [&] { secondPartialsInto(efrmJ, axis, 1.0, *ppriIeJeOpEJpEJ); });
+        efrmJ.pprOeOpEpE, secondPartialsCount(efrmJ, true, sourceOfppriIeJeOpEJpEJ), sourceOfppriIeJeOpEJpEJ,
+        atGlobalInit, [&] { ppriIeJeOpEJpEJ = efrmJ.ppriOeOpEpE(axis); },
+        [&] { secondPartialsInto(efrmJ, axis, 1.0, *ppriIeJeOpEJpEJ); });
 }
 
 void DispCompIeqcJeqcO::calcPostDynCorrectorIteration() {

@@ -17,18 +17,24 @@ bool KinematicIeJe::isKineIJ() {
     return true;
 }
 
-const unsigned long* KinematicIeJe::secondPartialsCount(const EndFramec& frame, bool ofPositions) {
-    const auto* driven = dynamic_cast<const EndFrameqct*>(&frame);
-    if (driven == nullptr) {
-        return nullptr;
+const unsigned long* KinematicIeJe::secondPartialsCount(const EndFramec& frame, bool ofPositions,
+                                                        SecondPartialsSource& source) {
+    if (source.frame == &frame && !source.frameWatch.expired()) {
+        return source.frameCount;
     }
-    return ofPositions ? &driven->pprOeOpEpECount : &driven->ppAOepEpECount;
+    const auto* driven = dynamic_cast<const EndFrameqct*>(&frame);
+    source.frameWatch = frame.weak_from_this();
+    source.frame = &frame;
+    source.frameCount = driven == nullptr ? nullptr
+                        : ofPositions     ? &driven->pprOeOpEpECount
+                                          : &driven->ppAOepEpECount;
+    return source.frameCount;
 }
 
 void KinematicIeJe::followAxisSecondPartials(EndFrameqc& frame, size_t j, MatOfColPtr& target,
                                              SecondPartialsSource& source, bool atGlobalInit) {
     followSecondPartials(
-        frame.ppAOepEpE, secondPartialsCount(frame, false), source, atGlobalInit,
+        frame.ppAOepEpE, secondPartialsCount(frame, false, source), source, atGlobalInit,
         [&] { target = frame.ppAjOepEpE(j); }, [&] { frame.ppAjOepEpEInto(j, *target); });
 }
 

@@ -34,6 +34,10 @@
 // Levels: each family is a chain IecJec <- IeqcJec <- IeqcJeqc <- IeqctJeqc, each
 // level adding the partials of the frame that became mobile or time-driven.
 // Frame J is never time-driven.
+//
+// Kept state (the rule in model/Item.h): a measure's partials are work storage, rewritten by every
+// recomputation; its copies of an end frame's second partials follow the frame's object, watched,
+// and the frame's count of new values (SecondPartialsSource).
 
 #include <limits>
 #include <memory>
@@ -150,19 +154,29 @@ protected:
         }
     }
     // A measure's copy of an end frame's second partials by its Euler parameters (pprOeOpEpE or
-    // ppAOepEpE, a 4x4 of columns or matrices) follows the frame: the object it was read from
-    // (compared, not held) and the frame's count of new values then. A frame that moves only with
-    // its part holds its marker's, constant, from its global initialisation on; a time-driven
-    // frame has none before its first pose update and takes new values as its drive moves it, in
-    // a new object or rewritten in place (its count tells; a new object gives a new count, so a
-    // reused address is safe).
+    // ppAOepEpE, a 4x4 of columns or matrices) follows the frame: the object it was read from and
+    // the frame's count of new values then. A frame that moves only with its part holds its
+    // marker's, constant, from its global initialisation on; a time-driven frame has none before
+    // its first pose update and takes new values as its drive moves it, in a new object or
+    // rewritten in place (its count tells). The object is watched, not held: it is the same
+    // object only while the watch has not expired, so that another object made at a freed
+    // address is never taken for it.
     struct SecondPartialsSource {
-        const void* object = nullptr;
+        std::weak_ptr<const void> object;
+        const void* address = nullptr;
         unsigned long count = 0;
+        bool isFrom(const void* p) const { return p != nullptr && p == address && !object.expired(); }
+        bool empty() const { return address == nullptr; }
+        // The frame whose count was last looked up, watched the same way, and where its count is.
+        std::weak_ptr<const Item> frameWatch;
+        const EndFramec* frame = nullptr;
+        const unsigned long* frameCount = nullptr;
     };
     // The frame's count of new values of pprOeOpEpE (ofPositions) or of ppAOepEpE; null for a
-    // frame that is not time-driven, whose partials are never rewritten.
-    static const unsigned long* secondPartialsCount(const EndFramec& frame, bool ofPositions);
+    // frame that is not time-driven, whose partials are never rewritten. The type test is made
+    // once per frame and kept in source.
+    static const unsigned long* secondPartialsCount(const EndFramec& frame, bool ofPositions,
+                                                    SecondPartialsSource& source);
     // take() makes the copy anew, refill() rewrites it in place. The first read is the global
     // initialisation's (atGlobalInit), or, for a time-driven frame that had none then, a
     // recomputation's; after it, a new object is taken and a new count refilled. Nothing is read
@@ -170,15 +184,16 @@ protected:
     template <typename Partials, typename Take, typename Refill>
     static void followSecondPartials(const std::shared_ptr<Partials>& partials, const unsigned long* count,
                                      SecondPartialsSource& source, bool atGlobalInit, Take take, Refill refill) {
-        if ((!source.object && !atGlobalInit && count == nullptr) || !partials || !partials->at(0)->at(0)) {
+        if ((source.empty() && !atGlobalInit && count == nullptr) || !partials || !partials->at(0)->at(0)) {
             return;
         }
-        if (partials.get() != source.object) {
+        if (!source.isFrom(partials.get())) {
             take();
+            source.object = partials;
+            source.address = partials.get();
         } else if (count != nullptr && *count != source.count) {
             refill();
         }
-        source.object = partials.get();
         source.count = count != nullptr ? *count : 0;
     }
     // followSecondPartials for a copy of the second partials of axis j of an end frame with Euler

@@ -29,7 +29,8 @@ bool sameBits3(const FullColumn<double>& values, const double (&kept)[3]) {
     return true;
 }
 
-// answer := a·b for 3x3 matrices, summed as FullMatrix::timesFullMatrix sums.
+// answer := a·b for 3x3 matrices, summed as FullMatrix::timesFullMatrix sums (and rounded as it
+// rounds: the library is compiled without floating-point contraction).
 void times3x3Into(const FullMatrix<double>& a, const FullMatrix<double>& b, FullMatrix<double>& answer) {
     for (size_t i = 0; i < 3; i++) {
         const FullRow<double>& ai = a.rowAt(i);
@@ -218,12 +219,13 @@ void released(std::shared_ptr<FullMatrix<double>>& member, const std::shared_ptr
 // Second partials of a new input, rewritten by rewrite() in the objects this frame made while
 // nobody else holds them, else made anew by make(); the count tells the measures that copy them.
 template <typename Partials, typename Rewrite, typename Make>
-void renewSecondPartials(std::shared_ptr<Partials>& partials, const void*& made, bool madeBefore,
-                         unsigned long& count, Rewrite rewrite, Make make) {
-    if (!(madeBefore && partials.get() == made && kept::blocksHeldOnlyBy(partials, 1) &&
-          rewrite(*partials))) {
+void renewSecondPartials(std::shared_ptr<Partials>& partials, std::weak_ptr<const void>& made,
+                         bool madeBefore, unsigned long& count, Rewrite rewrite, Make make) {
+    // made is the very object while it has not expired: owner and address both equal.
+    bool isMade = partials && !made.expired() && !made.owner_before(partials) && !partials.owner_before(made);
+    if (!(madeBefore && isMade && kept::blocksHeldOnlyBy(partials, 1) && rewrite(*partials))) {
         partials = make();
-        made = partials.get();
+        made = partials;
     }
     count++;
 }
@@ -426,33 +428,16 @@ void EndFrameqct::calcPostDynCorrectorIteration() {
     lastPoseInputsValid = true;
 }
 
-namespace {
-
-// The frame's own column / matrix to write a result into: the kept one while nobody else holds
-// it, else a new one (a holder of the earlier result keeps its values).
-void ownColumn(std::shared_ptr<FullColumn<double>>& col) {
-    if (!kept::heldOnlyBy(col, 1) || col->size() != 3) {
-        col = std::make_shared<FullColumn<double>>(3);
-    }
-}
-void ownMatrix(std::shared_ptr<FullMatrix<double>>& mat) {
-    if (!kept::matrixHeldOnlyBy(mat, 1)) {
-        mat = std::make_shared<FullMatrix<double>>(3, 3);
-    }
-}
-
-} // namespace
-
 void EndFrameqct::ownPoseStorage() {
     // Never the marker's objects (which an EndFramec update would bind): those are held by the
     // marker too, so they are replaced by the frame's own before anything is written.
-    ownColumn(rOeO);
-    ownMatrix(aAOe);
+    kept::resultColumn(rOeO, 3);
+    kept::resultMatrix(aAOe, 3, 3);
     if (!pAOepE || pAOepE == marker().pAOmpE) {
         pAOepE = std::make_shared<FullColumn<std::shared_ptr<FullMatrix<double>>>>(4);
     }
     for (size_t k = 0; k < 4; k++) {
-        ownMatrix(pAOepE->at(k));
+        kept::resultMatrix(pAOepE->at(k), 3, 3);
     }
 }
 
@@ -477,8 +462,8 @@ void EndFrameqct::preVelIC() {
     evalprmempt();
     evalpAmept();
     const FullMatrix<double>& aAOm = *marker().aAOm;
-    ownColumn(prOeOpt);
-    ownMatrix(pAOept);
+    kept::resultColumn(prOeOpt, 3);
+    kept::resultMatrix(pAOept, 3, 3);
     aAOm.timesFullColumnInto(*prmempt, *prOeOpt);
     aAOm.timesFullMatrixInto(*pAmept, *pAOept);
 }
@@ -489,8 +474,8 @@ void EndFrameqct::preAccIC() {
     evalpprmemptpt();
     evalppAmeptpt();
     const FullMatrix<double>& aAOm = *marker().aAOm;
-    ownColumn(pprOeOptpt);
-    ownMatrix(ppAOeptpt);
+    kept::resultColumn(pprOeOptpt, 3);
+    kept::resultMatrix(ppAOeptpt, 3, 3);
     aAOm.timesFullColumnInto(*pprmemptpt, *pprOeOptpt);
     aAOm.timesFullMatrixInto(*ppAmeptpt, *ppAOeptpt);
 }
@@ -504,7 +489,7 @@ void EndFrameqct::postVelIC() {
         for (size_t i = 0; i < 3; i++) {
             pprOeOpEpt->atijput(i, k, pAOmpEk.rowAt(i).timesFullColumn(v));
         }
-        ownMatrix(ppAOepEpt->at(k));
+        kept::resultMatrix(ppAOepEpt->at(k), 3, 3);
         pAOmpEk.timesFullMatrixInto(*pAmept, *ppAOepEpt->at(k));
     }
 }

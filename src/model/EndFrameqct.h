@@ -23,6 +23,11 @@ template <typename T> class EulerAngleszxzDDot;
 // The frame has its own partial containers (it shares none with the frame it twins). The time
 // partials are zero until computed: the first ones at each preVelIC, the second ones at each
 // preAccIC, the mixed ones at each postVelIC.
+// Kept state (the rule in model/Item.h): the pose, its partials and the time partials are result
+// storage; the pose update is skipped while its inputs are bit for bit those of the last one
+// (sameInputsAsLastUpdate), the angle matrices while the angle values are; the second partials by
+// E are made again only when rpep or aApm·aAme change, and rewritten in place only while they are
+// the objects this frame made (watched) and nobody else holds them.
 class EndFrameqct : public EndFrameqc {
 public:
     using SymColPtr = std::shared_ptr<FullColumn<std::shared_ptr<Symbolic>>>;
@@ -116,10 +121,11 @@ private:
     // The per-axis objects of the Kept getters, made on first use.
     std::array<ColPtr, 3> pAjOeptColumns, ppAjOeptptColumns;
     std::array<MatPtr, 3> ppAjOepETptMatrices;
-    // The second partials as this frame made them (compared, not held), the only ones it rewrites
-    // in place, and then only while nobody else holds them.
-    const void* madepprOeOpEpE = nullptr;
-    const void* madeppAOepEpE = nullptr;
+    // The second partials as this frame made them, the only ones it rewrites in place, and then
+    // only while nobody else holds them. Watched, not held: an object that a host put in their
+    // place is never taken for them, even at the address of one freed.
+    std::weak_ptr<const void> madepprOeOpEpE;
+    std::weak_ptr<const void> madeppAOepEpE;
     // Work storage of the updates, made on first use and refilled by every call: the origin in
     // part axes, aApm·aAme, and the angle, rate and second-rate objects of the z-x-z expressions.
     ColPtr rpepWork;

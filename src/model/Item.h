@@ -20,6 +20,27 @@
 //
 // fillPosICJacob has two overloads (sparse and full matrix): a class that overrides one of them adds
 // `using Item::fillPosICJacob;` (or its base's) so that the other stays visible.
+//
+// Kept state and its validity. Whatever an object keeps from one call to the next so as not to
+// compute or allocate it again (a cache of results, storage it writes into, a record of a fill, a
+// type test, a kept solver) follows one rule: it is trusted only after a test, made where it is
+// used, that it was made from what is in front of it now; otherwise it is made afresh, and the
+// answer is bit for bit the one a fresh object gives. The test is one of these, and new kept
+// state uses one of them:
+//   - the inputs compared bit for bit with those it was made from, where the inputs are objects
+//     that a host may write in place (a part's qX and qE, a marker's rpmp and aApm): the list of
+//     inputs compared stands beside the computation that reads them (MarkerFrame, EndFrameqct,
+//     Part's mass quantities), and an input added to one is added to the other;
+//   - an object watched, not held (a weak_ptr and the address): what was made from an object is
+//     valid while that very object lives at that address (a measure's copy of second partials and
+//     its frame's count, a constraint's type test of its frames, the second partials an end frame
+//     made). Never a bare address: another object may be made where a freed one was;
+//   - a record checked against the container it points into before it is followed (the fill
+//     record of a sparse matrix, numerics/SparseMatrix.h).
+// Storage that an object writes its results into follows one of two rules, result storage or
+// work storage (numerics/KeptStorage.h). A kept phase solver keeps storage only; its per-run
+// values are reset as a whole before each run (solvers/NewtonRaphson.h). Each family's header says
+// which state it keeps.
 
 #include <cstddef>
 #include <cstdint>

@@ -160,12 +160,8 @@ void MarkerFrame::calcPostDynCorrectorIteration() {
             holdersOfaAOm += efrm->aAOe == aAOm ? 1 : 0;
         }
     }
-    if (!kept::heldOnlyBy(rOmO, holdersOfrOmO) || rOmO->size() != 3) {
-        rOmO = std::make_shared<FullColumn<double>>(3);
-    }
-    if (!kept::matrixHeldOnlyBy(aAOm, holdersOfaAOm)) {
-        aAOm = std::make_shared<FullMatrix<double>>(3, 3);
-    }
+    kept::resultColumn(rOmO, 3, holdersOfrOmO);
+    kept::resultMatrix(aAOm, 3, 3, holdersOfaAOm);
     const FullMatrix<double>& aAOp = *part().aAOp();
     const FullColumn<double>& qX = *part().qX;
     const FullColumn<double>& r = *rpmp;
@@ -181,9 +177,7 @@ void MarkerFrame::calcPostDynCorrectorIteration() {
             prOmOpE->atijput(k, i, pAOppEi.rowAt(k).timesFullColumn(&r));
         }
         auto& pAOmpEi = pAOmpE->at(i);
-        if (!kept::matrixHeldOnlyBy(pAOmpEi, 1)) {
-            pAOmpEi = std::make_shared<FullMatrix<double>>(3, 3);
-        }
+        kept::resultMatrix(pAOmpEi, 3, 3);
         pAOppEi.timesFullMatrixInto(*aApm, *pAOmpEi);
     }
 }

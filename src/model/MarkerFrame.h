@@ -23,6 +23,10 @@ class EndFramec;
 //   d rOmO/dE[i] = dA/dE[i]·rpmp       d aAOm/dE[i] = dA/dE[i]·aApm
 // A is quadratic in E, so the second partials depend only on rpmp and aApm: they are computed once
 // per local initialisation. The marker owns its end frames; element 0 is made by initialize.
+// Kept state (the rule in model/Item.h): rOmO, aAOm and the matrices of pAOmpE are result storage,
+// whose holders the end frames that share them are counted among; the pose update is skipped while
+// its inputs (the part frame's qX, aAOp and pAOppE, rpmp, aApm) are bit for bit those of the last
+// one (sameInputsAsLastUpdate); the second partials are made anew at each local initialisation.
 class MarkerFrame : public CartesianFrame {
 public:
     using ColPtr = std::shared_ptr<FullColumn<double>>;

@@ -261,13 +261,7 @@ Small scaled(const Small& a, double x) {
 // Writes a into the quantity's matrix, which is made anew when missing, of another shape or held
 // by anyone but the part (a holder of the earlier value keeps it).
 void store(std::shared_ptr<FullMatrix<double>>& answer, const Small& a) {
-    bool fits = kept::matrixHeldOnlyBy(answer, 1) && answer->size() == a.nr;
-    for (size_t i = 0; fits && i < a.nr; i++) {
-        fits = answer->at(i) && answer->at(i)->size() == a.nc;
-    }
-    if (!fits) {
-        answer = std::make_shared<FullMatrix<double>>(a.nr, a.nc);
-    }
+    kept::resultMatrix(answer, a.nr, a.nc);
     for (size_t i = 0; i < a.nr; i++) {
         FullRow<double>& row = answer->rowAt(i);
         for (size_t k = 0; k < a.nc; k++) {
@@ -453,9 +447,7 @@ void Part::calcpTpE() {
                 result[k] = jw[i] * p.e[i][k] + result[k];
             }
         }
-        if (!kept::heldOnlyBy(pTpE, 1) || pTpE->size() != 4) {
-            pTpE = std::make_shared<FullColumn<double>>(4);
-        }
+        kept::resultColumn(pTpE, 4);
         for (size_t i = 0; i < 4; i++) {
             pTpE->at(i) = 4.0 * result[i];
         }
@@ -528,15 +520,11 @@ void Part::calcp() {
     // pX = mX·Ẋ and pE = mE·Ė, written into the columns the part keeps while nobody else holds them.
     const FullColumn<double>& qXdot = array_detail::operand(partFrame->qXdot);
     const FullColumn<double>& qEdot = array_detail::operand(partFrame->qEdot);
-    if (!kept::heldOnlyBy(pX, 1) || pX->size() != mX->size()) {
-        pX = std::make_shared<FullColumn<double>>(mX->size());
-    }
+    kept::resultColumn(pX, mX->size());
     for (size_t i = 0; i < mX->size(); i++) {
         (*pX)[i] = (*mX)[i] * qXdot[i];
     }
-    if (!kept::heldOnlyBy(pE, 1)) {
-        pE = std::make_shared<FullColumn<double>>(mE->size());
-    }
+    kept::resultColumn(pE, mE->size());
     mE->timesFullColumnInto(qEdot, *pE);
 }
 

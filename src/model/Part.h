@@ -27,6 +27,9 @@ class PartFrame;
 //   u = (4J)·(C·Ė).
 // Since C·E = 0 for any E, mE·E = 0: the Euler-parameter mass matrix is singular along E, and the
 // Euler constraint closes the system.
+// Kept state (the rule in model/Item.h): the mass quantities and momenta are result storage, each
+// mass quantity recomputed only when the operands of its last calculation change (compared bit for
+// bit).
 class Part : public Item {
 public:
     using ColPtr = std::shared_ptr<FullColumn<double>>;

@@ -205,9 +205,7 @@ void PartFrame::initializeGlobally() {
 // The acceleration columns start from zero: cleared in place while only the frame holds them,
 // else made anew (a holder of the earlier accelerations keeps them).
 static void zeroed(std::shared_ptr<FullColumn<double>>& col, size_t n) {
-    if (!kept::heldOnlyBy(col, 1) || col->size() != n) {
-        col = std::make_shared<FullColumn<double>>(n);
-    } else {
+    if (kept::resultColumn(col, n)) {
         col->zeroSelf();
     }
 }

@@ -24,6 +24,8 @@ class EndFramec;
 // fixing constraints and the markers. Every protocol operation does its own work here and then
 // passes on to the markers in order, then the Euler constraint, then the fixing constraints (aGabs).
 // Angular velocity in global axes: omeOpO = 2·B·Ė; angular acceleration alpOpO = 2·(Ḃ·Ė + B·Ë).
+// Kept state (the rule in model/Item.h): qX, qE and their rates are the members themselves, which a
+// host may write in place; the acceleration columns the frame clears are result storage.
 class PartFrame : public CartesianFrame {
 public:
     using ColPtr = std::shared_ptr<FullColumn<double>>;

@@ -106,9 +106,7 @@ inline void add(Mat3& sum, const Mat3& t) {
 // a into the result matrix: the kept one while the angle object alone holds it, else a new 3x3
 // (a holder of the earlier result keeps its values).
 inline void store(std::shared_ptr<FullMatrix<double>>& answer, const Mat3& a) {
-    if (!kept::matrixHeldOnlyBy(answer, 1) || answer->size() != 3) {
-        answer = std::make_shared<FullMatrix<double>>(3, 3);
-    }
+    kept::resultMatrix(answer, 3, 3);
     for (size_t i = 0; i < 3; i++) {
         FullRow<double>& row = answer->rowAt(i);
         row.resize(3);

@@ -108,9 +108,7 @@ template <typename T> void EulerParameters<T>::calcABC() {
     leading(*this, 4, e);
     fillBC(*aB, *aC, e);
     // A = B·Cᵀ, written into the matrix A that the parameters keep while nobody else holds it.
-    if (!kept::matrixHeldOnlyBy(aA, 1)) {
-        aA = std::make_shared<FullMatrix<T>>(3, 3);
-    }
+    kept::resultMatrix(aA, 3, 3);
     aB->timesTransposeFullMatrixInto(*aC, *aA);
 }
 

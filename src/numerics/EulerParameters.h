@@ -10,6 +10,7 @@
 //                                       to the reference frame
 //     pApE[k] = dA/de_k (3x3 each)
 // The matrices describe the elements only after calc(); setting elements does not recompute them.
+// A is result storage (numerics/KeptStorage.h): rewritten while the parameters alone hold it.
 // The static operations give partial derivatives of rotated vectors; they depend only on their
 // argument, not on any parameter values.
 //

@@ -84,9 +84,7 @@ template <typename T> void EulerParametersDot<T>::calcAdotBdotCdot() {
     EulerParameters<T>::fillBC(*aBdot, *aCdot, r);
     // A = B·Cᵀ with Bdot·Cᵀ = B·Cdotᵀ, so Adot = 2·B·Cdotᵀ, written into the matrix Adot that the
     // rates keep while nobody else holds it.
-    if (!kept::matrixHeldOnlyBy(aAdot, 1)) {
-        aAdot = std::make_shared<FullMatrix<T>>(3, 3);
-    }
+    kept::resultMatrix(aAdot, 3, 3);
     e.aB->timesTransposeFullMatrixInto(*aCdot, *aAdot);
     aAdot->magnifySelf(2.0);
 }

@@ -233,7 +233,8 @@ public:
     }
     // The product operations below with "Into" write the same sums into a matrix or column that the
     // caller keeps, of the result's row count (rows are resized when their length differs); the
-    // target is none of the operands.
+    // target is none of the operands. The same sums give the same bits because the library is
+    // compiled without floating-point contraction (no fused multiply-add in one form only).
     // answer := x * A.
     void timesInto(T x, FullMatrix<T>& answer) const {
         for (size_t i = 0; i < this->size(); i++) {

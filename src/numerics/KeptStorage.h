@@ -1,10 +1,21 @@
 #pragma once
 
-// Writing into a kept object is seen by every holder of it. The frames, markers and parts update
-// their results in the objects they keep only while nobody else holds those objects, so that a
-// holder of an earlier result keeps its values; otherwise the update makes a new object, as it
-// did before the storage was kept. The counts are exact: a handle shared by the item's own
-// members is one of the expected holders, any further handle anywhere keeps the old object.
+// The storage an object writes its results into, kept from call to call so as not to allocate it
+// again. Writing into a kept object is seen by every holder of it, so the library has two rules,
+// and every take-or-make of kept storage is one of the helpers below, named for its rule:
+//
+//   result storage (resultColumn, resultMatrix): a result that a getter hands out, in the model
+//   (parts, part frames, markers, end frames), the joints' constraints and the numerics' rotation
+//   objects. It is rewritten in place only while its owner alone holds it, so that a holder of an
+//   earlier result keeps its values; otherwise the update makes a new object. The counts are
+//   exact: a handle shared by the owner's own members is one of the expected holders, any further
+//   handle anywhere keeps the old object.
+//
+//   work storage (workColumn, workMatrix): what only its owner reads, within the update that
+//   writes it (the measures' partials, read by their constraint's fill of the same update). It is
+//   made once and rewritten by every update; a holder sees the new values.
+//
+// Which rule each family's members follow is said in the family's header.
 
 #include <array>
 #include <cstddef>
@@ -12,6 +23,7 @@
 
 #include "numerics/FullColumn.h"
 #include "numerics/FullMatrix.h"
+#include "numerics/FullRow.h"
 
 namespace Qor::kept {
 
@@ -31,6 +43,56 @@ inline bool matrixHeldOnlyBy(const std::shared_ptr<FullMatrix<double>>& m, long 
         }
     }
     return true;
+}
+
+// Result storage: col is kept (true) when it has n elements and exactly the given holders; else it
+// becomes a new column of n zeros (false).
+inline bool resultColumn(std::shared_ptr<FullColumn<double>>& col, size_t n, long holders = 1) {
+    if (heldOnlyBy(col, holders) && col->size() == n) {
+        return true;
+    }
+    col = std::make_shared<FullColumn<double>>(n);
+    return false;
+}
+
+// Result storage: the same for a row.
+inline bool resultRow(std::shared_ptr<FullRow<double>>& row, size_t n, long holders = 1) {
+    if (heldOnlyBy(row, holders) && row->size() == n) {
+        return true;
+    }
+    row = std::make_shared<FullRow<double>>(n);
+    return false;
+}
+
+// Result storage: mat is kept (true) when it is nrow × ncol, has exactly the given holders and
+// each row is its own; else it becomes a new nrow × ncol matrix of zeros (false).
+inline bool resultMatrix(std::shared_ptr<FullMatrix<double>>& mat, size_t nrow, size_t ncol,
+                         long holders = 1) {
+    bool fits = matrixHeldOnlyBy(mat, holders) && mat->size() == nrow;
+    for (size_t i = 0; fits && i < nrow; i++) {
+        fits = (*mat)[i]->size() == ncol;
+    }
+    if (!fits) {
+        mat = std::make_shared<FullMatrix<double>>(nrow, ncol);
+    }
+    return fits;
+}
+
+// Work storage: col itself once it is made (n zeros when it is missing or of another size).
+inline FullColumn<double>& workColumn(std::shared_ptr<FullColumn<double>>& col, size_t n) {
+    if (!col || col->size() != n) {
+        col = std::make_shared<FullColumn<double>>(n);
+    }
+    return *col;
+}
+
+// Work storage: mat itself once it is made (nrow × ncol zeros when it is missing or of another
+// row count; its rows are resized by the products written into it).
+inline FullMatrix<double>& workMatrix(std::shared_ptr<FullMatrix<double>>& mat, size_t nrow, size_t ncol) {
+    if (!mat || mat->size() != nrow) {
+        mat = std::make_shared<FullMatrix<double>>(nrow, ncol);
+    }
+    return *mat;
 }
 
 namespace detail {

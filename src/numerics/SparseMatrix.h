@@ -16,6 +16,15 @@
 // operation off the record ends the replay; finish then reports that entries of the last pattern
 // may remain, and the solver fills once more from an empty matrix. Either way the matrix holds
 // exactly the entries, and each entry exactly the sum, that a fill after zeroSelf gives.
+//
+// The record's rule of validity: it holds addresses of entries inside the rows' own nodes, and it
+// is trusted only while every row is the row object it was made with and holds exactly the
+// recorded entries, index by index, in the very nodes recorded. begin() checks this on every row
+// before it writes through any recorded address (a walk over the stored entries, which it makes
+// anyway to set them to 0.0). Values written by others are simply overwritten; whoever changes
+// which entries the rows hold between two fills (a host editing a kept solver's Jacobian: a row
+// replaced, an entry erased, a row emptied or refilled with other indices) costs one fresh fill,
+// never a write into a freed node or into another column.
 
 #include <algorithm>
 #include <cstddef>
@@ -111,6 +120,11 @@ private:
             size_t i, j;
             T* value;
         };
+        // A stored entry of a row as the recorded fill left it: its index and where its value lives.
+        struct Slot {
+            size_t j;
+            const T* value;
+        };
         enum class State { off, recording, replaying, missed };
         Trace() = default;
         Trace(const Trace&) {}
@@ -119,11 +133,12 @@ private:
             state = State::off;
             return *this;
         }
-        std::vector<Entry> entries;         // the element operations of the recorded fill, in order
+        std::vector<Entry> entries;            // the element operations of the recorded fill, in order
         std::vector<const SparseRow<T>*> rows; // the row objects they point into
-        size_t stored = 0;                  // the entries the matrix held after the recorded fill
-        size_t cursor = 0;                  // the next operation of the replay
-        bool valid = false;                 // the record describes the matrix as it stands
+        std::vector<Slot> slots;               // every row's stored entries in index order, row after row
+        std::vector<size_t> rowEnds;           // row i's slots end at rowEnds[i]
+        size_t cursor = 0;                     // the next operation of the replay
+        bool valid = false;                    // the record describes the matrix as it stands
         State state = State::off;
     } trace;
 };
@@ -131,21 +146,11 @@ private:
 namespace sparse_detail {
 // The brackets of a traced fill (see the header's note on refills of one pattern).
 struct FillTrace {
-    // Replays the record when it still describes the matrix (the same row objects and as many
-    // entries as the recorded fill left), its entries set to 0.0; else empties the matrix and
-    // records.
+    // Replays the record when it still describes the matrix (see the rule of validity in the
+    // header's note), every stored entry set to 0.0; else empties the matrix and records.
     template <typename T> static void begin(SparseMatrix<T>& mat) {
         auto& trace = mat.trace;
-        bool same = trace.valid && trace.rows.size() == mat.size();
-        size_t stored = 0;
-        for (size_t i = 0; same && i < mat.size(); i++) {
-            same = mat[i].get() == trace.rows[i];
-            stored += same ? mat[i]->size() : 0;
-        }
-        if (same && stored == trace.stored) {
-            for (auto& entry : trace.entries) {
-                *entry.value = T(0.0);
-            }
+        if (trace.valid && matchesAndZeroes(mat)) {
             trace.state = SparseMatrix<T>::Trace::State::replaying;
             trace.cursor = 0;
             return;
@@ -166,13 +171,9 @@ struct FillTrace {
         auto& trace = mat.trace;
         State state = trace.state;
         trace.state = State::off;
-        size_t stored = 0;
-        for (size_t i = 0; i < mat.size(); i++) {
-            stored += mat[i] ? mat[i]->size() : 0;
-        }
         if (state == State::replaying && trace.cursor == trace.entries.size()) {
             // Entries made past the record (through a row directly) leave it stale for the next fill.
-            trace.valid = stored == trace.stored;
+            trace.valid = storedCount(mat) == trace.slots.size();
             return true;
         }
         if (state == State::recording) {
@@ -185,12 +186,61 @@ struct FillTrace {
             }
             std::sort(distinct.begin(), distinct.end());
             size_t count = static_cast<size_t>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
-            trace.stored = stored;
-            trace.valid = count == stored;
+            recordSlots(mat);
+            trace.valid = count == trace.slots.size();
             return true;
         }
         trace.valid = false;
         return false;
+    }
+
+private:
+    template <typename T> static size_t storedCount(const SparseMatrix<T>& mat) {
+        size_t stored = 0;
+        for (size_t i = 0; i < mat.size(); i++) {
+            stored += mat[i] ? mat[i]->size() : 0;
+        }
+        return stored;
+    }
+    // The slots of every row as the matrix stands.
+    template <typename T> static void recordSlots(SparseMatrix<T>& mat) {
+        auto& trace = mat.trace;
+        trace.slots.clear();
+        trace.rowEnds.resize(mat.size());
+        for (size_t i = 0; i < mat.size(); i++) {
+            if (mat[i]) {
+                for (const auto& [j, value] : *mat[i]) {
+                    trace.slots.push_back({j, &value});
+                }
+            }
+            trace.rowEnds[i] = trace.slots.size();
+        }
+    }
+    // Whether every row is the recorded object holding exactly the recorded slots, each entry set
+    // to 0.0 on the way. Only the current rows are read: a recorded address is compared, never
+    // followed, until the whole matrix has matched. A mismatch leaves some entries at 0.0, which
+    // the fresh fill's zeroSelf then removes.
+    template <typename T> static bool matchesAndZeroes(SparseMatrix<T>& mat) {
+        auto& trace = mat.trace;
+        if (trace.rows.size() != mat.size() || trace.rowEnds.size() != mat.size()) {
+            return false;
+        }
+        size_t k = 0;
+        for (size_t i = 0; i < mat.size(); i++) {
+            SparseRow<T>* row = mat[i].get();
+            size_t end = trace.rowEnds[i];
+            if (row != trace.rows[i] || row == nullptr || row->size() != end - k) {
+                return false;
+            }
+            for (auto& [j, value] : *row) {
+                const auto& slot = trace.slots[k++];
+                if (slot.j != j || slot.value != &value) {
+                    return false;
+                }
+                value = T(0.0);
+            }
+        }
+        return true;
     }
 };
 } // namespace sparse_detail

@@ -107,22 +107,35 @@ double GESpMat::getmatrixArowimaxMagnitude(size_t i) {
 std::shared_ptr<FullColumn<double>>
 GESpMatParPv::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                          std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
-    // The library's own rules eliminate on flat rows; a class that overrides a step of the solve
-    // works on matrixA as the protocol describes it.
-    flat = typeid(*this) == typeid(GESpMatParPvMarkoFast) || typeid(*this) == typeid(GESpMatParPvMarko) ||
-           typeid(*this) == typeid(GESpMatParPvPrecise);
+    flat = eliminatesOnFlatRows();
+    flatRowsUnpublished = false;
     try {
         auto answer = solveInFillReducingOrder(std::move(spMat), std::move(fullCol), saveOriginal);
-        if (publishReducedMatrix) {
-            publishFlatRows();
-        }
+        endFlatSolve();
         return answer;
     } catch (...) {
-        if (publishReducedMatrix) {
-            publishFlatRows();
-        }
+        endFlatSolve();
         throw;
     }
+}
+
+void GESpMatParPv::endFlatSolve() {
+    if (publishReducedMatrix) {
+        publishFlatRows();
+    } else {
+        flatRowsUnpublished = flat;
+    }
+}
+
+const std::shared_ptr<SparseMatrix<double>>& GESpMatParPv::reducedMatrix() {
+    if (flatRowsUnpublished) {
+        publishFlatRows();
+    }
+    return matrixA;
+}
+
+double GESpMatParPv::getmatrixArowimaxMagnitude(size_t i) {
+    return (*reducedMatrix())[i]->maxMagnitude();
 }
 
 std::shared_ptr<FullColumn<double>>
@@ -580,6 +593,7 @@ void GESpMatParPv::publishFlatRows() {
     if (!flat || !matrixA || flatRows.size() != m) {
         return;
     }
+    flatRowsUnpublished = false;
     SparseMatrix<double>& rows = *matrixA;
     for (size_t pos = 0; pos < m; pos++) {
         const size_t r = rowAtPosition[pos];

@@ -15,7 +15,8 @@
 // number, their storage reused from solve to solve) and copy them into matrixA, in position order,
 // when the solve ends; a derived class that overrides a step works on matrixA itself. Both forms
 // store the same entries, fill-in and its explicit zeros included, and compute every entry by the
-// same operations in the same order.
+// same operations in the same order (the library is compiled without floating-point contraction,
+// so that a - f·b is rounded the same way in both).
 //
 // Pivot search. At step p every row at a position >= p stores entries in columns >= p only, so a
 // row holds an entry in column p exactly when its first entry is at column p. Each column keeps
@@ -123,18 +124,31 @@ public:
     // first use), so that they outlive this elimination and serve every phase of one system.
     void useFillReducingOrders(std::shared_ptr<MinimumDegreeOrders>* shared);
 
-    // The library's rules (MarkoFast, Marko, Precise, not a class derived from them) eliminate on
-    // flat rows of their own and copy the reduced rows into matrixA when a solve ends, completed or
-    // not. A caller that never reads matrixA (the phase solvers' kept eliminations) switches the
-    // copy off; publishFlatRows() then builds it on demand, from the last solve.
+    // The library's rules (MarkoFast, Marko, Precise) eliminate on flat rows of their own and copy
+    // the reduced rows into matrixA when a solve ends, completed or not. A caller that never reads
+    // matrixA (the phase solvers' kept eliminations) switches the copy off; matrixA then stays as
+    // the solve found it until reducedMatrix() or publishFlatRows() builds it from the last solve.
     bool publishReducedMatrix = true;
     void publishFlatRows();
+    // matrixA after the last solve, whatever publishReducedMatrix: the reduced rows are copied in
+    // first when the solve left them in its flat rows only.
+    const std::shared_ptr<SparseMatrix<double>>& reducedMatrix();
+    // The largest magnitude of row i of the reduced matrix (reducedMatrix()).
+    double getmatrixArowimaxMagnitude(size_t i) override;
+
+    // Whether the solve works on flat rows (true) or on matrixA through the steps of the protocol
+    // (false, the base's answer). The three rules answer true; a class derived from them that
+    // overrides a step of the solve (preSolvewithsaveOriginal, doPivoting, forwardEliminateWithPivot,
+    // backSubstituteIntoDU) answers false, so that its steps are the ones that run.
+    virtual bool eliminatesOnFlatRows() const { return false; }
 
 protected:
     // The solve of basicSolvewithsaveOriginal, without the choice of storage.
     std::shared_ptr<FullColumn<double>> solveInFillReducingOrder(std::shared_ptr<SparseMatrix<double>> spMat,
                                                                  std::shared_ptr<FullColumn<double>> fullCol,
                                                                  bool saveOriginal);
+    // After a solve, completed or not: matrixA receives the flat rows, or is marked as lacking them.
+    void endFlatSolve();
     // forwardEliminateWithPivot and backSubstituteIntoDU on the flat rows.
     void forwardEliminateFlat(size_t p);
     void backSubstituteFlat();
@@ -197,6 +211,7 @@ protected:
     FlatRow sourceEntries;                  // the caller's row being prepared
     size_t sourceDimension = 0;             // and its dimension
     bool flat = false;                      // the current solve works on flatRows
+    bool flatRowsUnpublished = false;       // the last solve's reduced rows are not in matrixA yet
 };
 
 class GESpMatParPvMarko : public GESpMatParPv {
@@ -208,6 +223,9 @@ public:
                                   std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // Measure |a_jp·s_j| / 2^k_j; errors carry "".
     void doPivoting(size_t p) override;
+
+    // Eliminates on flat rows (see GESpMatParPv).
+    bool eliminatesOnFlatRows() const override { return true; }
 };
 
 class GESpMatParPvMarkoFast : public GESpMatParPvMarko {
@@ -233,6 +251,9 @@ public:
 
     // Demonstration: solves [[1, 1, 0], [1, 1, 1], [0, 1, 1]]·x = (1, 2, 3), x = (-1, 2, 1).
     static void runSpMat();
+
+    // Eliminates on flat rows (see GESpMatParPv).
+    bool eliminatesOnFlatRows() const override { return true; }
 };
 
 // The two partial-pivot eliminations a phase solver switches between, each made on first use and

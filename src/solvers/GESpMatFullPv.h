@@ -19,7 +19,9 @@
 // over the pivot row that appends the fill-in; the entry of the pivot column leaves by the last
 // entry taking its place. The back substitution sorts every row by original column first, so its
 // sums run in ascending column. A row's largest magnitude, ties to the smallest original column,
-// does not depend on the order of its entries.
+// does not depend on the order of its entries. The sparse and dense forms of the search give the
+// same values because both round every product and sum as written: the library is compiled
+// without floating-point contraction.
 //
 // Pivot search. The rule is: the largest |a_ij| over the remaining rows, strict comparison, so of
 // equal magnitudes the topmost row and within it the smallest original column. Each remaining row

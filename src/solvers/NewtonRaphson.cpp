@@ -62,12 +62,18 @@ void emptyMatrixOf(std::shared_ptr<SparseMatrix<double>>& mat, size_t n) {
 // ---------------------------------------------------------------------------------------------------
 // NewtonRaphson
 
-NewtonRaphson::NewtonRaphson()
-    : iterNo(notStarted), iterMax(notStarted), divergenceCount(notStarted), backtrackCount(notStarted) {}
+NewtonRaphsonSettings NewtonRaphsonSettings::afterInitialize() {
+    NewtonRaphsonSettings settings;
+    settings.residualTolerance = 1.0e-30;
+    settings.stepTolerance = fourEpsilons;
+    settings.stepFactor = 0.0002;
+    settings.iterMax = 100;
+    return settings;
+}
 
 void NewtonRaphson::initialize() {
-    // Called again on a kept solver before each run: everything a run may change goes back to the
-    // factory's state; the histories keep their storage.
+    // Called again on a kept solver before each run: every group goes back to the factory's state;
+    // the histories keep their storage.
     if (dxNormHistory) {
         dxNormHistory->clear();
     } else {
@@ -78,28 +84,15 @@ void NewtonRaphson::initialize() {
     } else {
         yNormHistory = std::make_shared<std::vector<double>>();
     }
-    dxNorm = 0.0;
-    yNorm = 0.0;
-    previousYNorm = 0.0;
-    twoAlp = 0.0;
-    residualsNotMet = false;
-    iterNo = notStarted;
-    divergenceCount = notStarted;
-    backtrackCount = notStarted;
-    stepTolerance = fourEpsilons;
-    residualTolerance = 1.0e-30;
-    stepFactor = 0.0002;
-    iterMax = 100;
+    static_cast<NewtonRaphsonSettings&>(*this) = NewtonRaphsonSettings::afterInitialize();
+    static_cast<NewtonRaphsonNorms&>(*this) = NewtonRaphsonNorms{};
+    static_cast<NewtonRaphsonIteration&>(*this) = NewtonRaphsonIteration{};
 }
 
 void NewtonRaphson::initializeLocally() {
-    iterNo = notStarted;
-    divergenceCount = notStarted;
-    backtrackCount = notStarted;
+    static_cast<NewtonRaphsonIteration&>(*this) = NewtonRaphsonIteration{};
     dxNormHistory->clear();
     yNormHistory->clear();
-    residualsNotMet = false;
-    previousYNorm = std::numeric_limits<double>::max();
 }
 
 void NewtonRaphson::initializeGlobally() {

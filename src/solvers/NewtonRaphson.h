@@ -13,6 +13,7 @@
 // dxNorm = √(Σ dx_i² / n) (root mean square), yNorm = ½ Σ y_i².
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,14 +50,62 @@ template <typename Fill> void tracedFill(SparseMatrix<double>& mat, Fill&& fill)
     }
 }
 
-class NewtonRaphson : public Solver {
-public:
-    NewtonRaphson();
+// Per-run state. A phase solver may be kept from run to run (SystemSolver::keepPhaseSolvers); what
+// it keeps is storage only (the histories' and columns' buffers, pypx and its fill record, the
+// eliminations), and every value a run reads is reset before it. The values are grouped, each
+// group a base of NewtonRaphson reset as a whole by assigning it anew, so that a member added to a
+// group cannot be left out of its reset:
+//   NewtonRaphsonSettings   tolerances and iteration limit   initialize()
+//   NewtonRaphsonNorms      norms of the last pass           initialize()
+//   NewtonRaphsonIteration  counters and verdicts            initialize() and initializeLocally()
+// initialize() comes once per run (the factory's call, or the driver's on a kept solver), before
+// the phase's initializeGlobally() may take iterMax and stepTolerance from the driver's settings.
+// initializeLocally() comes before every iteration of a run: a run iterates more than once when it
+// removes redundant constraints or tries limits in turn. The histories are emptied with the
+// iteration group, their storage kept.
 
-    // Makes the norm histories (empties them when called again on a kept solver), resets the
-    // norms and counters and sets the tolerances: stepTolerance 2^-50, iterMax 100.
+// The tolerances and the iteration limit. The constructor leaves them unset (iterMax all bits set);
+// initialize() sets afterInitialize().
+struct NewtonRaphsonSettings {
+    double residualTolerance = 0.0;
+    double stepTolerance = 0.0;
+    double stepFactor = 0.0;
+    size_t iterMax = static_cast<size_t>(-1);
+    // residualTolerance 1e-30, stepTolerance 2^-50, stepFactor 0.0002, iterMax 100.
+    static NewtonRaphsonSettings afterInitialize();
+};
+
+// The norms of the last pass.
+struct NewtonRaphsonNorms {
+    double dxNorm = 0.0;
+    double yNorm = 0.0;
+    // The further double of the framework; nothing reads it.
+    double twoAlp = 0.0;
+};
+
+// What one iteration counts and concludes. The counters start at "not started" (all bits set), so
+// that their first increment gives 0.
+struct NewtonRaphsonIteration {
+    size_t iterNo = static_cast<size_t>(-1);
+    size_t divergenceCount = static_cast<size_t>(-1);
+    size_t backtrackCount = static_cast<size_t>(-1);
+    // The residual norm of the pass before; the largest double before the first.
+    double previousYNorm = std::numeric_limits<double>::max();
+    // Set when the iteration has stopped with constraint residuals that do not hold.
+    bool residualsNotMet = false;
+};
+
+class NewtonRaphson : public Solver,
+                      public NewtonRaphsonSettings,
+                      public NewtonRaphsonNorms,
+                      public NewtonRaphsonIteration {
+public:
+    NewtonRaphson() = default;
+
+    // Makes the norm histories (empties them when called again on a kept solver) and resets every
+    // group: the settings to afterInitialize(), the norms and the iteration to their defaults.
     void initialize() override;
-    // Resets the counters to "not started" (all bits set) and empties the histories.
+    // Resets the iteration group (previousYNorm the largest double) and empties the histories.
     void initializeLocally() override;
     void initializeGlobally() override;
     void assignEquationNumbers() override;
@@ -112,19 +161,6 @@ public:
     SystemSolver* system = nullptr;
     std::shared_ptr<std::vector<double>> dxNormHistory;
     std::shared_ptr<std::vector<double>> yNormHistory;
-    double dxNorm = 0.0;
-    double yNorm = 0.0;
-    double previousYNorm = 0.0;
-    double residualTolerance = 0.0;
-    double stepTolerance = 0.0;
-    double stepFactor = 0.0;
-    double twoAlp = 0.0;
-    // Set when the iteration has stopped with constraint residuals that do not hold.
-    bool residualsNotMet = false;
-    size_t iterNo;
-    size_t iterMax;
-    size_t divergenceCount;
-    size_t backtrackCount;
 };
 
 class VectorNewtonRaphson : public NewtonRaphson {
@@ -172,8 +208,6 @@ public:
     std::shared_ptr<MatrixSolver> matrixSolverClassNew() override;
     // dx := solution of pypx·dx = -y (-y in a column of this solver, overwritten by the elimination).
     void basicSolveEquations() override;
-    // Whether the system's eliminations run in a fill-reducing order (see GESpMatParPv).
-    virtual bool usesFillReducingOrder() const { return true; }
     // Every constraint row of y, [firstConstraintRow, n), within residualLimit().
     bool residualsSatisfied() override;
     // The largest constraint residual accepted at convergence: the tolerance times the size of
@@ -189,10 +223,16 @@ public:
     // x and y zero columns of n, pypx an n × n sparse matrix (emptied by its first fill); a kept
     // solver's own are reused when their size fits.
     virtual void createVectorsAndMatrices();
+    // Virtual operations of this system's own come after the framework's slots.
+    // Whether the system's eliminations run in a fill-reducing order (see GESpMatParPv).
+    virtual bool usesFillReducingOrder() const { return true; }
 
     // Debugging aid that nothing calls: writes pypx and y as a tab-separated table.
     void outputSpreadsheet();
 
+    // The solver's own Jacobian: every fill rewrites it, replaying the record of the last fill
+    // (SparseMatrix.h). A host may read it; one that edits its rows or entries between runs costs
+    // the next fill a fresh start, nothing else: the record checks every row before it is trusted.
     std::shared_ptr<SparseMatrix<double>> pypx;
 
 protected:

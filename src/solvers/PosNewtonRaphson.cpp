@@ -87,7 +87,7 @@ double PosNewtonRaphson::resolutionScale() {
 
 void AnyPosICNewtonRaphson::initialize() {
     PosNewtonRaphson::initialize();
-    singularMatrixCount = 0;
+    static_cast<AssemblyRunState&>(*this) = AssemblyRunState{};
 }
 
 void AnyPosICNewtonRaphson::assignPartEquationNumbers() {

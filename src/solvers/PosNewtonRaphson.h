@@ -51,9 +51,16 @@ public:
     static constexpr double resolutionCutoff = 4096.0;
 };
 
-class AnyPosICNewtonRaphson : public PosNewtonRaphson {
+// The assembly's own per-run values, reset as a whole by initialize() (once per run, with the groups
+// of NewtonRaphson.h) and not by initializeLocally(): the redundancy search answers the first
+// singular matrix of a run, however many iterations the run makes after removing constraints.
+struct AssemblyRunState {
+    size_t singularMatrixCount = 0;
+};
+
+class AnyPosICNewtonRaphson : public PosNewtonRaphson, public AssemblyRunState {
 public:
-    // As NewtonRaphson, and singularMatrixCount := 0.
+    // As NewtonRaphson, and the AssemblyRunState reset (singularMatrixCount := 0).
     void initialize() override;
     // Parts first (7 rows each), then every constraint of allConstraints().
     void assignEquationNumbers() override;
@@ -77,7 +84,6 @@ public:
     size_t coordinateCount = static_cast<size_t>(-1);
     std::shared_ptr<FullColumn<double>> savedCoordinates;
     std::shared_ptr<DiagonalMatrix<double>> coordinateWeights;
-    size_t singularMatrixCount = 0;
 
 protected:
     // Numbers the parts from 0 (iqX = 7k, iqE = 7k + 3) and sets coordinateCount.

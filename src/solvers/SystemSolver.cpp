@@ -10,7 +10,6 @@
 #include <typeinfo>
 
 #include "joints/Joint.h"
-#include "joints/PrescribedMotion.h"
 #include "model/Constraint.h"
 #include "model/Item.h"
 #include "model/Part.h"
@@ -518,30 +517,18 @@ void SystemSolver::checkJointsOnDrivenFramesHold(double tolerance) {
     bool limitFound = false;
     double limit = 0.0;
     for (const auto& joint : joints) {
-        auto frameAtMarker = joint->frameIAtMarker();
-        if (!frameAtMarker || std::dynamic_pointer_cast<PrescribedMotion>(joint)) {
+        if (!joint->isCheckedOnDrivenFrame()) {
             continue;
         }
         if (!limitFound) {
             limit = residualLimit(tolerance);
             limitFound = true;
         }
-        auto failing = joint->constraintsNotHoldingAtMarkers(limit);
+        auto failing = joint->notHoldingOnDrivenFrame(limit, joints);
         if (failing.empty()) {
             continue;
         }
-        text << (first ? "Qor: The constraints cannot all be met: " : "; ") << joint->classname() << " "
-             << joint->name << " does not hold between its markers (";
-        for (size_t k = 0; k < failing.size(); k++) {
-            text << (k == 0 ? "" : ", ") << failing[k]->constraintSpec();
-        }
-        text << ")";
-        for (const auto& other : joints) {
-            if (other->frmI == joint->frmI && std::dynamic_pointer_cast<PrescribedMotion>(other)) {
-                text << " where " << other->classname() << " " << other->name << " drives its frame I";
-                break;
-            }
-        }
+        text << (first ? "Qor: The constraints cannot all be met: " : "; ") << failing;
         first = false;
     }
     if (first) {

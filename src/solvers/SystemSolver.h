@@ -26,6 +26,10 @@ template <typename T> class FullColumn;
 // and relays the phase solvers' questions to the system: item sweeps, constraint lists, limits,
 // logging and output.
 //
+// Kept state (the rule in model/Item.h): the phase solvers (keepPhaseSolvers), which keep storage
+// only and reset their per-run values as a whole before each run, and the fill-reducing orders,
+// each kept for the sparsity pattern it was made for and compared with the pattern of every solve.
+//
 // Phases: PosIC = position initial condition (assembly), PosKine = kinematic position at a time
 // step, VelIC / VelKine and AccIC / AccKine likewise for velocities and accelerations; the "ICKine"
 // forms are the initial-condition solves repeated at every step of a quasi-kinematic run.
@@ -204,7 +208,10 @@ public:
     double rotationLimit() const;
 
     System* system = nullptr;
-    // The solver of the current phase; it lives until the next phase run.
+    // The solver of the last phase run. With keepPhaseSolvers it is that phase's kept solver,
+    // which lives with the driver and runs that phase again (its pypx, vectors and eliminations
+    // are its own: see SystemNewtonRaphson::pypx); without, a new one that lives until the next
+    // phase run replaces it.
     std::shared_ptr<Solver> icTypeSolver;
     // Each phase keeps its solver from run to run: its numbering, vectors, matrices and matrix
     // solvers' buffers. A kept solver is initialised again before each run, as the factory

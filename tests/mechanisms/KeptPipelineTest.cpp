@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "mechanisms/StateDump.h"
 #include "numerics/CREATE.h"
 #include "solvers/PosNewtonRaphson.h"
+#include "solvers/SolverTestSupport.h"
 #include "solvers/VelSolver.h"
 
 namespace Qor::testing {
@@ -69,7 +71,38 @@ std::string intermittentChainRun(const dump::Preparation& prepare) {
     return dump::runRecord(model, 25, 0.02, prepare);
 }
 
+// A part whose x must satisfy x² + 1e-4 = 0, its other coordinates held at 0: the position solve
+// stalls and fails on its residuals. Made satisfiable (x = 1e-4), the same phase solver runs again
+// and succeeds; it must start as a new one would, with no verdict of the failed run left in it.
+std::string failThenSucceedRun(const dump::Preparation& prepare) {
+    test::Model model;
+    auto part = model.addPart(1.0, {1.0, 1.0, 1.0}, {0.5, 0.0, 0.0}, {0, 0, 0, 1});
+    part->name = "Slider";
+    auto stalling = std::make_shared<test::CoordinateConstraint>(part.get(), 0, 1e-4, true);
+    std::vector<std::shared_ptr<Constraint>> cons{stalling};
+    for (size_t axis = 1; axis < 6; axis++) {
+        cons.push_back(std::make_shared<test::CoordinateConstraint>(part.get(), axis, 0.0));
+    }
+    model.system->addLimit(test::CoordinateLimit::holding(cons));
+    prepare(*model.solver);
+    model.prepare();
+    std::string out;
+    for (int run = 0; run < 2; run++) {
+        out += capturedLog([&] {
+            try {
+                model.solver->runPosKine();
+            } catch (const std::exception& e) {
+                std::cout << "stopped: " << e.what() << "\n";
+            }
+        });
+        out += dump::stateOf(*model.system);
+        stalling->unsatisfiable = false;
+    }
+    return out;
+}
+
 const PipelineCase kCases[] = {
+    {"a run that stalls on its residuals, then one that succeeds", failThenSucceedRun},
     {"an entry stored at some poses only", intermittentChainRun},
     {"driven chain", chainRun},
     {"ladder with redundant constraints", ladderRun},
@@ -200,6 +233,44 @@ TEST(KeptPipeline, EachPhaseRunsOnItsOwnSolverStepAfterStep) {
     for (size_t k = 0; k < 3; k++) {
         EXPECT_NE(fresh[k], first[k]);
     }
+}
+
+// A host may edit the Jacobian of a kept solver between two runs (icTypeSolver->pypx): an entry
+// erased and made again, a row emptied and refilled in other columns. The next run fills the
+// matrix afresh and answers exactly as a new solver does.
+TEST(KeptPipeline, AHostsEditOfAKeptJacobianCostsOnlyAFreshFill) {
+    auto record = [](bool keep, bool edit) {
+        auto model = dump::chain(3);
+        auto& mech = *model.mech;
+        mech.initializeModel();
+        auto& solver = mech.solver();
+        solver.keepPhaseSolvers = keep;
+        capturedLog([&] {
+            solver.runPosIC();
+            solver.runPosKine();
+        });
+        if (edit) {
+            auto nr = std::dynamic_pointer_cast<SystemNewtonRaphson>(solver.icTypeSolver);
+            SparseMatrix<double>& pypx = *nr->pypx;
+            SparseRow<double>& first = *pypx.at(0);
+            const size_t j = first.begin()->first;
+            first.erase(j);
+            first.emplace(j, 1.0);
+            SparseRow<double>& second = *pypx.at(1);
+            const size_t count = second.size();
+            second.zeroSelf();
+            for (size_t k = 0; k < count; k++) {
+                second.atiput(pypx.size() - 1 - k, 2.0);
+            }
+        }
+        // Moved off the solution, so that the next run iterates.
+        model.parts[1]->setqX(col3(1.6, 0.05, 0.0));
+        std::string out = capturedLog([&] { solver.runPosKine(); });
+        return out + dump::stateOf(*mech.system);
+    };
+    const auto fresh = record(false, false);
+    EXPECT_NE(fresh.find("Convergence"), std::string::npos);
+    expectSameLines(record(true, true), fresh, "the records");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The partial-pivot rules eliminate on flat rows of their own; a derived class that overrides a
-// step eliminates on matrixA. Both must give the same answer, the same reduced rows (fill-in and
-// its explicit zeros included) and the same pivots bit for bit, in the natural numbering and in
-// the fill-reducing order, and when the copy into matrixA waits until it is asked for.
+// step (and says so) eliminates on matrixA. Both must give the same answer, the same reduced rows (fill-in
+// and its explicit zeros included) and the same pivots bit for bit, in the natural numbering and in the
+// fill-reducing order, and when the copy into matrixA waits until it is asked for.
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,22 @@
 namespace Qor::testing {
 namespace {
 
-// The same rule on matrixA: overriding a step is enough to leave the flat rows.
+// The same rule on matrixA, as a derived class that overrides a step of the solve runs it.
 template <typename Rule> class OnMatrixA : public Rule {
 public:
-    void forwardEliminateWithPivot(size_t p) override { Rule::forwardEliminateWithPivot(p); }
+    bool eliminatesOnFlatRows() const override { return false; }
+    void forwardEliminateWithPivot(size_t p) override {
+        steps++;
+        Rule::forwardEliminateWithPivot(p);
+    }
+    size_t steps = 0;
 };
 
 struct RuleCase {
     const char* label;
     std::function<std::shared_ptr<GESpMatParPv>()> flat, onMatrixA;
+    // The steps of the protocol that the derived class ran (its own, not the flat rows').
+    std::function<size_t(const GESpMatParPv&)> stepsOnMatrixA;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) {
@@ -34,7 +41,8 @@ void PrintTo(const RuleCase& c, std::ostream* os) {
 }
 
 template <typename Rule> RuleCase ruleCase(const char* label) {
-    return {label, [] { return CREATE<Rule>::With(); }, [] { return CREATE<OnMatrixA<Rule>>::With(); }};
+    return {label, [] { return CREATE<Rule>::With(); }, [] { return CREATE<OnMatrixA<Rule>>::With(); },
+            [](const GESpMatParPv& s) { return dynamic_cast<const OnMatrixA<Rule>&>(s).steps; }};
 }
 
 const RuleCase kRules[] = {ruleCase<GESpMatParPvMarkoFast>("MarkoFast"), ruleCase<GESpMatParPvMarko>("Marko"),
@@ -85,9 +93,11 @@ TEST_P(FlatRows, EliminateAsMatrixARowsDo) {
             auto xRef = onMatrixA->solvewithsaveOriginal(jacobian.matrix, sines(n), false);
             auto xDeferred = deferred->solvewithsaveOriginal(jacobian.matrix, sines(n), false);
             expectSameSolve(*flat, *onMatrixA, *x, *xRef);
-            deferred->publishFlatRows();
+            // The accessor publishes what the solve left in its flat rows.
+            EXPECT_EQ(deferred->reducedMatrix(), deferred->matrixA);
             expectSameSolve(*deferred, *onMatrixA, *xDeferred, *xRef);
         }
+        EXPECT_GT(rule.stepsOnMatrixA(*onMatrixA), 0u);
     }
 }
 

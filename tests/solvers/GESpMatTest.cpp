@@ -417,6 +417,8 @@ namespace {
 // threshold and measure: the reference the indexed search must agree with bit for bit.
 class BottomUpMarkoFast : public GESpMatParPvMarkoFast {
 public:
+    // Its own step of the solve runs on matrixA.
+    bool eliminatesOnFlatRows() const override { return false; }
     void doPivoting(size_t p) override {
         SparseMatrix<double>& rows = *matrixA;
         rowsToEliminate->clear();

@@ -168,14 +168,14 @@ struct Model {
 
 // Runs f with standard output captured and returns the lines written.
 template <typename F> std::vector<std::string> capturedLines(F&& f) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     try {
         f();
     } catch (...) {
-        testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStdout();
         throw;
     }
-    std::istringstream text(testing::internal::GetCapturedStdout());
+    std::istringstream text(::testing::internal::GetCapturedStdout());
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) {
         lines.push_back(line);

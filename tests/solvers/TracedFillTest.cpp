@@ -1,12 +1,13 @@
 // A traced fill leaves the matrix exactly as the same fill after zeroSelf: the same entries
 // (explicit zeros included) with the same sums, whether it repeats the last pattern (one pass, the
 // entries updated in place), leaves it (a second pass from an empty matrix), or writes through a
-// row directly.
+// row directly, and whatever a host did to the rows between two fills.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "numerics/FullMatrix.h"
@@ -100,6 +101,61 @@ TEST(TracedFill, ACopyStartsWithoutARecord) {
     EXPECT_EQ(passes, 1);
     expectSame(copy, plain(fill));
 }
+
+// Edits that a host may make to a kept matrix between two fills. Each keeps the number of stored
+// entries and the row objects, so that only the entries themselves can tell the record is stale.
+struct HostEdit {
+    const char* label;
+    std::function<void(Mat&)> edit;
+};
+
+void PrintTo(const HostEdit& e, std::ostream* os) {
+    *os << e.label;
+}
+
+const HostEdit kHostEdits[] = {
+    // The node of (1, 3) is freed and another one made for it: the record's address of it dangles.
+    {"an entry erased and inserted again",
+     [](Mat& mat) {
+         mat.at(1)->erase(3);
+         mat.at(1)->emplace(3, 9.0);
+     }},
+    // Three entries of row 1 (columns 2, 3, 4) in other columns; the kept nodes take the new indices.
+    {"a row emptied and refilled with other columns",
+     [](Mat& mat) {
+         mat.at(1)->zeroSelf();
+         for (size_t j : {0, 1, 5}) {
+             mat.at(1)->atiput(j, 7.0);
+         }
+     }},
+    {"a row cleared and refilled with other columns",
+     [](Mat& mat) {
+         mat.at(1)->clear();
+         for (size_t j : {0, 1, 5}) {
+             mat.at(1)->atiput(j, 7.0);
+         }
+     }},
+    {"a row replaced by a copy of itself",
+     [](Mat& mat) { mat.atiput(1, std::make_shared<SparseRow<double>>(*mat.at(1))); }},
+};
+
+class TracedFillAfterHostEdit : public ::testing::TestWithParam<HostEdit> {};
+
+TEST_P(TracedFillAfterHostEdit, FillsAfreshAndThenReplaysAgain) {
+    Mat traced(6, 6);
+    const double scales[] = {1.0, 2.0, 3.0};
+    for (double scale : scales) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        auto fill = itemLikeFill(scale, false, false);
+        tracedFill(traced, [&] { fill(traced); });
+        expectSame(traced, plain(fill));
+        if (scale == 1.0) {
+            GetParam().edit(traced);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, TracedFillAfterHostEdit, ::testing::ValuesIn(kHostEdits));
 
 } // namespace
 } // namespace Qor::testing
