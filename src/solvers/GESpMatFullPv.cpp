@@ -637,12 +637,16 @@ void GESpMatFullPvPosIC::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<d
     // The limits are taken first because the preparation sorts the rows into their blocks.
     if (ownerSolver != nullptr) {
         blockLimits = ownerSolver->blockRowLimits;
+        coordinateCount = ownerSolver->coordinateCount;
     }
     if (!blockLimits) {
         blockLimits = std::make_shared<std::vector<size_t>>();
     }
     searchedMatrix = spMat;
     completionPasses = 0;
+    searchMargins = completionMargins = Margins{};
+    searchRedundantCount = 0;
+    verified = false;
     GESpMatFullPv::preSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
     blockLimit = static_cast<size_t>(-1);
 }
@@ -673,20 +677,25 @@ void GESpMatFullPvPosIC::doPivoting(size_t p) {
         }
         blockLimit = *end;
     }
-    while (pivotWithinLimit(p, blockLimit) < zeroPivotLimit()) {
+    double best = 0.0, limit = 0.0;
+    while ((best = pivotWithinLimit(p, blockLimit)) < (limit = zeroPivotLimit())) {
         auto wider = firstEndBeyond(blockLimit);
         if (wider == ends.end()) {
+            searchMargins.largestRemainder = best / limit;
+            searchRedundantCount = blockLimit - p;
             std::vector<size_t> redundant(rowOrder->begin() + static_cast<std::ptrdiff_t>(p),
                                           rowOrder->begin() + static_cast<std::ptrdiff_t>(blockLimit));
             leaveDenseFinish();
             if (!scaledRows) {
-                redundant = completedRedundantSet(std::move(redundant));
+                redundant = verifiesOnConstraintRows() ? verifiedRedundantSet(std::move(redundant))
+                                                       : completedRedundantSet(std::move(redundant));
             }
             searchedMatrix.reset();
             throwSingularMatrixError("", std::make_shared<FullColumn<size_t>>(redundant));
         }
         blockLimit = *wider;
     }
+    searchMargins.smallestPivot = std::min(searchMargins.smallestPivot, best / limit);
     listRowsToEliminate(p);
 }
 
@@ -734,12 +743,103 @@ bool singularForTheSolvers(const std::shared_ptr<SparseMatrix<double>>& a) {
     }
 }
 
+// The full-pivot search on the constraint rows that verifies a redundant set: the search of the
+// assembly's redundancy, on rows scaled to 1, for its verdict alone (the matrix need not be
+// square, and nothing is solved).
+class ConstraintRowSearch : public GESpMatFullPvPosIC {
+public:
+    ConstraintRowSearch() { scaledRows = true; }
+    void backSubstituteIntoDU() override { leaveDenseFinish(); }
+    void postSolve() override {}
+};
+
 } // namespace
+
+bool GESpMatFullPvPosIC::verifiesOnConstraintRows() const {
+    const SparseMatrix<double>* a = searchedMatrix.get();
+    return a != nullptr && m == n && a->size() == m && coordinateCount < m;
+}
+
+std::vector<size_t> GESpMatFullPvPosIC::verifiedRedundantSet(std::vector<size_t> redundant) {
+    const SparseMatrix<double>& a = *searchedMatrix;
+    const size_t c = coordinateCount;
+    verified = true;
+    std::vector<bool> removed(m, false);
+    for (size_t r : redundant) {
+        removed[r] = true;
+    }
+    // The constraint rows: those kept in ascending equation number (the blocks' order), then the
+    // search's set in its order; only their entries in the coordinate columns.
+    std::vector<size_t> equationOfRow;
+    equationOfRow.reserve(m - c);
+    for (size_t i = c; i < m; i++) {
+        if (!removed[i]) {
+            equationOfRow.push_back(i);
+        }
+    }
+    const size_t keptRows = equationOfRow.size();
+    for (size_t r : redundant) {
+        if (r >= c) {
+            equationOfRow.push_back(r);
+        }
+    }
+    // A coordinate equation in the set has no row of C to verify: the search's set stands.
+    if (equationOfRow.size() != m - c || equationOfRow.empty()) {
+        return redundant;
+    }
+    const size_t rows = equationOfRow.size();
+    auto constraintRows = std::make_shared<SparseMatrix<double>>(rows, c);
+    for (size_t k = 0; k < rows; k++) {
+        SparseRow<double>& row = *(*constraintRows)[k];
+        if (const auto& source = a[equationOfRow[k]]) {
+            for (const auto& [j, value] : *source) {
+                if (j < c) {
+                    row.emplace_hint(row.end(), j, value);
+                }
+            }
+        }
+    }
+    // The search's block ends among the kept rows, then the end of the set.
+    auto verification = CREATE<ConstraintRowSearch>::With();
+    verification->blockLimits = std::make_shared<std::vector<size_t>>();
+    for (size_t end : blockEnds) {
+        if (end <= c) {
+            continue;
+        }
+        const size_t below = static_cast<size_t>(std::count(removed.begin(), removed.begin() + end, true));
+        verification->blockLimits->push_back(std::min(end - c - below, keptRows));
+    }
+    verification->blockLimits->push_back(rows);
+    std::vector<size_t> found;
+    try {
+        verification->solvewithsaveOriginal(constraintRows, std::make_shared<FullColumn<double>>(rows), false);
+    } catch (const SingularMatrixError& e) {
+        if (const auto& numbers = e.getRedundantEqnNos()) {
+            for (size_t k : *numbers) {
+                found.push_back(equationOfRow[k]);
+            }
+        }
+    }
+    completionMargins = verification->searchMargins;
+    std::vector<size_t> sortedFound = found, sortedSet = redundant;
+    std::sort(sortedFound.begin(), sortedFound.end());
+    std::sort(sortedSet.begin(), sortedSet.end());
+    if (found.empty() || sortedFound == sortedSet) {
+        return redundant;
+    }
+    completionPasses = 1;
+    return found;
+}
 
 void GESpMatFullPvPosIC::postSolve() {
     GESpMatFullPv::postSolve();
     if (!scaledRows) {
-        auto redundant = completedRedundantSet({});
+        std::vector<size_t> redundant;
+        if (!verifiesOnConstraintRows()) {
+            redundant = completedRedundantSet({});
+        } else if (searchedMatrix && singularForTheSolvers(searchedMatrix)) {
+            redundant = verifiedRedundantSet({});
+        }
         searchedMatrix.reset();
         if (!redundant.empty()) {
             throwSingularMatrixError("", std::make_shared<FullColumn<size_t>>(redundant));
@@ -780,6 +880,10 @@ std::vector<size_t> GESpMatFullPvPosIC::completedRedundantSet(std::vector<size_t
         } catch (const SingularMatrixError& e) {
             found = e.getRedundantEqnNos();
         }
+        completionMargins.smallestPivot =
+            std::min(completionMargins.smallestPivot, completion->searchMargins.smallestPivot);
+        completionMargins.largestRemainder =
+            std::max(completionMargins.largestRemainder, completion->searchMargins.largestRemainder);
         if (!found || found->empty()) {
             return redundant;
         }

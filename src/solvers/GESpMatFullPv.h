@@ -44,21 +44,46 @@
 //
 // Completing the search. The search tests its pivots against the absolute 2^-50 on unscaled
 // rows. After long eliminations the leftover of a dependent row is round-off of the size of the
-// entries it met, which may pass that test, so the rows kept can still be dependent. When the
-// elimination the assembly's Newton steps start with (GESpMatParPvMarkoFast, in the fill-reducing
-// order) finds the reduced system singular — the rows and columns of the reported equations taken
-// out — the next pass would meet a singular matrix at once and search again; instead a completion
-// pass searches the reduced system once more, with the same block priority, on rows scaled to a
-// largest magnitude of 1 and with a zero test taken from the elimination's own round-off: a pivot
-// is zero when below 20·√(m/2)·ε·g, twenty times the spread of the rounding errors that m updates
-// leave in an entry, m the equations of the reduced system, ε = 2^-52 and g the largest magnitude
-// the scaled rows have held so far (at least 1). The rows it leaves without a pivot join the
-// reported ones (one error, one report); this repeats while that elimination still finds the
-// reduced system singular and the pass finds more. Where the search was complete the reduced
-// system is regular, no completion pass runs and the outcome is the search's. A search that pivots
-// every row is checked in the same way.
+// entries it met, which may pass that test, so the rows kept can still be dependent; and a row
+// whose entries are all small may fail it although it is independent.
+//
+// Verifying the verdict on the constraint rows. In the assembly's system the first
+// coordinateCount equations belong to the coordinates, q, and the rest to the constraints, g(q):
+//     [ H   Cᵀ ] [dq]      H = W + Σ λ_k·∂²g_k/∂q², W the positive weights of the coordinates,
+//     [ C   0  ] [λ ]      C = ∂g/∂q.
+// An equation is redundant when its row of C is a combination of the rows of C kept; with W
+// alone in H (λ = 0) the system without the redundant equations is regular exactly when the rows
+// of C kept are independent. Judged on the whole system, on rows scaled to 1, the weights (10^3 to
+// 10^6 against entries of C near 1) leave the coupling of a coordinate row 10^-6 of its diagonal,
+// so that genuine pivots of two such couplings come near 10^-12 and the zero test cannot tell them
+// from round-off on long mechanisms. The rows of C alone carry no such spread. So, whenever the
+// owner gives coordinateCount, the search's set R is checked on C: the rows of C are scaled to a
+// largest magnitude of 1 and searched with full pivoting, those kept by the search first in its
+// block order, then the rows of R, with the zero test 20·√(m/2)·ε·g below (m the rows of C). A row
+// of R that takes a pivot there is independent of the others and goes back; a kept row left
+// without a pivot is dependent and joins the reported ones. Where the set so found is R, R is the
+// outcome unchanged; otherwise the set found is (one error, one report). An R of which every row
+// would go back is kept: with every constraint independent the assembly's system is singular for a
+// reason no removal cures, and the search's own verdict is the one that lets the run go on.
+// Without coordinateCount (a system that is not the assembly's) the completion below runs instead.
+//
+// The completion. When the elimination the assembly's Newton steps start with
+// (GESpMatParPvMarkoFast, in the fill-reducing order) finds the reduced system singular — the
+// rows and columns of the reported equations taken out — the next pass would meet a singular
+// matrix at once and search again; instead a completion pass searches the reduced system once
+// more, with the same block priority, on rows scaled to a largest magnitude of 1 and with a zero
+// test taken from the elimination's own round-off: a pivot is zero when below 20·√(m/2)·ε·g,
+// twenty times the spread of the rounding errors that m updates leave in an entry, m the
+// equations of the reduced system, ε = 2^-52 and g the largest magnitude the scaled rows have held
+// so far (at least 1). The rows it leaves without a pivot join the reported ones (one error, one
+// report); this repeats while that elimination still finds the reduced system singular and the
+// pass finds more. Where the search was complete the reduced system is regular, no completion pass
+// runs and the outcome is the search's. A search that pivots every row is checked in the same
+// way (and, with coordinateCount, its empty set verified on C when that elimination finds the
+// system singular).
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -202,8 +227,25 @@ public:
     // Ascending ends of the equation blocks; the last is the number of equations.
     std::shared_ptr<std::vector<size_t>> blockLimits;
     size_t blockLimit = static_cast<size_t>(-1);
-    // Completion passes run by the last solve (0 when the search alone was complete).
+    // The equations of the coordinates, which come first (taken from the owner at preparation; -1
+    // without one): with it the search's set is verified on the constraint rows.
+    size_t coordinateCount = static_cast<size_t>(-1);
+    // Completion passes run by the last solve, or 1 when the verification changed the search's
+    // set (0 when the search alone was right).
     size_t completionPasses = 0;
+    // How far the verdicts of the last solve stood from their zero tests, as ratios to the limit
+    // in force at the step: the smallest pivot taken and the largest magnitude left in the rows
+    // reported redundant (+inf and 0 where there was none). search: the search on unscaled rows;
+    // completion: the verification on the constraint rows, or over the completion passes.
+    struct Margins {
+        double smallestPivot = std::numeric_limits<double>::infinity();
+        double largestRemainder = 0.0;
+    };
+    Margins searchMargins, completionMargins;
+    // Whether the last solve verified the search's set on the constraint rows.
+    bool verified = false;
+    // The equations the search on unscaled rows reported, before any completion.
+    size_t searchRedundantCount = 0;
 
 protected:
     // blockLimits, clipped to m, with m appended when the last end falls short of it.
@@ -213,6 +255,10 @@ private:
     // The redundant equations found by the search, completed until the fast Markowitz elimination
     // of the reduced system is regular or a completion pass finds nothing more.
     std::vector<size_t> completedRedundantSet(std::vector<size_t> redundant);
+    // The search's redundant equations checked on the constraint rows (see above).
+    std::vector<size_t> verifiedRedundantSet(std::vector<size_t> redundant);
+    // Whether the verification applies: a square system with its coordinates first.
+    bool verifiesOnConstraintRows() const;
 
     std::shared_ptr<SparseMatrix<double>> searchedMatrix; // the caller's matrix, during the solve
 };
