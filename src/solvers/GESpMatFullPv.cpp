@@ -207,7 +207,7 @@ size_t smallestColumnAt(const double* row, const size_t* column, double largest,
 } // namespace
 
 double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
-    if (!dense && noNaN && m == n) {
+    if (!dense && noNaN && p < std::min(m, n)) {
         const size_t rows = m - p, columns = n - p;
         if (rows * columns <= denseEntryLimit &&
             static_cast<double>(remainingEntries) >= denseFinishShare * static_cast<double>(rows * columns)) {
@@ -425,21 +425,33 @@ void GESpMatFullPv::enterDenseFinish(size_t p) {
 namespace {
 
 // row[k] = row[k] - u[k]·f for k < count: one product and one difference per entry, rounded as
-// the sparse update rounds them (two lanes at a time where the target has them; each lane is the
-// same IEEE operation). Returns the largest |row[k]| afterwards (0.0 for none; NaN ignored).
+// the sparse update rounds them (four lanes at a time in two pairs where the target has them;
+// each lane is the same IEEE operation, so the order of the entries does not matter). Returns the
+// largest |row[k]| afterwards (0.0 for none; NaN ignored).
 double subtractMultiple(double* __restrict row, const double* __restrict u, double f, size_t count) {
     size_t k = 0;
     double largest = 0.0;
 #if defined(__SSE2__)
     const __m128d factor = _mm_set1_pd(f);
     const __m128d sign = _mm_set1_pd(-0.0);
-    __m128d lanes = _mm_setzero_pd();
-    for (; k + 2 <= count; k += 2) {
+    __m128d lanes = _mm_setzero_pd(), moreLanes = _mm_setzero_pd();
+    for (; k + 4 <= count; k += 4) {
         const __m128d value = _mm_sub_pd(_mm_loadu_pd(row + k), _mm_mul_pd(_mm_loadu_pd(u + k), factor));
+        const __m128d next = _mm_sub_pd(_mm_loadu_pd(row + k + 2), _mm_mul_pd(_mm_loadu_pd(u + k + 2), factor));
         _mm_storeu_pd(row + k, value);
+        _mm_storeu_pd(row + k + 2, next);
         // The running maximum is the second operand, which _mm_max_pd keeps against a NaN.
         lanes = _mm_max_pd(_mm_andnot_pd(sign, value), lanes);
+        moreLanes = _mm_max_pd(_mm_andnot_pd(sign, next), moreLanes);
     }
+    if (k + 2 <= count) {
+        const __m128d value = _mm_sub_pd(_mm_loadu_pd(row + k), _mm_mul_pd(_mm_loadu_pd(u + k), factor));
+        _mm_storeu_pd(row + k, value);
+        lanes = _mm_max_pd(_mm_andnot_pd(sign, value), lanes);
+        k += 2;
+    }
+    // Both operands are magnitudes or zero: the maximum of the two pairs needs no NaN rule.
+    lanes = _mm_max_pd(lanes, moreLanes);
     double pair[2];
     _mm_storeu_pd(pair, lanes);
     largest = std::max(pair[0], pair[1]);
