@@ -387,6 +387,10 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
         rowMaximumColumn[rowId] = largestColumn;
         indexRow(rowId);
     }
+    if (!keepFactor) {
+        WorkingRow().swap(workingRows[rowAtPosition[p]]);
+        std::vector<size_t>().swap(*(*rowsOfColumn)[column]);
+    }
 }
 
 void GESpMatFullPv::enterDenseFinish(size_t p) {
@@ -503,9 +507,9 @@ void GESpMatFullPv::denseEliminate(size_t p) {
     const double app = pivotRow[s0];
     const size_t width = C - s0 - 1;
     pivotSlots.assign(pivotRow + s0 + 1, pivotRow + C);
-    // The pivot row is final: back into its sparse row, its nonzero entries.
+    // The pivot row is final: back into its sparse row, its nonzero entries (when kept).
     WorkingRow& pivotEntriesOut = workingRows[pivotId];
-    for (size_t k = s0; k < C; k++) {
+    for (size_t k = s0; keepFactor && k < C; k++) {
         if (pivotRow[k] != 0.0) {
             pivotEntriesOut.push_back({columnOfSlot[k], pivotRow[k]});
         }
@@ -555,6 +559,11 @@ void GESpMatFullPv::leaveDenseFinish() {
         return;
     }
     dense = false;
+    if (!keepFactor) {
+        // Nothing reads the rows or the column lists after a solve that did not keep its factor.
+        std::vector<double>().swap(denseValues);
+        return;
+    }
     const size_t C = denseColumns;
     // The rows not pivoted in the array: their remaining slots (the earlier ones hold zeros).
     for (size_t q = denseFirst + denseFrom; q < m; q++) {
@@ -601,6 +610,9 @@ void GESpMatFullPv::leaveDenseFinish() {
 
 void GESpMatFullPv::backSubstituteIntoDU() {
     leaveDenseFinish();
+    if (!keepFactor) {
+        throw FactorReleased{};
+    }
     solutionX = std::make_shared<FullColumn<double>>(m);
     FullColumn<double>& x = *solutionX;
     const FullColumn<double>& b = *rightHandSideB;
@@ -642,6 +654,24 @@ void GESpMatFullPv::postSolve() {
 }
 
 // ------------------------------------------------------------------------- GESpMatFullPvPosIC
+
+std::shared_ptr<FullColumn<double>>
+GESpMatFullPvPosIC::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+    // The elimination reduces the caller's column in place unless saveOriginal: its values are kept
+    // for a second run.
+    const auto original = saveOriginal ? fullCol : fullCol->copy();
+    keepFactor = false;
+    try {
+        return GESpMat::basicSolvewithsaveOriginal(spMat, fullCol, saveOriginal);
+    } catch (const FactorReleased&) {
+        keepFactor = true;
+    }
+    if (!saveOriginal) {
+        std::copy(original->begin(), original->end(), fullCol->begin());
+    }
+    return GESpMat::basicSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
+}
 
 void GESpMatFullPvPosIC::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                                   std::shared_ptr<FullColumn<double>> fullCol,

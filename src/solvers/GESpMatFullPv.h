@@ -115,6 +115,13 @@ public:
     // applied: the solve returns its answer. matrixA := the reduced rows in position order.
     void postSolve() override;
 
+    // Whether the pivot rows are kept for the back substitution. Without them (a search that is
+    // expected to end in a redundancy) each pivot row and its column's list of rows are released
+    // as soon as its step has eliminated with them, and a solve that reaches the back
+    // substitution raises FactorReleased instead; the caller then solves again keeping them.
+    bool keepFactor = true;
+    struct FactorReleased {};
+
     // The share of stored entries at which the remaining rows are finished densely; above 1, never.
     double denseFinishShare = 0.25;
     // The largest dense array (rows × columns) the finish makes.
@@ -210,7 +217,14 @@ private:
 
 class GESpMatFullPvPosIC : public GESpMatFullPv {
 public:
+    using GESpMat::basicSolvewithsaveOriginal;
     using GESpMat::preSolvewithsaveOriginal;
+    // The search ends in a redundancy far more often than in an answer: it runs without keeping
+    // its pivot rows, and one that pivots every row runs again from the caller's matrix and
+    // right-hand side keeping them (the same steps, so the same answer).
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // The full-pivot preparation, then blockLimits from the owner (kept as set when there is no
     // owner) and blockLimit := -1.
     void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
