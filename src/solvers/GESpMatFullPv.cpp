@@ -249,7 +249,7 @@ double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
             // Of equal largest magnitudes the smallest original column.
             const size_t first = denseFirst;
             rowMaximumColumn[row] =
-                smallestColumnAt(denseValues.data() + denseRowOfRow[row] * denseColumns + first,
+                smallestColumnAt(denseRows[denseRowOfRow[row]].get() + first,
                                  columnOfSlot.data() + first, best, denseColumns - first);
         }
         pivotPosition = bestRowPosition;
@@ -273,11 +273,11 @@ void GESpMatFullPv::listRowsToEliminate(size_t p) {
     rowsToEliminate->clear();
     if (dense) {
         // The pivot column moves to the first remaining slot in the rows not yet pivoted (the
-        // pivoted ones left the array as sparse rows), in the same pass that lists the rows
+        // pivoted ones left the array), in the same pass that lists the rows
         // holding a nonzero there.
-        const size_t C = denseColumns, pivotSlot = slotOfColumn[column], s0 = denseFirst;
+        const size_t pivotSlot = slotOfColumn[column], s0 = denseFirst;
         for (size_t q = p; q < m; q++) {
-            double* row = denseValues.data() + denseRowOfRow[rowAtPosition[q]] * C;
+            double* row = denseRows[denseRowOfRow[rowAtPosition[q]]].get();
             std::swap(row[pivotSlot], row[s0]);
             if (q > p && row[s0] != 0.0) {
                 rowsToEliminate->push_back(q);
@@ -407,18 +407,28 @@ void GESpMatFullPv::enterDenseFinish(size_t p) {
     for (size_t k = 0; k < denseColumns; k++) {
         slotOfColumn[columnOfSlot[k]] = k;
     }
-    denseValues.assign(rows * denseColumns, 0.0);
     denseRowOfRow.assign(m, noColumn);
     rowOfDenseRow.resize(rows);
+    if (!keepFactor) {
+        // Only the lists of the pivot columns of the sparse steps are read (see listRowsToEliminate).
+        for (size_t q = p; q < n; q++) {
+            std::vector<size_t>().swap(*(*rowsOfColumn)[(*colOrder)[q]]);
+        }
+    }
+    // Each row's sparse storage is released as its dense row is made, so that the dense rows can
+    // take the memory the sparse ones leave.
+    denseRows.clear();
+    denseRows.resize(rows);
     for (size_t d = 0; d < rows; d++) {
         const size_t row = rowAtPosition[p + d];
         denseRowOfRow[row] = d;
         rowOfDenseRow[d] = row;
-        double* values = denseValues.data() + d * denseColumns;
+        denseRows[d] = std::make_unique<double[]>(denseColumns);
+        double* values = denseRows[d].get();
         for (const auto& [j, value] : workingRows[row]) {
             values[slotOfColumn[j]] = value;
         }
-        workingRows[row].clear();
+        WorkingRow().swap(workingRows[row]);
         rowIndexed[row] = false;
     }
     for (auto& set : blockRows) {
@@ -503,23 +513,25 @@ void GESpMatFullPv::denseEliminate(size_t p) {
     const size_t s0 = denseFirst;
     denseFirst = s0 + 1;
     const size_t pivotId = rowAtPosition[p];
-    const double* pivotRow = denseValues.data() + denseRowOfRow[pivotId] * C;
+    const double* pivotRow = denseRows[denseRowOfRow[pivotId]].get();
     const double app = pivotRow[s0];
     const size_t width = C - s0 - 1;
     pivotSlots.assign(pivotRow + s0 + 1, pivotRow + C);
-    // The pivot row is final: back into its sparse row, its nonzero entries (when kept).
+    // The pivot row is final: back into its sparse row, its nonzero entries (when kept), and its
+    // dense row is released.
     WorkingRow& pivotEntriesOut = workingRows[pivotId];
     for (size_t k = s0; keepFactor && k < C; k++) {
         if (pivotRow[k] != 0.0) {
             pivotEntriesOut.push_back({columnOfSlot[k], pivotRow[k]});
         }
     }
+    denseRows[denseRowOfRow[pivotId]].reset();
     FullColumn<double>& b = *rightHandSideB;
     const double bp = b[p];
     for (size_t k = 0; k < rowsToEliminateCount; k++) {
         const size_t i = (*rowsToEliminate)[k];
         const size_t rowId = rowAtPosition[i];
-        double* row = denseValues.data() + denseRowOfRow[rowId] * C;
+        double* row = denseRows[denseRowOfRow[rowId]].get();
         const double aic = row[s0];
         if (aic == 0.0) {
             continue;
@@ -561,14 +573,14 @@ void GESpMatFullPv::leaveDenseFinish() {
     dense = false;
     if (!keepFactor) {
         // Nothing reads the rows or the column lists after a solve that did not keep its factor.
-        std::vector<double>().swap(denseValues);
+        denseRows.clear();
         return;
     }
     const size_t C = denseColumns;
     // The rows not pivoted in the array: their remaining slots (the earlier ones hold zeros).
     for (size_t q = denseFirst + denseFrom; q < m; q++) {
         const size_t row = rowAtPosition[q];
-        const double* values = denseValues.data() + denseRowOfRow[row] * C;
+        const double* values = denseRows[denseRowOfRow[row]].get();
         for (size_t k = denseFirst; k < C; k++) {
             if (values[k] != 0.0) {
                 workingRows[row].push_back({columnOfSlot[k], values[k]});

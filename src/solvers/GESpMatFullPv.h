@@ -40,7 +40,10 @@
 // the row's largest magnitude; the pivot row comes from a scan of the remaining positions, of
 // equal magnitudes the first, and only in it is the smallest original column holding the largest
 // magnitude looked for: the same pivots, values and verdicts as the sparse form. A matrix holding
-// a not-a-number entry stays sparse throughout.
+// a not-a-number entry stays sparse throughout. Each dense row is an array of its own, made as its
+// sparse row is released and released once it has been the pivot row (its entries, when the
+// factor is kept, back in its sparse row), so that the finish holds only the rows still to
+// eliminate; the row update runs over the slots of the columns still active.
 //
 // Completing the search. The search tests its pivots against the absolute 2^-50 on unscaled
 // rows. After long eliminations the leftover of a dependent row is round-off of the size of the
@@ -205,7 +208,7 @@ private:
     bool dense = false;
     size_t denseColumns = 0;             // C: the columns remaining when the finish began
     size_t denseFirst = 0;               // slots before it hold pivoted columns
-    std::vector<double> denseValues;     // dense row d, slot k at d·C + k
+    std::vector<std::unique_ptr<double[]>> denseRows; // dense row d, slot k; released once pivoted
     std::vector<size_t> denseRowOfRow;   // original row -> dense row
     std::vector<size_t> rowOfDenseRow;   // dense row -> original row
     std::vector<size_t> columnOfSlot;    // slot -> original column
