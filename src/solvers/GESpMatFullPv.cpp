@@ -841,15 +841,42 @@ std::vector<size_t> GESpMatFullPvPosIC::verifiedRedundantSet(std::vector<size_t>
     if (equationOfRow.size() != m - c || equationOfRow.empty()) {
         return redundant;
     }
-    const size_t rows = equationOfRow.size();
+    // A row of C without a nonzero entry (an equation that vanishes at this pose) is dependent as
+    // it stands; it is reported without entering the elimination, which takes zero rows for a
+    // fault. searched: the equations of the rows of C that the elimination meets, in order.
+    std::vector<size_t> found;
+    std::vector<size_t> searched;
+    searched.reserve(equationOfRow.size());
+    size_t keptSearched = 0;
+    for (size_t k = 0; k < equationOfRow.size(); k++) {
+        const auto& source = a[equationOfRow[k]];
+        bool nonzero = false;
+        if (source) {
+            for (const auto& [j, value] : *source) {
+                nonzero = nonzero || (j < c && value != 0.0);
+            }
+        }
+        if (nonzero) {
+            searched.push_back(equationOfRow[k]);
+            keptSearched += k < keptRows;
+        } else {
+            found.push_back(equationOfRow[k]);
+        }
+    }
+    std::vector<size_t> keptBefore(m + 1, 0); // kept rows of C among the equations below i
+    for (size_t k = 0; k < keptSearched; k++) {
+        keptBefore[searched[k] + 1] = 1;
+    }
+    for (size_t i = 0; i < m; i++) {
+        keptBefore[i + 1] += keptBefore[i];
+    }
+    const size_t rows = searched.size();
     auto constraintRows = std::make_shared<SparseMatrix<double>>(rows, c);
     for (size_t k = 0; k < rows; k++) {
         SparseRow<double>& row = *(*constraintRows)[k];
-        if (const auto& source = a[equationOfRow[k]]) {
-            for (const auto& [j, value] : *source) {
-                if (j < c) {
-                    row.emplace_hint(row.end(), j, value);
-                }
+        for (const auto& [j, value] : *a[searched[k]]) {
+            if (j < c) {
+                row.emplace_hint(row.end(), j, value);
             }
         }
     }
@@ -857,20 +884,22 @@ std::vector<size_t> GESpMatFullPvPosIC::verifiedRedundantSet(std::vector<size_t>
     auto verification = CREATE<ConstraintRowSearch>::With();
     verification->blockLimits = std::make_shared<std::vector<size_t>>();
     for (size_t end : blockEnds) {
-        if (end <= c) {
-            continue;
+        if (end > c) {
+            verification->blockLimits->push_back(keptBefore[end]);
         }
-        const size_t below = static_cast<size_t>(std::count(removed.begin(), removed.begin() + end, true));
-        verification->blockLimits->push_back(std::min(end - c - below, keptRows));
     }
     verification->blockLimits->push_back(rows);
-    std::vector<size_t> found;
-    try {
-        verification->solvewithsaveOriginal(constraintRows, std::make_shared<FullColumn<double>>(rows), false);
-    } catch (const SingularMatrixError& e) {
-        if (const auto& numbers = e.getRedundantEqnNos()) {
+    if (rows > 0) {
+        try {
+            verification->solvewithsaveOriginal(constraintRows, std::make_shared<FullColumn<double>>(rows), false);
+        } catch (const SingularMatrixError& e) {
+            const auto& numbers = e.getRedundantEqnNos();
+            // An error without equation numbers (an infinite entry) leaves no verdict: the set stands.
+            if (!numbers) {
+                return redundant;
+            }
             for (size_t k : *numbers) {
-                found.push_back(equationOfRow[k]);
+                found.push_back(searched[k]);
             }
         }
     }
