@@ -64,10 +64,14 @@
 // largest magnitude of 1 and searched with full pivoting, those kept by the search first in its
 // block order, then the rows of R, with the zero test 20·√(m/2)·ε·g below (m the rows of C). A row
 // of R that takes a pivot there is independent of the others and goes back; a kept row left
-// without a pivot is dependent and joins the reported ones. Where the set so found is R, R is the
-// outcome unchanged; otherwise the set found is (one error, one report). An R of which every row
-// would go back is kept: with every constraint independent the assembly's system is singular for a
-// reason no removal cures, and the search's own verdict is the one that lets the run go on.
+// without a pivot is dependent and joins the reported ones; a row of C without a nonzero entry is
+// dependent as it stands. Where the set so found is R, R is the outcome unchanged; otherwise the
+// set found is (one error, one report). The set R is kept where the verification finds nothing
+// (every row of R would go back: then the assembly's system is singular for a reason no removal
+// cures, H with λ ≠ 0, and the search's own verdict lets the run go on as before) or cannot decide
+// (an infinite entry, a coordinate equation in R). For a mechanism driven to no freedom the rows
+// of C kept are square and regular, so every other row lies in their span: the margin of the
+// verdict is then that of the smallest pivot, the remainders of R being exact zeros.
 // Without coordinateCount (a system that is not the assembly's) the completion below runs instead.
 //
 // The completion. When the elimination the assembly's Newton steps start with
