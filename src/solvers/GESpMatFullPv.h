@@ -67,8 +67,8 @@
 // without a pivot is dependent and joins the reported ones; a row of C without a nonzero entry is
 // dependent as it stands. Where the set so found is R, R is the outcome unchanged; otherwise the
 // set found is (one error, one report). The set R is kept where the verification finds nothing
-// (every row of R would go back: then the assembly's system is singular for a reason no removal
-// cures, H with λ ≠ 0, and the search's own verdict lets the run go on as before) or cannot decide
+// (every row of R would go back: the assembly's system is then singular for another reason, which
+// no removal cures, and the search's own verdict lets the run go on as before) or cannot decide
 // (an infinite entry, a coordinate equation in R). For a mechanism driven to no freedom the rows
 // of C kept are square and regular, so every other row lies in their span: the margin of the
 // verdict is then that of the smallest pivot, the remainders of R being exact zeros.
