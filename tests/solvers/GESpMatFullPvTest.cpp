@@ -82,6 +82,13 @@ TEST(GESpMatFullPv, CompletedSolveReturnsItsAnswer) {
         EXPECT_NEAR((*x)[0], 1.0, 1e-15);
         EXPECT_NEAR((*x)[1], -1.0, 1e-15);
         EXPECT_NEAR((*x)[2], 2.0, 1e-15);
+        // On the caller's own column the same answer: the search, which first runs without keeping
+        // its pivot rows, runs again from the column's values as given.
+        auto own = column({-1.0, 7.0, 5.0});
+        auto again = solver->solvewithsaveOriginal(a, own, false);
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_EQ((*again)[i], (*x)[i]) << i;
+        }
         // Step 0 took the largest entry, 4 at (1, 2).
         EXPECT_EQ((*solver->rowOrder)[0], 1u);
         EXPECT_EQ((*solver->colOrder)[0], 2u);
