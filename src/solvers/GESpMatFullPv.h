@@ -131,8 +131,11 @@ public:
 
     // The share of stored entries at which the remaining rows are finished densely; above 1, never.
     double denseFinishShare = 0.25;
-    // The largest dense array (rows × columns) the finish makes.
-    static constexpr size_t denseEntryLimit = size_t(1) << 25;
+    // The largest dense array (rows × columns) the finish makes: 2 GiB of entries. Once a quarter
+    // of the remaining array is stored, the sparse rows (16 bytes an entry, besides the column
+    // lists) hold more than the dense array would, so the bound only keeps a finish from asking
+    // for more memory at once than a model of that size is likely to have.
+    static constexpr size_t denseEntryLimit = size_t(1) << 28;
     // The entries of the last solve updated by row eliminations (the pivot row's entries besides
     // the pivot, once per eliminated row).
     size_t entryUpdates = 0;
