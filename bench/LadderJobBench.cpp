@@ -4,13 +4,19 @@
 //   LadderAssembly  the assembly alone (every pass of its redo loop), on the model read from the file
 //   LadderSearch    one redundancy search at the assembled pose with every constraint in place,
 //                   as a repeated assembly pass meets it
-// at 10, 30, 100 and 300 loops. Counters: searches per job (or per assembly), equations removed per
-// search, and for the search the entry updates of its eliminations, the step from which it went on
-// densely and the completion passes it ran.
+// at 10, 30, 100 and 300 loops, the search also at 500 and 1000. The second argument is the kind:
+// 0 the parallelogram ladder, 1 the general ladder (drawn bars and spacings, in metres).
+// Counters: searches per job (or per assembly), equations removed per search, and for the search
+// the entry updates of its eliminations, the step from which it went on densely, whether its set
+// was changed by the verification on the constraint rows, and the margins of both verdicts: the
+// smallest pivot taken and the largest magnitude left in the rows reported, as ratios to the zero
+// test, for the search on the whole system (searchPivot, searchRemainder) and for the
+// verification (verifiedPivot, verifiedRemainder).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -46,11 +52,18 @@ private:
     std::streambuf* saved;
 };
 
-// The ladder's file, written once per size and run.
-std::string ladderFile(size_t loops, size_t outputSteps) {
+// The ladder's file (kind 0 parallelogram, 1 general), written once per size and run.
+std::string ladderFile(size_t loops, size_t outputSteps, int64_t kind) {
     const auto path = std::filesystem::temp_directory_path() /
-                      ("brisal-ladder-bench-" + std::to_string(loops) + "-" + std::to_string(outputSteps) + ".krdl");
-    std::ofstream(path) << bench::ladderKrdl(loops, outputSteps, 0.01);
+                      ("brisal-ladder-bench-" + std::to_string(kind) + "-" + std::to_string(loops) + "-" +
+                       std::to_string(outputSteps) + ".krdl");
+    if (kind == 0) {
+        std::ofstream(path) << bench::ladderKrdl(loops, outputSteps, 0.01);
+    } else {
+        bench::LadderPlacement placement;
+        placement.outputSteps = outputSteps;
+        std::ofstream(path) << bench::generalLadderKrdl(bench::generalLadder(loops), placement);
+    }
     return path.string();
 }
 
@@ -93,7 +106,7 @@ std::shared_ptr<System> preparedSystem(KRDLAssembly& assembly) {
 
 void LadderJob(benchmark::State& state) {
     const auto loops = static_cast<size_t>(state.range(0));
-    const std::string path = ladderFile(loops, 1);
+    const std::string path = ladderFile(loops, 1, state.range(1));
     SearchCount count;
     for (auto _ : state) {
         CapturedLog log;
@@ -111,7 +124,7 @@ void LadderJob(benchmark::State& state) {
 
 void LadderAssembly(benchmark::State& state) {
     const auto loops = static_cast<size_t>(state.range(0));
-    const std::string path = ladderFile(loops, 1);
+    const std::string path = ladderFile(loops, 1, state.range(1));
     SearchCount count;
     for (auto _ : state) {
         state.PauseTiming();
@@ -138,7 +151,7 @@ void LadderAssembly(benchmark::State& state) {
 
 void LadderSearch(benchmark::State& state) {
     const auto loops = static_cast<size_t>(state.range(0));
-    const std::string path = ladderFile(loops, 0);
+    const std::string path = ladderFile(loops, 0, state.range(1));
     // The assembled pose, then every constraint back in place and one assembly step's matrix.
     std::shared_ptr<KRDLAssembly> assembly;
     std::shared_ptr<PosICNewtonRaphson> assembler;
@@ -164,14 +177,18 @@ void LadderSearch(benchmark::State& state) {
     state.counters["entryUpdates"] = static_cast<double>(search->entryUpdates);
     state.counters["denseFrom"] = static_cast<double>(search->finishedDensely ? search->denseFrom : 0);
     state.counters["completions"] = static_cast<double>(search->completionPasses);
+    state.counters["searchPivot"] = search->searchMargins.smallestPivot;
+    state.counters["searchRemainder"] = search->searchMargins.largestRemainder;
+    state.counters["verifiedPivot"] = search->completionMargins.smallestPivot;
+    state.counters["verifiedRemainder"] = search->completionMargins.largestRemainder;
 }
 
-// A run of the largest ladder takes seconds: a single iteration is its figure.
-BENCHMARK(LadderJob)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(30)->Arg(100);
-BENCHMARK(LadderJob)->Unit(benchmark::kMillisecond)->Arg(300)->Iterations(1);
-BENCHMARK(LadderAssembly)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(30)->Arg(100);
-BENCHMARK(LadderAssembly)->Unit(benchmark::kMillisecond)->Arg(300)->Iterations(1);
-BENCHMARK(LadderSearch)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(30)->Arg(100);
-BENCHMARK(LadderSearch)->Unit(benchmark::kMillisecond)->Arg(300)->Iterations(1);
+// A run of the largest ladders takes seconds to minutes: a single iteration is their figure.
+BENCHMARK(LadderJob)->Unit(benchmark::kMillisecond)->ArgsProduct({{10, 30, 100}, {0, 1}});
+BENCHMARK(LadderJob)->Unit(benchmark::kMillisecond)->ArgsProduct({{300}, {0, 1}})->Iterations(1);
+BENCHMARK(LadderAssembly)->Unit(benchmark::kMillisecond)->ArgsProduct({{10, 30, 100}, {0, 1}});
+BENCHMARK(LadderAssembly)->Unit(benchmark::kMillisecond)->ArgsProduct({{300}, {0, 1}})->Iterations(1);
+BENCHMARK(LadderSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{10, 30, 100}, {0, 1}});
+BENCHMARK(LadderSearch)->Unit(benchmark::kMillisecond)->ArgsProduct({{300, 500, 1000}, {0, 1}})->Iterations(1);
 
 } // namespace

@@ -207,7 +207,7 @@ size_t smallestColumnAt(const double* row, const size_t* column, double largest,
 } // namespace
 
 double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
-    if (!dense && noNaN && m == n) {
+    if (!dense && noNaN && p < std::min(m, n)) {
         const size_t rows = m - p, columns = n - p;
         if (rows * columns <= denseEntryLimit &&
             static_cast<double>(remainingEntries) >= denseFinishShare * static_cast<double>(rows * columns)) {
@@ -249,7 +249,7 @@ double GESpMatFullPv::pivotWithinLimit(size_t p, size_t limit) {
             // Of equal largest magnitudes the smallest original column.
             const size_t first = denseFirst;
             rowMaximumColumn[row] =
-                smallestColumnAt(denseValues.data() + denseRowOfRow[row] * denseColumns + first,
+                smallestColumnAt(denseRows[denseRowOfRow[row]].get() + first,
                                  columnOfSlot.data() + first, best, denseColumns - first);
         }
         pivotPosition = bestRowPosition;
@@ -273,11 +273,11 @@ void GESpMatFullPv::listRowsToEliminate(size_t p) {
     rowsToEliminate->clear();
     if (dense) {
         // The pivot column moves to the first remaining slot in the rows not yet pivoted (the
-        // pivoted ones left the array as sparse rows), in the same pass that lists the rows
+        // pivoted ones left the array), in the same pass that lists the rows
         // holding a nonzero there.
-        const size_t C = denseColumns, pivotSlot = slotOfColumn[column], s0 = denseFirst;
+        const size_t pivotSlot = slotOfColumn[column], s0 = denseFirst;
         for (size_t q = p; q < m; q++) {
-            double* row = denseValues.data() + denseRowOfRow[rowAtPosition[q]] * C;
+            double* row = denseRows[denseRowOfRow[rowAtPosition[q]]].get();
             std::swap(row[pivotSlot], row[s0]);
             if (q > p && row[s0] != 0.0) {
                 rowsToEliminate->push_back(q);
@@ -387,6 +387,10 @@ void GESpMatFullPv::forwardEliminateWithPivot(size_t p) {
         rowMaximumColumn[rowId] = largestColumn;
         indexRow(rowId);
     }
+    if (!keepFactor) {
+        WorkingRow().swap(workingRows[rowAtPosition[p]]);
+        std::vector<size_t>().swap(*(*rowsOfColumn)[column]);
+    }
 }
 
 void GESpMatFullPv::enterDenseFinish(size_t p) {
@@ -403,18 +407,28 @@ void GESpMatFullPv::enterDenseFinish(size_t p) {
     for (size_t k = 0; k < denseColumns; k++) {
         slotOfColumn[columnOfSlot[k]] = k;
     }
-    denseValues.assign(rows * denseColumns, 0.0);
     denseRowOfRow.assign(m, noColumn);
     rowOfDenseRow.resize(rows);
+    if (!keepFactor) {
+        // Only the lists of the pivot columns of the sparse steps are read (see listRowsToEliminate).
+        for (size_t q = p; q < n; q++) {
+            std::vector<size_t>().swap(*(*rowsOfColumn)[(*colOrder)[q]]);
+        }
+    }
+    // Each row's sparse storage is released as its dense row is made, so that the dense rows can
+    // take the memory the sparse ones leave.
+    denseRows.clear();
+    denseRows.resize(rows);
     for (size_t d = 0; d < rows; d++) {
         const size_t row = rowAtPosition[p + d];
         denseRowOfRow[row] = d;
         rowOfDenseRow[d] = row;
-        double* values = denseValues.data() + d * denseColumns;
+        denseRows[d] = std::make_unique<double[]>(denseColumns);
+        double* values = denseRows[d].get();
         for (const auto& [j, value] : workingRows[row]) {
             values[slotOfColumn[j]] = value;
         }
-        workingRows[row].clear();
+        WorkingRow().swap(workingRows[row]);
         rowIndexed[row] = false;
     }
     for (auto& set : blockRows) {
@@ -425,21 +439,33 @@ void GESpMatFullPv::enterDenseFinish(size_t p) {
 namespace {
 
 // row[k] = row[k] - u[k]·f for k < count: one product and one difference per entry, rounded as
-// the sparse update rounds them (two lanes at a time where the target has them; each lane is the
-// same IEEE operation). Returns the largest |row[k]| afterwards (0.0 for none; NaN ignored).
+// the sparse update rounds them (four lanes at a time in two pairs where the target has them;
+// each lane is the same IEEE operation, so the order of the entries does not matter). Returns the
+// largest |row[k]| afterwards (0.0 for none; NaN ignored).
 double subtractMultiple(double* __restrict row, const double* __restrict u, double f, size_t count) {
     size_t k = 0;
     double largest = 0.0;
 #if defined(__SSE2__)
     const __m128d factor = _mm_set1_pd(f);
     const __m128d sign = _mm_set1_pd(-0.0);
-    __m128d lanes = _mm_setzero_pd();
-    for (; k + 2 <= count; k += 2) {
+    __m128d lanes = _mm_setzero_pd(), moreLanes = _mm_setzero_pd();
+    for (; k + 4 <= count; k += 4) {
         const __m128d value = _mm_sub_pd(_mm_loadu_pd(row + k), _mm_mul_pd(_mm_loadu_pd(u + k), factor));
+        const __m128d next = _mm_sub_pd(_mm_loadu_pd(row + k + 2), _mm_mul_pd(_mm_loadu_pd(u + k + 2), factor));
         _mm_storeu_pd(row + k, value);
+        _mm_storeu_pd(row + k + 2, next);
         // The running maximum is the second operand, which _mm_max_pd keeps against a NaN.
         lanes = _mm_max_pd(_mm_andnot_pd(sign, value), lanes);
+        moreLanes = _mm_max_pd(_mm_andnot_pd(sign, next), moreLanes);
     }
+    if (k + 2 <= count) {
+        const __m128d value = _mm_sub_pd(_mm_loadu_pd(row + k), _mm_mul_pd(_mm_loadu_pd(u + k), factor));
+        _mm_storeu_pd(row + k, value);
+        lanes = _mm_max_pd(_mm_andnot_pd(sign, value), lanes);
+        k += 2;
+    }
+    // Both operands are magnitudes or zero: the maximum of the two pairs needs no NaN rule.
+    lanes = _mm_max_pd(lanes, moreLanes);
     double pair[2];
     _mm_storeu_pd(pair, lanes);
     largest = std::max(pair[0], pair[1]);
@@ -487,23 +513,25 @@ void GESpMatFullPv::denseEliminate(size_t p) {
     const size_t s0 = denseFirst;
     denseFirst = s0 + 1;
     const size_t pivotId = rowAtPosition[p];
-    const double* pivotRow = denseValues.data() + denseRowOfRow[pivotId] * C;
+    const double* pivotRow = denseRows[denseRowOfRow[pivotId]].get();
     const double app = pivotRow[s0];
     const size_t width = C - s0 - 1;
     pivotSlots.assign(pivotRow + s0 + 1, pivotRow + C);
-    // The pivot row is final: back into its sparse row, its nonzero entries.
+    // The pivot row is final: back into its sparse row, its nonzero entries (when kept), and its
+    // dense row is released.
     WorkingRow& pivotEntriesOut = workingRows[pivotId];
-    for (size_t k = s0; k < C; k++) {
+    for (size_t k = s0; keepFactor && k < C; k++) {
         if (pivotRow[k] != 0.0) {
             pivotEntriesOut.push_back({columnOfSlot[k], pivotRow[k]});
         }
     }
+    denseRows[denseRowOfRow[pivotId]].reset();
     FullColumn<double>& b = *rightHandSideB;
     const double bp = b[p];
     for (size_t k = 0; k < rowsToEliminateCount; k++) {
         const size_t i = (*rowsToEliminate)[k];
         const size_t rowId = rowAtPosition[i];
-        double* row = denseValues.data() + denseRowOfRow[rowId] * C;
+        double* row = denseRows[denseRowOfRow[rowId]].get();
         const double aic = row[s0];
         if (aic == 0.0) {
             continue;
@@ -543,11 +571,16 @@ void GESpMatFullPv::leaveDenseFinish() {
         return;
     }
     dense = false;
+    if (!keepFactor) {
+        // Nothing reads the rows or the column lists after a solve that did not keep its factor.
+        denseRows.clear();
+        return;
+    }
     const size_t C = denseColumns;
     // The rows not pivoted in the array: their remaining slots (the earlier ones hold zeros).
     for (size_t q = denseFirst + denseFrom; q < m; q++) {
         const size_t row = rowAtPosition[q];
-        const double* values = denseValues.data() + denseRowOfRow[row] * C;
+        const double* values = denseRows[denseRowOfRow[row]].get();
         for (size_t k = denseFirst; k < C; k++) {
             if (values[k] != 0.0) {
                 workingRows[row].push_back({columnOfSlot[k], values[k]});
@@ -589,6 +622,9 @@ void GESpMatFullPv::leaveDenseFinish() {
 
 void GESpMatFullPv::backSubstituteIntoDU() {
     leaveDenseFinish();
+    if (!keepFactor) {
+        throw FactorReleased{};
+    }
     solutionX = std::make_shared<FullColumn<double>>(m);
     FullColumn<double>& x = *solutionX;
     const FullColumn<double>& b = *rightHandSideB;
@@ -631,18 +667,40 @@ void GESpMatFullPv::postSolve() {
 
 // ------------------------------------------------------------------------- GESpMatFullPvPosIC
 
+std::shared_ptr<FullColumn<double>>
+GESpMatFullPvPosIC::basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) {
+    // The elimination reduces the caller's column in place unless saveOriginal: its values are kept
+    // for a second run.
+    const auto original = saveOriginal ? fullCol : fullCol->copy();
+    keepFactor = false;
+    try {
+        return GESpMat::basicSolvewithsaveOriginal(spMat, fullCol, saveOriginal);
+    } catch (const FactorReleased&) {
+        keepFactor = true;
+    }
+    if (!saveOriginal) {
+        std::copy(original->begin(), original->end(), fullCol->begin());
+    }
+    return GESpMat::basicSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
+}
+
 void GESpMatFullPvPosIC::preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
                                                   std::shared_ptr<FullColumn<double>> fullCol,
                                                   bool saveOriginal) {
     // The limits are taken first because the preparation sorts the rows into their blocks.
     if (ownerSolver != nullptr) {
         blockLimits = ownerSolver->blockRowLimits;
+        coordinateCount = ownerSolver->coordinateCount;
     }
     if (!blockLimits) {
         blockLimits = std::make_shared<std::vector<size_t>>();
     }
     searchedMatrix = spMat;
     completionPasses = 0;
+    searchMargins = completionMargins = Margins{};
+    searchRedundantCount = 0;
+    verified = false;
     GESpMatFullPv::preSolvewithsaveOriginal(std::move(spMat), std::move(fullCol), saveOriginal);
     blockLimit = static_cast<size_t>(-1);
 }
@@ -673,20 +731,25 @@ void GESpMatFullPvPosIC::doPivoting(size_t p) {
         }
         blockLimit = *end;
     }
-    while (pivotWithinLimit(p, blockLimit) < zeroPivotLimit()) {
+    double best = 0.0, limit = 0.0;
+    while ((best = pivotWithinLimit(p, blockLimit)) < (limit = zeroPivotLimit())) {
         auto wider = firstEndBeyond(blockLimit);
         if (wider == ends.end()) {
+            searchMargins.largestRemainder = best / limit;
+            searchRedundantCount = blockLimit - p;
             std::vector<size_t> redundant(rowOrder->begin() + static_cast<std::ptrdiff_t>(p),
                                           rowOrder->begin() + static_cast<std::ptrdiff_t>(blockLimit));
             leaveDenseFinish();
             if (!scaledRows) {
-                redundant = completedRedundantSet(std::move(redundant));
+                redundant = verifiesOnConstraintRows() ? verifiedRedundantSet(std::move(redundant))
+                                                       : completedRedundantSet(std::move(redundant));
             }
             searchedMatrix.reset();
             throwSingularMatrixError("", std::make_shared<FullColumn<size_t>>(redundant));
         }
         blockLimit = *wider;
     }
+    searchMargins.smallestPivot = std::min(searchMargins.smallestPivot, best / limit);
     listRowsToEliminate(p);
 }
 
@@ -734,12 +797,132 @@ bool singularForTheSolvers(const std::shared_ptr<SparseMatrix<double>>& a) {
     }
 }
 
+// The full-pivot search on the constraint rows that verifies a redundant set: the search of the
+// assembly's redundancy, on rows scaled to 1, for its verdict alone (the matrix need not be
+// square, and nothing is solved).
+class ConstraintRowSearch : public GESpMatFullPvPosIC {
+public:
+    ConstraintRowSearch() { scaledRows = true; }
+    void backSubstituteIntoDU() override { leaveDenseFinish(); }
+    void postSolve() override {}
+};
+
 } // namespace
+
+bool GESpMatFullPvPosIC::verifiesOnConstraintRows() const {
+    const SparseMatrix<double>* a = searchedMatrix.get();
+    return a != nullptr && m == n && a->size() == m && coordinateCount < m;
+}
+
+std::vector<size_t> GESpMatFullPvPosIC::verifiedRedundantSet(std::vector<size_t> redundant) {
+    const SparseMatrix<double>& a = *searchedMatrix;
+    const size_t c = coordinateCount;
+    verified = true;
+    std::vector<bool> removed(m, false);
+    for (size_t r : redundant) {
+        removed[r] = true;
+    }
+    // The constraint rows: those kept in ascending equation number (the blocks' order), then the
+    // search's set in its order; only their entries in the coordinate columns.
+    std::vector<size_t> equationOfRow;
+    equationOfRow.reserve(m - c);
+    for (size_t i = c; i < m; i++) {
+        if (!removed[i]) {
+            equationOfRow.push_back(i);
+        }
+    }
+    const size_t keptRows = equationOfRow.size();
+    for (size_t r : redundant) {
+        if (r >= c) {
+            equationOfRow.push_back(r);
+        }
+    }
+    // A coordinate equation in the set has no row of C to verify: the search's set stands.
+    if (equationOfRow.size() != m - c || equationOfRow.empty()) {
+        return redundant;
+    }
+    // A row of C without a nonzero entry (an equation that vanishes at this pose) is dependent as
+    // it stands; it is reported without entering the elimination, which takes zero rows for a
+    // fault. searched: the equations of the rows of C that the elimination meets, in order.
+    std::vector<size_t> found;
+    std::vector<size_t> searched;
+    searched.reserve(equationOfRow.size());
+    size_t keptSearched = 0;
+    for (size_t k = 0; k < equationOfRow.size(); k++) {
+        const auto& source = a[equationOfRow[k]];
+        bool nonzero = false;
+        if (source) {
+            for (const auto& [j, value] : *source) {
+                nonzero = nonzero || (j < c && value != 0.0);
+            }
+        }
+        if (nonzero) {
+            searched.push_back(equationOfRow[k]);
+            keptSearched += k < keptRows;
+        } else {
+            found.push_back(equationOfRow[k]);
+        }
+    }
+    std::vector<size_t> keptBefore(m + 1, 0); // kept rows of C among the equations below i
+    for (size_t k = 0; k < keptSearched; k++) {
+        keptBefore[searched[k] + 1] = 1;
+    }
+    for (size_t i = 0; i < m; i++) {
+        keptBefore[i + 1] += keptBefore[i];
+    }
+    const size_t rows = searched.size();
+    auto constraintRows = std::make_shared<SparseMatrix<double>>(rows, c);
+    for (size_t k = 0; k < rows; k++) {
+        SparseRow<double>& row = *(*constraintRows)[k];
+        for (const auto& [j, value] : *a[searched[k]]) {
+            if (j < c) {
+                row.emplace_hint(row.end(), j, value);
+            }
+        }
+    }
+    // The search's block ends among the kept rows, then the end of the set.
+    auto verification = CREATE<ConstraintRowSearch>::With();
+    verification->blockLimits = std::make_shared<std::vector<size_t>>();
+    for (size_t end : blockEnds) {
+        if (end > c) {
+            verification->blockLimits->push_back(keptBefore[end]);
+        }
+    }
+    verification->blockLimits->push_back(rows);
+    if (rows > 0) {
+        try {
+            verification->solvewithsaveOriginal(constraintRows, std::make_shared<FullColumn<double>>(rows), false);
+        } catch (const SingularMatrixError& e) {
+            const auto& numbers = e.getRedundantEqnNos();
+            // An error without equation numbers (an infinite entry) leaves no verdict: the set stands.
+            if (!numbers) {
+                return redundant;
+            }
+            for (size_t k : *numbers) {
+                found.push_back(searched[k]);
+            }
+        }
+    }
+    completionMargins = verification->searchMargins;
+    std::vector<size_t> sortedFound = found, sortedSet = redundant;
+    std::sort(sortedFound.begin(), sortedFound.end());
+    std::sort(sortedSet.begin(), sortedSet.end());
+    if (found.empty() || sortedFound == sortedSet) {
+        return redundant;
+    }
+    completionPasses = 1;
+    return found;
+}
 
 void GESpMatFullPvPosIC::postSolve() {
     GESpMatFullPv::postSolve();
     if (!scaledRows) {
-        auto redundant = completedRedundantSet({});
+        std::vector<size_t> redundant;
+        if (!verifiesOnConstraintRows()) {
+            redundant = completedRedundantSet({});
+        } else if (searchedMatrix && singularForTheSolvers(searchedMatrix)) {
+            redundant = verifiedRedundantSet({});
+        }
         searchedMatrix.reset();
         if (!redundant.empty()) {
             throwSingularMatrixError("", std::make_shared<FullColumn<size_t>>(redundant));
@@ -780,6 +963,10 @@ std::vector<size_t> GESpMatFullPvPosIC::completedRedundantSet(std::vector<size_t
         } catch (const SingularMatrixError& e) {
             found = e.getRedundantEqnNos();
         }
+        completionMargins.smallestPivot =
+            std::min(completionMargins.smallestPivot, completion->searchMargins.smallestPivot);
+        completionMargins.largestRemainder =
+            std::max(completionMargins.largestRemainder, completion->searchMargins.largestRemainder);
         if (!found || found->empty()) {
             return redundant;
         }

@@ -42,25 +42,57 @@
 // the row's largest magnitude; the pivot row comes from a scan of the remaining positions, of
 // equal magnitudes the first, and only in it is the smallest original column holding the largest
 // magnitude looked for: the same pivots, values and verdicts as the sparse form. A matrix holding
-// a not-a-number entry stays sparse throughout.
+// a not-a-number entry stays sparse throughout. Each dense row is an array of its own, made as its
+// sparse row is released and released once it has been the pivot row (its entries, when the
+// factor is kept, back in its sparse row), so that the finish holds only the rows still to
+// eliminate; the row update runs over the slots of the columns still active.
 //
 // Completing the search. The search tests its pivots against the absolute 2^-50 on unscaled
 // rows. After long eliminations the leftover of a dependent row is round-off of the size of the
-// entries it met, which may pass that test, so the rows kept can still be dependent. When the
-// elimination the assembly's Newton steps start with (GESpMatParPvMarkoFast, in the fill-reducing
-// order) finds the reduced system singular — the rows and columns of the reported equations taken
-// out — the next pass would meet a singular matrix at once and search again; instead a completion
-// pass searches the reduced system once more, with the same block priority, on rows scaled to a
-// largest magnitude of 1 and with a zero test taken from the elimination's own round-off: a pivot
-// is zero when below 20·√(m/2)·ε·g, twenty times the spread of the rounding errors that m updates
-// leave in an entry, m the equations of the reduced system, ε = 2^-52 and g the largest magnitude
-// the scaled rows have held so far (at least 1). The rows it leaves without a pivot join the
-// reported ones (one error, one report); this repeats while that elimination still finds the
-// reduced system singular and the pass finds more. Where the search was complete the reduced
-// system is regular, no completion pass runs and the outcome is the search's. A search that pivots
-// every row is checked in the same way.
+// entries it met, which may pass that test, so the rows kept can still be dependent; and a row
+// whose entries are all small may fail it although it is independent.
+//
+// Verifying the verdict on the constraint rows. In the assembly's system the first
+// coordinateCount equations belong to the coordinates, q, and the rest to the constraints, g(q):
+//     [ H   Cᵀ ] [dq]      H = W + Σ λ_k·∂²g_k/∂q², W the positive weights of the coordinates,
+//     [ C   0  ] [λ ]      C = ∂g/∂q.
+// An equation is redundant when its row of C is a combination of the rows of C kept; with W
+// alone in H (λ = 0) the system without the redundant equations is regular exactly when the rows
+// of C kept are independent. Judged on the whole system, on rows scaled to 1, the weights (10^3 to
+// 10^6 against entries of C near 1) leave the coupling of a coordinate row 10^-6 of its diagonal,
+// so that genuine pivots of two such couplings come near 10^-12 and the zero test cannot tell them
+// from round-off on long mechanisms. The rows of C alone carry no such spread. So, whenever the
+// owner gives coordinateCount, the search's set R is checked on C: the rows of C are scaled to a
+// largest magnitude of 1 and searched with full pivoting, those kept by the search first in its
+// block order, then the rows of R, with the zero test 20·√(m/2)·ε·g below (m the rows of C). A row
+// of R that takes a pivot there is independent of the others and goes back; a kept row left
+// without a pivot is dependent and joins the reported ones; a row of C without a nonzero entry is
+// dependent as it stands. Where the set so found is R, R is the outcome unchanged; otherwise the
+// set found is (one error, one report). The set R is kept where the verification finds nothing
+// (every row of R would go back: the assembly's system is then singular for another reason, which
+// no removal cures, and the search's own verdict lets the run go on as before) or cannot decide
+// (an infinite entry, a coordinate equation in R). For a mechanism driven to no freedom the rows
+// of C kept are square and regular, so every other row lies in their span: the margin of the
+// verdict is then that of the smallest pivot, the remainders of R being exact zeros.
+// Without coordinateCount (a system that is not the assembly's) the completion below runs instead.
+//
+// The completion. When the elimination the assembly's Newton steps start with
+// (GESpMatParPvMarkoFast, in the fill-reducing order) finds the reduced system singular — the
+// rows and columns of the reported equations taken out — the next pass would meet a singular
+// matrix at once and search again; instead a completion pass searches the reduced system once
+// more, with the same block priority, on rows scaled to a largest magnitude of 1 and with a zero
+// test taken from the elimination's own round-off: a pivot is zero when below 20·√(m/2)·ε·g,
+// twenty times the spread of the rounding errors that m updates leave in an entry, m the
+// equations of the reduced system, ε = 2^-52 and g the largest magnitude the scaled rows have held
+// so far (at least 1). The rows it leaves without a pivot join the reported ones (one error, one
+// report); this repeats while that elimination still finds the reduced system singular and the
+// pass finds more. Where the search was complete the reduced system is regular, no completion pass
+// runs and the outcome is the search's. A search that pivots every row is checked in the same
+// way (and, with coordinateCount, its empty set verified on C when that elimination finds the
+// system singular).
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -92,10 +124,20 @@ public:
     // applied: the solve returns its answer. matrixA := the reduced rows in position order.
     void postSolve() override;
 
+    // Whether the pivot rows are kept for the back substitution. Without them (a search that is
+    // expected to end in a redundancy) each pivot row and its column's list of rows are released
+    // as soon as its step has eliminated with them, and a solve that reaches the back
+    // substitution raises FactorReleased instead; the caller then solves again keeping them.
+    bool keepFactor = true;
+    struct FactorReleased {};
+
     // The share of stored entries at which the remaining rows are finished densely; above 1, never.
     double denseFinishShare = 0.25;
-    // The largest dense array (rows × columns) the finish makes.
-    static constexpr size_t denseEntryLimit = size_t(1) << 25;
+    // The largest dense array (rows × columns) the finish makes: 2 GiB of entries. Once a quarter
+    // of the remaining array is stored, the sparse rows (16 bytes an entry, besides the column
+    // lists) hold more than the dense array would, so the bound only keeps a finish from asking
+    // for more memory at once than a model of that size is likely to have.
+    static constexpr size_t denseEntryLimit = size_t(1) << 28;
     // The entries of the last solve updated by row eliminations (the pivot row's entries besides
     // the pivot, once per eliminated row).
     size_t entryUpdates = 0;
@@ -175,7 +217,7 @@ private:
     bool dense = false;
     size_t denseColumns = 0;             // C: the columns remaining when the finish began
     size_t denseFirst = 0;               // slots before it hold pivoted columns
-    std::vector<double> denseValues;     // dense row d, slot k at d·C + k
+    std::vector<std::unique_ptr<double[]>> denseRows; // dense row d, slot k; released once pivoted
     std::vector<size_t> denseRowOfRow;   // original row -> dense row
     std::vector<size_t> rowOfDenseRow;   // dense row -> original row
     std::vector<size_t> columnOfSlot;    // slot -> original column
@@ -187,7 +229,14 @@ private:
 
 class GESpMatFullPvPosIC : public GESpMatFullPv {
 public:
+    using GESpMat::basicSolvewithsaveOriginal;
     using GESpMat::preSolvewithsaveOriginal;
+    // The search ends in a redundancy far more often than in an answer: it runs without keeping
+    // its pivot rows, and one that pivots every row runs again from the caller's matrix and
+    // right-hand side keeping them (the same steps, so the same answer).
+    std::shared_ptr<FullColumn<double>>
+    basicSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
+                               std::shared_ptr<FullColumn<double>> fullCol, bool saveOriginal) override;
     // The full-pivot preparation, then blockLimits from the owner (kept as set when there is no
     // owner) and blockLimit := -1.
     void preSolvewithsaveOriginal(std::shared_ptr<SparseMatrix<double>> spMat,
@@ -204,8 +253,25 @@ public:
     // Ascending ends of the equation blocks; the last is the number of equations.
     std::shared_ptr<std::vector<size_t>> blockLimits;
     size_t blockLimit = static_cast<size_t>(-1);
-    // Completion passes run by the last solve (0 when the search alone was complete).
+    // The equations of the coordinates, which come first (taken from the owner at preparation; -1
+    // without one): with it the search's set is verified on the constraint rows.
+    size_t coordinateCount = static_cast<size_t>(-1);
+    // Completion passes run by the last solve, or 1 when the verification changed the search's
+    // set (0 when the search alone was right).
     size_t completionPasses = 0;
+    // How far the verdicts of the last solve stood from their zero tests, as ratios to the limit
+    // in force at the step: the smallest pivot taken and the largest magnitude left in the rows
+    // reported redundant (+inf and 0 where there was none). search: the search on unscaled rows;
+    // completion: the verification on the constraint rows, or over the completion passes.
+    struct Margins {
+        double smallestPivot = std::numeric_limits<double>::infinity();
+        double largestRemainder = 0.0;
+    };
+    Margins searchMargins, completionMargins;
+    // Whether the last solve verified the search's set on the constraint rows.
+    bool verified = false;
+    // The equations the search on unscaled rows reported, before any completion.
+    size_t searchRedundantCount = 0;
 
 protected:
     // blockLimits, clipped to m, with m appended when the last end falls short of it.
@@ -215,6 +281,10 @@ private:
     // The redundant equations found by the search, completed until the fast Markowitz elimination
     // of the reduced system is regular or a completion pass finds nothing more.
     std::vector<size_t> completedRedundantSet(std::vector<size_t> redundant);
+    // The search's redundant equations checked on the constraint rows (see above).
+    std::vector<size_t> verifiedRedundantSet(std::vector<size_t> redundant);
+    // Whether the verification applies: a square system with its coordinates first.
+    bool verifiesOnConstraintRows() const;
 
     std::shared_ptr<SparseMatrix<double>> searchedMatrix; // the caller's matrix, during the solve
 };

@@ -38,18 +38,45 @@ constexpr size_t loops = 34;
 const std::string checkLine = "Qor: Checking for redundant constraints.";
 const std::string passLine = "Qor: Assembling system. ";
 
-// The ladder written to a file of its own and read back through the text model.
-std::shared_ptr<KRDLAssembly> ladderFromFile(size_t outputSteps) {
-    const fs::path path = fs::temp_directory_path() /
-                          ("brisal-ladder-" + std::to_string(::getpid()) + "-" + std::to_string(outputSteps) + ".krdl");
+// A model written to a file of its own and read back through the text model.
+std::shared_ptr<KRDLAssembly> modelFromFile(const std::string& krdl, const std::string& tag) {
+    const fs::path path = fs::temp_directory_path() / ("brisal-ladder-" + std::to_string(::getpid()) + "-" + tag + ".krdl");
     {
         std::ofstream out(path);
-        out << bench::ladderKrdl(loops, outputSteps, 0.01);
+        out << krdl;
     }
     std::shared_ptr<KRDLAssembly> assembly;
     capturedLog([&] { assembly = KRDLAssembly::assemblyFromFile(path.string()); });
     fs::remove(path);
     return assembly;
+}
+
+std::shared_ptr<KRDLAssembly> ladderFromFile(size_t outputSteps) {
+    return modelFromFile(bench::ladderKrdl(loops, outputSteps, 0.01), std::to_string(outputSteps));
+}
+
+// The searches of each assembly pass and the equations each search removed, from a run's log.
+struct SearchesOfRun {
+    std::vector<size_t> searchesOfPass, removedBySearch;
+};
+
+SearchesOfRun searchesOf(const std::vector<std::string>& lines) {
+    SearchesOfRun run;
+    for (const auto& line : lines) {
+        if (line == passLine) {
+            run.searchesOfPass.push_back(0);
+        } else if (line == checkLine) {
+            if (run.searchesOfPass.empty()) {
+                ADD_FAILURE() << "a search before the first pass";
+                run.searchesOfPass.push_back(0);
+            }
+            run.searchesOfPass.back()++;
+            run.removedBySearch.push_back(0);
+        } else if (line.rfind("Qor:     Redundant", 0) == 0 && !run.removedBySearch.empty()) {
+            run.removedBySearch.back()++;
+        }
+    }
+    return run;
 }
 
 class LadderFromFile : public ::testing::Test {
@@ -91,18 +118,7 @@ TEST_F(LadderFromFile, RunsToItsEndOnTheExactMotion) {
 // singular matrix: the passes alternate between one with a search and one without, and each
 // search reports 3·loops removed constraints.
 TEST_F(LadderFromFile, EverySearchRemovesEverySurplusEquationAtOnce) {
-    std::vector<size_t> searchesOfPass, removedBySearch;
-    for (const auto& line : lines) {
-        if (line == passLine) {
-            searchesOfPass.push_back(0);
-        } else if (line == checkLine) {
-            ASSERT_FALSE(searchesOfPass.empty());
-            searchesOfPass.back()++;
-            removedBySearch.push_back(0);
-        } else if (line.rfind("Qor:     Redundant", 0) == 0 && !removedBySearch.empty()) {
-            removedBySearch.back()++;
-        }
-    }
+    const auto [searchesOfPass, removedBySearch] = searchesOf(lines);
     ASSERT_FALSE(searchesOfPass.empty());
     ASSERT_EQ(searchesOfPass.size() % 2, 0u);
     for (size_t k = 0; k < searchesOfPass.size(); k++) {
@@ -169,6 +185,67 @@ TEST_F(LadderFromFile, AfterOneSearchTheReducedSystemIsRegular) {
         EXPECT_NO_THROW(elimination->solvewithsaveOriginal(reduced, b, true));
     }
 }
+
+// The general ladder of the same size (bars and ground spacings drawn, couplers that close each
+// loop, the file's pose a little open), in metres and in millimetres. Every search removes the
+// three surplus equations of each loop, after its verification on the constraint rows with a
+// margin of 10× on either side of the zero test, and every part follows the closed pose of the
+// drive angle.
+class GeneralLadderFromFile : public ::testing::TestWithParam<double> {};
+
+TEST_P(GeneralLadderFromFile, RemovesEverySurplusEquationAndFollowsTheClosedPose) {
+    const double scale = GetParam();
+    const auto ladder = bench::generalLadder(loops);
+    bench::LadderPlacement placement;
+    placement.scale = scale;
+    placement.outputSteps = 2;
+    auto assembly = modelFromFile(bench::generalLadderKrdl(ladder, placement), "general");
+    ASSERT_TRUE(assembly);
+    const auto lines = linesOf(capturedLog([&] { assembly->runKINEMATIC(); }));
+    ASSERT_FALSE(assembly->lastRunStopped()) << assembly->lastRunMessage();
+
+    const auto run = searchesOf(lines);
+    ASSERT_FALSE(run.removedBySearch.empty());
+    EXPECT_EQ(run.removedBySearch, std::vector<size_t>(run.removedBySearch.size(), 3 * loops));
+
+    const auto& times = *assembly->times;
+    ASSERT_EQ(times.size(), 4u);
+    const auto& parts = *assembly->parts;
+    ASSERT_EQ(parts.size(), 2 * loops + 1);
+    for (size_t k = 1; k < times.size(); k++) {
+        const auto pose = bench::generalLadderPose(ladder, times[k]);
+        for (const auto& part : parts) {
+            // The pose lists bars 0 … N, then couplers 0 … N−1.
+            const std::string& name = part->getName();
+            const bool bar = name.rfind("Bar", 0) == 0;
+            const size_t i = std::stoul(name.substr(bar ? 3 : 7)) + (bar ? 0 : loops + 1);
+            SCOPED_TRACE(name + " at t = " + std::to_string(times[k]));
+            EXPECT_NEAR(part->xs->at(k), scale * pose[i].x, 1e-9 * scale);
+            EXPECT_NEAR(part->ys->at(k), scale * pose[i].y, 1e-9 * scale);
+            EXPECT_NEAR(part->bryzs->at(k), pose[i].angle, 1e-9);
+        }
+    }
+
+    // The search at the assembled pose with every constraint back in place.
+    std::shared_ptr<PosICNewtonRaphson> assembler;
+    capturedLog([&] { assembler = bench::assemblerWithEveryConstraint(*assembly->system->systemSolver); });
+    auto search = CREATE<GESpMatFullPvPosIC>::With();
+    search->ownerSolver = assembler.get();
+    size_t removed = 0;
+    try {
+        search->solvewithsaveOriginal(assembler->pypx, assembler->y->negated(), false);
+        ADD_FAILURE() << "the search found no redundant equation";
+    } catch (const SingularMatrixError& e) {
+        ASSERT_TRUE(e.getRedundantEqnNos());
+        removed = e.getRedundantEqnNos()->size();
+    }
+    EXPECT_EQ(removed, 3 * loops);
+    EXPECT_TRUE(search->verified);
+    EXPECT_GE(search->completionMargins.smallestPivot, 10.0);
+    EXPECT_LE(search->completionMargins.largestRemainder, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GeneralLadderFromFile, ::testing::Values(1.0, 1000.0));
 
 } // namespace
 } // namespace Qor::testing

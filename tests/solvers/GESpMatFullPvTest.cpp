@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -81,6 +82,13 @@ TEST(GESpMatFullPv, CompletedSolveReturnsItsAnswer) {
         EXPECT_NEAR((*x)[0], 1.0, 1e-15);
         EXPECT_NEAR((*x)[1], -1.0, 1e-15);
         EXPECT_NEAR((*x)[2], 2.0, 1e-15);
+        // On the caller's own column the same answer: the search, which first runs without keeping
+        // its pivot rows, runs again from the column's values as given.
+        auto own = column({-1.0, 7.0, 5.0});
+        auto again = solver->solvewithsaveOriginal(a, own, false);
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_EQ((*again)[i], (*x)[i]) << i;
+        }
         // Step 0 took the largest entry, 4 at (1, 2).
         EXPECT_EQ((*solver->rowOrder)[0], 1u);
         EXPECT_EQ((*solver->colOrder)[0], 2u);
@@ -225,6 +233,77 @@ TEST(GESpMatFullPv, DependenceHiddenByRoundOffIsCompletedButIllConditioningIsNot
     EXPECT_EQ(solver->completionPasses, 0u);
     EXPECT_NEAR((*x)[1], 1e9, 1e2);
     EXPECT_NEAR((*x)[0] + (*x)[1], 2.0, 1e-6);
+}
+
+namespace {
+
+// The assembly's system for c coordinates of weight w and the constraint rows C (over the
+// coordinates): [[-w·I, Cᵀ], [C, 0]].
+std::shared_ptr<SparseMatrix<double>> assemblySystem(double w, const Dense& constraintRows, size_t c) {
+    const size_t m = c + constraintRows.size();
+    auto a = std::make_shared<SparseMatrix<double>>(m, m);
+    for (size_t i = 0; i < c; i++) {
+        a->atijput(i, i, -w);
+    }
+    for (size_t k = 0; k < constraintRows.size(); k++) {
+        for (size_t j = 0; j < c; j++) {
+            if (constraintRows[k][j] != 0.0) {
+                a->atijput(c + k, j, constraintRows[k][j]);
+                a->atijput(j, c + k, constraintRows[k][j]);
+            }
+        }
+    }
+    return a;
+}
+
+} // namespace
+
+// The search's set checked on the constraint rows. Weights of 10^6 against entries near 1 make
+// the search on the whole system, unscaled, take a constraint of entries 10^-12 for dependent (its
+// remainder there is 10^-24/10^6); on the constraint rows, scaled, it takes a pivot of 1 and goes
+// back. Where the search is right its set stands. The same verdicts with every constraint row
+// multiplied by 1000 or by 0.001, and on either side of the zero test by 10× at least. (A
+// dependence that round-off hides from the search is found on the ladder of LadderKrdlTest.)
+TEST(GESpMatFullPv, TheSearchsSetIsVerifiedOnTheConstraintRows) {
+    struct Case {
+        const char* name;
+        double weight;
+        Dense constraintRows; // over 3 coordinates
+        std::vector<size_t> redundant;
+        bool changed;
+    };
+    const std::vector<double> a = {80.728396178588596, 76.079188582807504, 0};
+    const std::vector<double> roundedMultiple = {18.209416624054118, 17.160722953787086, 0};
+    const Case cases[] = {
+        {"an independent row of small entries goes back", 1e6, {{1, 1, 0}, {2, 2, 0}, {0, 0, 1e-12}}, {3}, true},
+        {"a rounded multiple found by the search stands", 1.0, {a, roundedMultiple, {0, 0, 1}, {0, 0, 1}}, {4, 6},
+         false},
+        {"a right set stands", 1e6, {{1, 1, 0}, {0, 0, 1}, {0, 0, 1}, {1, 0, 1}}, {4}, false},
+    };
+    for (const Case& c : cases) {
+        for (double scale : {1.0, 1e3, 1e-3}) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+            Dense rows = c.constraintRows;
+            for (auto& row : rows) {
+                for (double& v : row) {
+                    v *= scale;
+                }
+            }
+            const auto system = assemblySystem(c.weight, rows, 3);
+            const size_t m = system->size();
+            auto solver = posIC({m});
+            solver->coordinateCount = 3;
+            std::vector<size_t> found = redundantOf([&] {
+                solver->solvewithsaveOriginal(system, std::make_shared<FullColumn<double>>(m), true);
+            });
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, c.redundant);
+            EXPECT_TRUE(solver->verified);
+            EXPECT_EQ(solver->completionPasses, c.changed ? 1u : 0u);
+            EXPECT_GE(solver->completionMargins.smallestPivot, 10.0);
+            EXPECT_LE(solver->completionMargins.largestRemainder, 0.1);
+        }
+    }
 }
 
 namespace {
