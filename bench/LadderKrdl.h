@@ -112,7 +112,11 @@ inline std::string ladderKrdl(size_t loops, size_t outputSteps, double startOffs
     frame(out, "\t", 0, 0, 0);
     out << "\tVelocity3D\n\t\t0\t0\t0\t\n\tOmega3D\n\t\t0\t0\t0\t\n\tRefPoints\n";
     for (size_t i = 0; i <= loops; i++) {
-        marker(out, "\t\t", "G" + std::to_string(i), static_cast<double>(i), 0);
+        // Appended rather than "G" + std::to_string(i), which g++ 12 takes for an overlapping copy
+        // (a false -Wrestrict).
+        std::string name("G");
+        name += std::to_string(i);
+        marker(out, "\t\t", name, static_cast<double>(i), 0);
     }
     out << "\tRefCurves\n\tRefSurfaces\n\tParts\n";
     const double s = std::sin(startOffset), c = std::cos(startOffset);
