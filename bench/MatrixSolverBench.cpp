@@ -7,6 +7,9 @@
 //
 // The rules that ignore row lengths (Precise, full pivoting) fill the factors far more and are run
 // on the smaller chains only.
+//
+// MinimumDegreeOrder/parts: the fill-reducing order made anew for the same matrix's pattern (what
+// every elimination of a new pattern pays once).
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include "numerics/CREATE.h"
 #include "solvers/GESpMat.h"
 #include "solvers/GESpMatFullPv.h"
+#include "solvers/MinimumDegreeOrder.h"
 
 namespace {
 
@@ -50,8 +54,24 @@ template <typename Solver> void solveChain(benchmark::State& state) {
     state.counters["fill"] = static_cast<double>(bench::storedEntries(*solver->matrixA));
 }
 
+void orderChain(benchmark::State& state) {
+    const auto parts = static_cast<size_t>(state.range(0));
+    auto jacobian = bench::multibodyJacobian(parts);
+    for (auto _ : state) {
+        MinimumDegreeOrder order;
+        benchmark::DoNotOptimize(order.prepareFor(*jacobian.matrix));
+    }
+    state.counters["equations"] = static_cast<double>(jacobian.matrix->size());
+}
+
 } // namespace
 
+BENCHMARK(orderChain)
+    ->Name("MinimumDegreeOrder/parts")
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(solveChain<GESpMatParPvMarkoFast>)
     ->Name("MarkoFast/parts")
     ->Arg(10)

@@ -106,7 +106,7 @@ bool MinimumDegreeOrder::nearlySymmetric() const {
 
 void MinimumDegreeOrder::computeOrder() {
     const size_t m = rowStarts.size() - 1;
-    // The graph of A + Aᵀ without its diagonal, as sorted neighbour lists.
+    // The graph of A + Aᵀ without its diagonal, as neighbour lists without repeats.
     std::vector<std::vector<size_t>> adjacent(m);
     for (size_t i = 0; i < m; i++) {
         for (size_t k = rowStarts[i]; k < rowStarts[i + 1]; k++) {
@@ -125,9 +125,15 @@ void MinimumDegreeOrder::computeOrder() {
         list.erase(std::unique(list.begin(), list.end()), list.end());
         queue.push({list.size(), i});
     }
+    // The queue yields the remaining vertex of least (degree, number): every remaining vertex has
+    // an entry with its present degree, pushed whenever its list was rewritten, and entries whose
+    // degree is no longer the vertex's are passed over. Only the sizes of the lists and the sets
+    // they hold decide, so a list's order is free and the order of the pushes does not matter.
     std::vector<bool> eliminated(m, false);
     std::vector<size_t> clique;
-    std::vector<size_t> merged;
+    // seen[w] == stamp: w is in the list being rewritten (the stamp is new for every rewrite).
+    std::vector<size_t> seen(m, 0);
+    size_t stamp = 0;
     order.reserve(m);
     while (!queue.empty()) {
         auto [degree, v] = queue.top();
@@ -144,26 +150,26 @@ void MinimumDegreeOrder::computeOrder() {
         // The lists hold remaining vertices only, since each eliminated vertex leaves its
         // neighbours' lists here.
         for (size_t u : clique) {
-            const auto& list = adjacent[u];
-            merged.clear();
-            auto a = list.begin();
-            auto b = clique.begin();
-            while (a != list.end() || b != clique.end()) {
-                size_t w;
-                if (b == clique.end() || (a != list.end() && *a < *b)) {
-                    w = *a++;
-                } else if (a == list.end() || *b < *a) {
-                    w = *b++;
-                } else {
-                    w = *a++;
-                    ++b;
-                }
-                if (w != u && w != v) {
-                    merged.push_back(w);
-                }
+            auto& list = adjacent[u];
+            ++stamp;
+            seen[u] = stamp;
+            size_t kept = 0;
+            for (size_t k = 0; k < list.size(); k++) {
+                const size_t w = list[k];
+                seen[w] = stamp;
+                list[kept] = w;
+                kept += w != v ? 1 : 0;
             }
-            adjacent[u].swap(merged);
-            queue.push({adjacent[u].size(), u});
+            // The clique's vertices that u does not yet neighbour, appended without a branch each:
+            // a slot is written for every vertex and kept for the new ones.
+            list.resize(kept + clique.size());
+            size_t* out = list.data() + kept;
+            for (size_t w : clique) {
+                *out = w;
+                out += seen[w] != stamp ? 1 : 0;
+            }
+            list.resize(static_cast<size_t>(out - list.data()));
+            queue.push({list.size(), u});
         }
         clique.clear();
     }
