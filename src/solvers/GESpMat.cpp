@@ -584,10 +584,10 @@ void GESpMatParPv::forwardEliminateFlat(size_t p) {
             std::memmove(row.data(), row.data() + 1, (length - 1) * sizeof(FlatEntry));
             row.pop_back();
         } else {
-            // Grown by a quarter at least, so that a row filling in entry by entry is seldom moved.
+            // Grown by an eighth at least, so that a row filling in entry by entry is seldom moved.
             const size_t needed = length - 1 + fills;
             if (needed > row.capacity()) {
-                row.reserve(std::max(needed, row.capacity() + row.capacity() / 4));
+                row.reserve(std::max(needed, row.capacity() + row.capacity() / 8));
             }
             row.resize(needed);
             FlatEntry* entries = row.data();
