@@ -1,6 +1,6 @@
 // brisal_run: reads a .krdl model, runs its kinematics and writes the motion as CSV.
 //
-//   brisal_run MODEL.krdl [-o FILE] [--write FILE] [--log FILE] [--quiet] [--tend T] [--hout H]
+//   brisal_run MODEL.krdl [-o FILE] [--write FILE] [--log FILE] [-v] [--tend T] [--hout H]
 //                         [--velocities] [--accelerations]
 //   brisal_run --help | --version
 //
@@ -8,24 +8,36 @@
 // one row per output as the series hold them (the input state, the initial conditions, then each
 // output time), with the time, every part's position and Bryant angles, the reaction force and
 // torque (about the global origin) of every joint and motion, the velocities and accelerations
-// asked for, and last the phase of the row. The solver's log goes to standard error, or to the
-// file of --log; --quiet keeps it off standard error. --write stores the model with its time
-// series in the .krdl format. Every file written is an OutputFile: a link is followed, a regular
-// file is replaced whole once the new text is complete, a device or FIFO is written in place.
-// Any failure ends the program with one line on standard error and exit status 1.
+// asked for, and last the phase of the row. The solver's log goes to the file of --log, and to
+// standard error with -v; a run that succeeds writes nothing else. --write stores the model with
+// its time series in the .krdl format. A model "-" is read from standard input, an output "-" is
+// standard output. Every file written is an OutputFile: a link is followed, a regular file is
+// replaced whole once the new text is complete, a device or FIFO is written in place; the outputs
+// are completed first and renamed over their targets together, so that a failing one replaces
+// none. SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the temporary files before the program ends of
+// the signal. Any failure ends the program with one line on standard error and exit status 1.
+//
+// The environment variable BRISAL_RUN_PROGRESS_MS sets the interval of the progress line (for
+// tests: 0 shows every time reached).
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <locale>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -51,13 +63,15 @@ const char* const kUsage = "usage: brisal_run MODEL.krdl [options]; brisal_run -
 const char* const kHelp = R"(usage: brisal_run MODEL.krdl [options]
 
 Runs the kinematics of the .krdl model and writes its motion as CSV on standard output.
+A model "-" is read from standard input.
 
 Options:
-  -o, --output FILE   write the CSV to FILE instead of standard output
+  -o, --output FILE   write the CSV to FILE instead of standard output ("-": standard output)
       --write FILE    store the model, with the settings of this run and its time series,
-                      as a .krdl file
-      --log FILE      write the solver's log to FILE (whether or not --quiet is given)
-      --quiet         keep the solver's log off standard error
+                      as a .krdl file (it may be the model read)
+      --log FILE      write the solver's log to FILE
+  -v, --verbose       write the solver's log to standard error too
+      --quiet         keep the solver's log off standard error (the default; overrides -v)
       --tend T        end the run at time T instead of the file's tend
       --hout H        output every H instead of the file's hout
       --velocities    add each part's velocity and angular velocity
@@ -72,20 +86,26 @@ angles); for each joint and motion J, J.fx J.fy J.fz (reaction force) and J.tx J
 (reaction torque about the global origin); with --velocities P.vx P.vy P.vz P.omegax P.omegay
 P.omegaz; with --accelerations P.ax P.ay P.az P.alphax P.alphay P.alphaz; and last phase:
 "input" for the state as read, "initial" for the initial conditions solved at the start
-time, "output" for each output time. Names are the items' full names (/Assembly1/Part1);
-two items of one name get columns made unique, with a warning.
+time, "output" for each output time. Names are the items' full names (/Assembly1/Part1),
+a backslash written \\ and a control character \xHH; two items of one name get columns
+made unique, with a warning.
 
-Units: every value is in the model's own units, the file's numbers unconverted (the text
-model sets every unit to 1): times and lengths as the file gives them, angles in radians,
+Units: every value is in the model's own units, the file's numbers unconverted (a model
+is solved in a length unit of its own size and its results multiplied back, so a model in
+millimetres runs as in metres): times and lengths as the file gives them, angles in radians,
 velocities and accelerations in those units per time and per time squared, forces and
 torques in the units that the file's masses, lengths and times make.
 
-A run that stops (the solver cannot go on) leaves the rows it solved in the CSV and, with
---write, the model with its series up to the stop; it prints one line naming the cause on
-standard error and exits with status 1. Any other failure (a file missing or malformed, a
-bad option, a file that cannot be written) prints one line and exits with status 1, and
-writes no CSV. While a run goes on, with standard error a terminal and the log elsewhere,
-one line on standard error shows the time reached; it is cleared at the end.
+A run that succeeds writes nothing on standard error unless -v is given. A run that stops
+(the solver cannot go on) leaves the rows it solved in the CSV and, with --write, the model
+with its series up to the stop; it prints one line naming the cause on standard error and
+exits with status 1. Any other failure (a file missing or malformed, a bad option, an output
+that cannot be written) prints one line and exits with status 1, writes no CSV and replaces
+no output file (but the log of --log, when the model failed). No output but --write may be
+the model read. Interrupted (SIGINT, SIGTERM), the program removes its unfinished files,
+leaves every output as it was and ends of the signal. While a run goes on, with standard
+error a terminal and the log not on it, one line on standard error shows the time reached;
+it is cleared at the end.
 )";
 
 struct Options {
@@ -96,6 +116,7 @@ struct Options {
     std::optional<double> tend;
     std::optional<double> hout;
     bool quiet = false;
+    bool verbose = false;
     bool velocities = false;
     bool accelerations = false;
     bool help = false;
@@ -170,6 +191,8 @@ Options parse(int argc, char** argv) {
             options.hout = number();
         } else if (arg == "--quiet") {
             flag(options.quiet);
+        } else if (arg == "-v" || arg == "--verbose") {
+            flag(options.verbose);
         } else if (arg == "--velocities") {
             flag(options.velocities);
         } else if (arg == "--accelerations") {
@@ -192,6 +215,9 @@ std::string shortest(double value) {
 }
 
 // ---- Outputs that are one file ----
+
+// The name that stands for a standard stream, as a model or an output.
+constexpr std::string_view kStandardStream = "-";
 
 // What a file is, whatever its spelling: device and inode once it exists, else the absolute path
 // with links and dot components resolved.
@@ -222,8 +248,8 @@ FileIdentity identityOfPath(const std::string& path) {
     return identity;
 }
 
-// Standard output or error counts as an output file only when it is a regular file (a shell's
-// redirection), not a terminal, pipe or device that any number of writers may share.
+// A standard stream counts as a file only when it is a regular file (a shell's redirection), not
+// a terminal, pipe or device that any number of writers may share.
 std::optional<FileIdentity> identityOfStream(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -232,26 +258,29 @@ std::optional<FileIdentity> identityOfStream(int fd) {
     return FileIdentity{true, st.st_dev, st.st_ino, {}};
 }
 
-// Refuses a run in which two of its outputs would be one file: one would be lost under the other.
-// The model read is not an output, so --write may replace it.
+// Refuses a run in which two of its outputs would be one file (one would be lost under the
+// other), or in which the CSV or the log would be written over the model read. --write may
+// replace the model: it writes the model again, with its series.
 void checkOutputsAreDistinct(const Options& options) {
     struct Output {
         std::string name;
         FileIdentity identity;
     };
+    // Standard output as a file when it is one; otherwise one output however many name it.
+    const FileIdentity standardOutput = identityOfStream(STDOUT_FILENO).value_or(FileIdentity{false, 0, 0, "-"});
     std::vector<Output> outputs;
     auto add = [&](const std::string& option, const std::string& path) {
-        if (!path.empty()) {
+        if (path == kStandardStream) {
+            outputs.push_back({option + " -", standardOutput});
+        } else if (!path.empty()) {
             outputs.push_back({option + " " + path, identityOfPath(path)});
         }
     };
-    add(options.output.empty() ? "" : "-o", options.output);
+    add("-o", options.output);
     add("--write", options.write);
     add("--log", options.log);
     if (options.output.empty()) {
-        if (auto out = identityOfStream(STDOUT_FILENO)) {
-            outputs.push_back({"the CSV on standard output", *out});
-        }
+        outputs.push_back({"the CSV on standard output", standardOutput});
     }
     for (size_t i = 0; i < outputs.size(); i++) {
         for (size_t j = i + 1; j < outputs.size(); j++) {
@@ -261,15 +290,28 @@ void checkOutputsAreDistinct(const Options& options) {
             }
         }
     }
+    const auto model = options.model == kStandardStream ? identityOfStream(STDIN_FILENO)
+                                                        : std::optional<FileIdentity>(identityOfPath(options.model));
+    if (!model || !model->exists) {
+        return;
+    }
+    for (const auto& output : outputs) {
+        if (output.identity == *model && output.name.rfind("--write", 0) != 0) {
+            throw std::invalid_argument(output.name + " and the model " + options.model +
+                                        " are the same file; an output may not replace the model it reads");
+        }
+    }
 }
 
 // ---- The log and the progress line ----
 
-// One line on standard error, rewritten in place, with the time the run has reached; at most ten
-// times a second, and none in the first tenth of a second, so that a short run shows nothing.
+// One line on standard error, rewritten in place, with the time the run has reached; at most once
+// an interval (a tenth of a second), and none in the first interval, so that a short run shows
+// nothing. The environment variable BRISAL_RUN_PROGRESS_MS sets the interval in milliseconds, so
+// that a test sees every line (0) or none (a large value) whatever the speed of the machine.
 class Progress {
 public:
-    explicit Progress(bool enabled) : enabled(enabled) {}
+    explicit Progress(bool enabled) : enabled(enabled), interval(intervalFromEnvironment()) {}
 
     // The run starts now and ends at time tend.
     void begin(double end) {
@@ -282,7 +324,7 @@ public:
             return;
         }
         const auto now = Clock::now();
-        if (now - last < std::chrono::milliseconds(100)) {
+        if (now - last < interval) {
             return;
         }
         last = now;
@@ -299,19 +341,32 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    static Clock::duration intervalFromEnvironment() {
+        const char* given = std::getenv("BRISAL_RUN_PROGRESS_MS");
+        const auto milliseconds = given != nullptr ? numberIn(given) : std::nullopt;
+        if (!milliseconds || *milliseconds < 0.0 || *milliseconds > 1e12) {
+            return std::chrono::milliseconds(100);
+        }
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(*milliseconds));
+    }
+
     bool enabled;
+    Clock::duration interval;
     double tend = 0.0;
     Clock::time_point last = Clock::now();
     bool shown = false;
 };
 
-// The stream buffer that the solver's log is written through (the library logs to std::cout).
-// It passes the text on to its target (none: dropped), remembers whether the target ever failed
-// to take it, and reads the "Time = t" lines for the progress line.
+// The stream buffer that the solver's log is written through. It passes the text on to its
+// targets (the file of --log, standard error with -v; none: dropped), remembers which of them
+// ever failed to take it, and reads the "Time = t" lines for the progress line.
 class LogBuffer : public std::streambuf {
 public:
-    LogBuffer(std::streambuf* target, Progress& progress) : target(target), progress(progress) {}
-    bool failed() const { return targetFailed; }
+    LogBuffer(std::streambuf* file, std::streambuf* terminal, Progress& progress)
+        : targets{Target{file}, Target{terminal}}, progress(progress) {}
+    bool fileFailed() const { return targets[0].failed; }
+    bool standardErrorFailed() const { return targets[1].failed; }
 
 protected:
     int overflow(int c) override {
@@ -324,22 +379,31 @@ protected:
     }
 
     std::streamsize xsputn(const char* s, std::streamsize n) override {
-        if (target != nullptr && !targetFailed && target->sputn(s, n) != n) {
-            targetFailed = true;
+        for (auto& target : targets) {
+            if (target.buffer != nullptr && !target.failed && target.buffer->sputn(s, n) != n) {
+                target.failed = true;
+            }
         }
         scan(std::string_view(s, static_cast<size_t>(n)));
         return n;
     }
 
     int sync() override {
-        if (target != nullptr && !targetFailed && target->pubsync() == -1) {
-            targetFailed = true;
+        for (auto& target : targets) {
+            if (target.buffer != nullptr && !target.failed && target.buffer->pubsync() == -1) {
+                target.failed = true;
+            }
         }
         return 0;
     }
 
 private:
     static constexpr std::string_view kTimeLine = "Time = ";
+
+    struct Target {
+        std::streambuf* buffer = nullptr;
+        bool failed = false;
+    };
 
     // Keeps the start of the current line, enough for a "Time = " line's number.
     void scan(std::string_view text) {
@@ -357,28 +421,16 @@ private:
         }
     }
 
-    std::streambuf* target;
+    std::array<Target, 2> targets;
     Progress& progress;
-    bool targetFailed = false;
     std::string line;
-};
-
-// Sends standard output somewhere else while it lives and puts it back afterwards.
-class RedirectedOutput {
-public:
-    explicit RedirectedOutput(std::streambuf* target) : saved(std::cout.rdbuf(target)) {}
-    ~RedirectedOutput() { std::cout.rdbuf(saved); }
-    RedirectedOutput(const RedirectedOutput&) = delete;
-    RedirectedOutput& operator=(const RedirectedOutput&) = delete;
-
-private:
-    std::streambuf* saved;
 };
 
 // ---- The CSV ----
 
 // A CSV field: quoted when it holds a comma, a quote or a line end (a quote doubled inside);
-// any other control character written as \xHH, so that no reader meets a raw one.
+// any other control character written as \xHH, so that no reader meets a raw one, and a
+// backslash as \\, so that two names stay two fields after escaping.
 std::string field(const std::string& text) {
     std::string escaped;
     escaped.reserve(text.size());
@@ -389,6 +441,8 @@ std::string field(const std::string& text) {
             escaped += "\\x";
             escaped += digits[u >> 4];
             escaped += digits[u & 0xf];
+        } else if (c == '\\') {
+            escaped += "\\\\";
         } else {
             escaped += c;
         }
@@ -525,14 +579,143 @@ void writeCsv(std::ostream& csv, const std::vector<Column>& columns, size_t rows
     csv.flush();
 }
 
+// ---- Outputs and signals ----
+
+// The temporary files of the outputs, for the signal handler: a slot holds the path of one while
+// it may exist. A path is written only while its slot is empty, and a slot is set and cleared
+// atomically (and set with the signals blocked), so that the handler reads whole paths only.
+constexpr size_t kOutputSlots = 3;
+std::array<std::string, kOutputSlots> temporaryNames;
+std::array<std::atomic<const char*>, kOutputSlots> temporaries{};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// Removes the temporary files, then ends the program of the signal under its default action, so
+// that the caller sees it (a shell: 130 for SIGINT, 143 for SIGTERM). Only unlink, sigaction and
+// raise are called: each is async-signal-safe.
+void onSignal(int signal) {
+    for (auto& slot : temporaries) {
+        if (const char* path = slot.load()) {
+            ::unlink(path);
+        }
+    }
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    // Delivered once the handler returns and the signal is unblocked.
+    ::raise(signal);
+}
+
+sigset_t handledSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kSignals) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+// A signal that the program was started with ignored (nohup, a background job) stays ignored.
+void installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_mask = handledSignals();
+    for (int signal : kSignals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+}
+
+// Holds the handled signals back while it lives: they arrive once it ends.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        const sigset_t set = handledSignals();
+        ::sigprocmask(SIG_BLOCK, &set, &saved);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t saved;
+};
+
+// One output of the run: standard output, or a file written as an OutputFile whose temporary
+// file the signal handler knows while it exists. complete() finishes it (for standard output:
+// checks it took everything); commit() puts the file in place.
+class Output {
+public:
+    Output(const std::string& path, size_t slot) : slot(slot) {
+        if (path == kStandardStream) {
+            standard.emplace(std::cout.rdbuf());
+            standard->imbue(std::locale::classic());
+            return;
+        }
+        std::error_code ec;
+        const auto status = std::filesystem::status(OutputFile::resolvedTarget(path), ec);
+        // A device or FIFO is opened in place, and opening a FIFO waits for its reader: only a
+        // file that gets a temporary is opened with the signals held.
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            file.emplace(path);
+            return;
+        }
+        SignalsHeld held;
+        file.emplace(path);
+        if (!file->temporaryPath().empty()) {
+            temporaryNames[slot] = file->temporaryPath().string();
+            temporaries[slot].store(temporaryNames[slot].c_str());
+        }
+    }
+    ~Output() { temporaries[slot].store(nullptr); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    bool isStandardOutput() const { return standard.has_value(); }
+    std::ostream& stream() { return file ? file->stream() : *standard; }
+
+    void complete() {
+        if (file) {
+            file->complete();
+        } else if (!standard->flush()) {
+            throw std::runtime_error("standard output cannot be written");
+        }
+    }
+
+    // With the signals held by the caller, so that a signal finds every output or none in place.
+    void commit() {
+        if (file) {
+            file->commit();
+            temporaries[slot].store(nullptr);
+        }
+    }
+
+private:
+    size_t slot;
+    std::optional<OutputFile> file;
+    std::optional<std::ostream> standard;
+};
+
 // ---- Running ----
 
-// "brisal_run: " + the message, naming the model unless the message already starts with it.
-std::string verdict(const std::string& model, const std::string& message) {
-    if (message.compare(0, model.size(), model) == 0) {
-        return "brisal_run: " + message;
+// The path the model is read from, and its name in messages.
+std::string modelPath(const Options& options) {
+    return options.model == kStandardStream ? "/dev/stdin" : options.model;
+}
+
+std::string modelName(const Options& options) {
+    return options.model == kStandardStream ? "standard input" : options.model;
+}
+
+// "brisal_run: " + the model's name + the message, which may already start with the model's path.
+std::string verdict(const Options& options, const std::string& message) {
+    const std::string path = modelPath(options);
+    if (message.compare(0, path.size(), path) == 0) {
+        return "brisal_run: " + modelName(options) + message.substr(path.size());
     }
-    return "brisal_run: " + model + ": " + message;
+    return "brisal_run: " + modelName(options) + ": " + message;
 }
 
 // The file's settings with this run's overrides, checked as the reader checks the file's.
@@ -556,41 +739,51 @@ void applyOverrides(KRDLAssembly& assembly, const Options& options) {
     }
 }
 
-// Reads, runs and writes; answers the one line of a failure, empty on success.
-std::string runModel(const Options& options, std::ostream& csv, OutputFile* csvFile, Progress& progress) {
+struct RunResult {
+    // Null when the model could not be read.
     std::shared_ptr<KRDLAssembly> assembly;
+    // The one line of a failure or a stop; empty when the run went to its end.
+    std::string failure;
+    // Whether the run stopped: its results so far are written as a finished run's.
+    bool stopped = false;
+};
+
+// Reads the model and runs it.
+RunResult readAndRun(const Options& options, Progress& progress, const Qor::LogSink& log) {
+    RunResult result;
     try {
-        assembly = KRDLAssembly::assemblyFromFile(options.model);
-        applyOverrides(*assembly, options);
-        progress.begin(assembly->simulationParameters->tend);
-        assembly->runKINEMATIC();
+        if (options.model == kStandardStream && ::isatty(STDIN_FILENO) == 1) {
+            throw std::invalid_argument("is a terminal; give a model file, or send one to standard input");
+        }
+        result.assembly = KRDLAssembly::assemblyFromFile(modelPath(options), log);
+        applyOverrides(*result.assembly, options);
+        progress.begin(result.assembly->simulationParameters->tend);
+        result.assembly->runKINEMATIC();
         progress.clear();
-        // Taken after the run: a run may give the assembly new series to fill.
-        const auto columns = columnsOf(*assembly, options);
-        writeCsv(csv, columns, assembly->times->size());
-        if (csvFile != nullptr) {
-            csvFile->commit();
-        } else if (!csv) {
-            throw std::runtime_error("standard output cannot be written");
+        if (result.assembly->lastRunStopped()) {
+            result.stopped = true;
+            result.failure = verdict(options, "the run stopped: " + result.assembly->lastRunReport());
         }
-        if (!options.write.empty()) {
-            assembly->outputFile(options.write);
-        }
-        if (assembly->lastRunStopped()) {
-            return verdict(options.model, "the run stopped: " + assembly->lastRunReport());
-        }
+    } catch (const std::bad_alloc&) {
+        result.failure = verdict(options, result.assembly ? "not enough memory for the run"
+                                                          : "not enough memory to read the file");
+        result.assembly.reset();
     } catch (const std::exception& e) {
         // A stop of the reader carries its place and cause, which the log (perhaps dropped) shows.
         const auto* stop = dynamic_cast<const Qor::KRDLFormatStop*>(&e);
         // An error that ended the run comes with the run's report of where and why.
-        if (assembly && assembly->lastRunFailed()) {
-            return verdict(options.model, assembly->lastRunReport());
+        if (result.assembly && result.assembly->lastRunFailed()) {
+            result.failure = verdict(options, result.assembly->lastRunReport());
+        } else {
+            result.failure = verdict(options, stop != nullptr ? stop->detail() : std::string(e.what()));
         }
-        return verdict(options.model, stop != nullptr ? stop->detail() : std::string(e.what()));
+        result.assembly.reset();
     } catch (...) {
-        return verdict(options.model, "the run failed for an unknown reason");
+        result.failure = verdict(options, "the run failed for an unknown reason");
+        result.assembly.reset();
     }
-    return {};
+    progress.clear();
+    return result;
 }
 
 int fail(const std::string& line) {
@@ -619,47 +812,90 @@ int main(int argc, char** argv) {
         return std::cout ? 0 : fail("brisal_run: standard output cannot be written");
     }
 
-    std::optional<OutputFile> logFile;
-    std::optional<OutputFile> csvFile;
+    installSignalHandlers();
+    // Every output is opened before the model is read, so that one that cannot be opened costs
+    // no run; each slot of the signal handler belongs to one of them.
+    std::optional<Output> log;
+    std::optional<Output> csv;
+    std::optional<Output> written;
     try {
         checkOutputsAreDistinct(options);
         if (!options.log.empty()) {
-            logFile.emplace(options.log);
+            log.emplace(options.log, 0);
         }
-        if (!options.output.empty()) {
-            csvFile.emplace(options.output);
+        csv.emplace(options.output.empty() ? std::string(kStandardStream) : options.output, 1);
+        if (!options.write.empty()) {
+            written.emplace(options.write, 2);
         }
     } catch (const std::exception& e) {
         return fail(std::string("brisal_run: ") + e.what());
     }
 
-    std::streambuf* logTarget = logFile ? logFile->stream().rdbuf() : options.quiet ? nullptr : std::cerr.rdbuf();
-    const bool showProgress = ::isatty(STDERR_FILENO) == 1 && (options.quiet || logFile);
-    Progress progress(showProgress);
+    const bool verbose = options.verbose && !options.quiet;
+    Progress progress(::isatty(STDERR_FILENO) == 1 && !verbose);
+    LogBuffer logBuffer(log ? log->stream().rdbuf() : nullptr, verbose ? std::cerr.rdbuf() : nullptr, progress);
+    // The log is complete once the library's last line has reached it.
+    // The library writes every line of the run's log to its sink: a stream on that buffer.
+    std::ostream logStream(&logBuffer);
+    const Qor::LogSink logSink(logStream);
+    const auto completeLog = [&] {
+        logStream.flush();
+        if (log) {
+            if (logBuffer.fileFailed()) {
+                throw std::runtime_error("Cannot write " + options.log + ": writing failed");
+            }
+            log->complete();
+        }
+    };
     std::string failure;
     {
-        std::ostream standardOutput(std::cout.rdbuf());
-        standardOutput.imbue(std::locale::classic());
-        std::ostream& csv = csvFile ? csvFile->stream() : standardOutput;
-        LogBuffer logBuffer(logTarget, progress);
-        RedirectedOutput redirect(&logBuffer);
-        failure = runModel(options, csv, csvFile ? &*csvFile : nullptr, progress);
-        progress.clear();
-        std::cout.flush();
-        if (logFile) {
-            try {
-                if (logBuffer.failed()) {
-                    throw std::runtime_error("Cannot write " + options.log + ": writing failed");
+        RunResult result = readAndRun(options, progress, logSink);
+        failure = result.failure;
+        try {
+            if (result.assembly) {
+                // Taken after the run: a run may give the assembly new series to fill.
+                const auto columns = columnsOf(*result.assembly, options);
+                const size_t rows = result.assembly->times->size();
+                struct Product {
+                    Output* output;
+                    std::function<void(std::ostream&)> write;
+                };
+                std::vector<Product> products;
+                if (written) {
+                    products.push_back({&*written, [&](std::ostream& os) { result.assembly->storeOn(os); }});
                 }
-                logFile->commit();
-            } catch (const std::exception& e) {
-                if (failure.empty()) {
-                    failure = std::string("brisal_run: ") + e.what();
+                products.push_back({&*csv, [&](std::ostream& os) { writeCsv(os, columns, rows); }});
+                // The outputs are completed first, those on standard output last, and then renamed
+                // over their targets together, so that a failing one leaves every file as it was.
+                completeLog();
+                for (const bool standardOutput : {false, true}) {
+                    for (const auto& product : products) {
+                        if (product.output->isStandardOutput() == standardOutput) {
+                            product.write(product.output->stream());
+                            product.output->complete();
+                        }
+                    }
                 }
+                SignalsHeld held;
+                for (Output* output : {log ? &*log : nullptr, written ? &*written : nullptr, &*csv}) {
+                    if (output != nullptr) {
+                        output->commit();
+                    }
+                }
+            } else if (log) {
+                // A model that fails to read or run leaves no CSV and no model written, but its log
+                // says why.
+                completeLog();
+                SignalsHeld held;
+                log->commit();
             }
-        } else if (logBuffer.failed() && failure.empty()) {
-            failure = "brisal_run: the log cannot be written to standard error";
+        } catch (const std::exception& e) {
+            failure = verdict(options, e.what());
         }
+        std::cout.flush();
+    }
+    if (logBuffer.standardErrorFailed() && failure.empty()) {
+        failure = "brisal_run: the log cannot be written to standard error";
     }
     if (!failure.empty()) {
         return fail(failure);

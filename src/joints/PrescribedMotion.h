@@ -52,6 +52,12 @@ public:
     // and M(1, 1) are negative, y when M(0, 0) alone is, x when M(1, 1) alone is.
     void turnToPrescribedBranch() override;
 
+    // The expressions are handed to frame I once, by the first initializeGlobally of a run
+    // (initMotions); later runs of the same System keep the ones handed over. Replacing an
+    // expression on a System that has run once therefore changes nothing. To change a drive,
+    // take the motion out of System::jointsMotions and add a new motion with the new expressions
+    // between the same end frames; a text-model motion (KRDLMotion) is changed by its text, since
+    // every run of a KRDLAssembly builds a new System.
     std::shared_ptr<Symbolic> xBlk;
     std::shared_ptr<Symbolic> yBlk;
     std::shared_ptr<Symbolic> zBlk;

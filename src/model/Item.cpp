@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cxxabi.h>
-#include <iostream>
 
+#include "model/LogSink.h"
 #include "model/System.h"
 
 namespace Qor {
@@ -316,9 +316,9 @@ void Item::logString(const std::string& str) {
     if (sys != nullptr) {
         sys->logString(str);
     } else {
-        // An item outside any system has no host channel; the line goes where the host channel
-        // would write it.
-        std::cout << str << std::endl;
+        // An item outside any system has no host channel; the line goes where a channel without a
+        // sink of its own writes it.
+        LogSink::writeStandardOutput(str);
     }
 }
 

@@ -256,6 +256,8 @@ void PartFrame::postPosIC() {
 }
 
 void PartFrame::preDyn() {
+    translationLimitedLast = false;
+    rotationLimitedLast = false;
     fanOut([](Item& item) { item.preDyn(); });
 }
 
@@ -460,19 +462,36 @@ double PartFrame::suggestSmallerOrAcceptDynStepSize(double hnew) {
     if (sys != nullptr) {
         double speed = qXdot->length();
         double htran = speed < 1.0e-15 ? 1.0e99 : sys->translationLimit() / speed;
-        if (hnew2 > htran) {
-            logString("Qor: Time step limited by translation limit per step.");
+        // A limit that keeps binding step after step says so once, when it begins to bind: a part
+        // spinning fast enough to be limited on every step would otherwise write the line as many
+        // times as the run has steps.
+        const bool translationBinds = hnew2 > htran;
+        if (translationBinds) {
+            if (!translationLimitedLast) {
+                logString("Qor: Time step limited by translation limit per step.");
+            }
             hnew2 = htran;
         }
         double omegaMagnitude = omeOpO()->length();
         double hrot = omegaMagnitude < 1.0e-15 ? 1.0e99 : sys->rotationLimit() / omegaMagnitude;
-        if (hnew2 > hrot) {
-            logString("Qor: Time step limited by rotation limit per step.");
+        const bool rotationBinds = hnew2 > hrot;
+        if (rotationBinds) {
+            if (!rotationLimitedLast) {
+                logString("Qor: Time step limited by rotation limit per step.");
+            }
             hnew2 = hrot;
         }
+        translationLimitedLast = translationBinds;
+        rotationLimitedLast = rotationBinds;
     }
     fanOut([&](Item& item) { hnew2 = item.suggestSmallerOrAcceptDynStepSize(hnew2); });
     return hnew2;
+}
+
+const char* PartFrame::lastStepLimit() const {
+    return rotationLimitedLast      ? "rotation limit per step"
+           : translationLimitedLast ? "translation limit per step"
+                                    : nullptr;
 }
 
 } // namespace Qor

@@ -87,8 +87,11 @@ public:
     void setqsulam(ColPtr col) override;
     void storeDynState() override;
     // Limits the step by the translation and rotation limits per step, then asks the markers and
-    // constraints.
+    // constraints. The line of a limit is logged when it binds and did not bind the last time.
     double suggestSmallerOrAcceptDynStepSize(double hnew) override;
+    // The limit that shortened the last step proposed to this frame ("rotation limit per step" or
+    // "translation limit per step"), or null.
+    const char* lastStepLimit() const;
     void useEquationNumbers() override;
 
     // ---- Structure ----
@@ -155,6 +158,10 @@ public:
     std::shared_ptr<std::vector<MarkerPtr>> markerFrames;
 
 private:
+    // Whether each limit per step bound the last step proposed to this frame; reset by preDyn at
+    // the start of every time run, written only by suggestSmallerOrAcceptDynStepSize.
+    bool translationLimitedLast = false;
+    bool rotationLimitedLast = false;
     // Markers, then the Euler constraint, then the fixing constraints.
     void fanOut(const std::function<void(Item&)>& f);
     void constraintsDo(const std::function<void(Item&)>& f);

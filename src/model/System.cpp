@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "joints/Joint.h"
 #include "joints/LimitIJ.h"
@@ -239,6 +240,14 @@ void System::logString(const std::string& str) {
     externalSystem->logString(str);
 }
 
+void System::setLogSink(LogSink sink) {
+    externalSystem->logSink = std::move(sink);
+}
+
+const LogSink& System::logSink() const {
+    return externalSystem->logSink;
+}
+
 // ---- Initialisation and runs ----
 
 void System::initializeLocally() {
@@ -353,10 +362,19 @@ void System::runKINEMATIC(std::shared_ptr<System> self) {
     externalSystem->preQorrun(self);
     initializeForRun();
     postInputAll();
-    externalSystem->outputFor(AnalysisType::input);
-    systemSolver->runAllIC();
-    externalSystem->outputFor(AnalysisType::initialConditions);
-    systemSolver->runBasicKinematic();
+    systemSolver->startSolvedState();
+    try {
+        externalSystem->outputFor(AnalysisType::input);
+        systemSolver->runAllIC();
+        systemSolver->noteSolvedState();
+        externalSystem->outputFor(AnalysisType::initialConditions);
+        systemSolver->runBasicKinematic();
+    } catch (...) {
+        // The run stopped: no part is left with a state that is not finite (see
+        // SystemSolver::restoreNonFiniteParts), so that the next run on this system can start.
+        systemSolver->restoreNonFiniteParts();
+        throw;
+    }
     externalSystem->postQorrun();
 }
 

@@ -7,6 +7,7 @@
 
 #include "model/AnalysisType.h"
 #include "model/Item.h"
+#include "model/LogSink.h"
 
 namespace Qor {
 
@@ -40,8 +41,13 @@ public:
     void initializeGlobally() override;
     // Clears structureChanged, sets the time to the start time, then each item and the driver.
     void initializeLocally() override;
-    // To the host channel, which writes one line.
+    // To the host channel, which writes one line to its log sink.
     void logString(const std::string& str) override;
+    // The sink of every line the system and its items log (the host channel's); standard output
+    // until a host sets one. Set it before a run: the lines of a run go to the sink in force when
+    // each is written.
+    void setLogSink(LogSink sink);
+    const LogSink& logSink() const;
 
     // ---- Building ----
     void addPart(std::shared_ptr<Part> part);
@@ -90,7 +96,9 @@ public:
     // Both runs start by refusing, with std::invalid_argument naming the part, marker or gravity and
     // the quantity, a non-finite pose, velocity, mass, inertia, marker offset or gravity, and a
     // rotation matrix given to a part or a marker that is not a rotation; then initializeAll, and
-    // SimulationStoppingError when the structure was still changing at its last pass.
+    // SimulationStoppingError when the structure was still changing at its last pass. A kinematic
+    // run that stops passes its error on after giving every part whose state is not finite the
+    // state of the last node solved (SystemSolver::restoreNonFiniteParts).
     void runKINEMATIC(std::shared_ptr<System> self);
     void runPreDrag(std::shared_ptr<System> self);
     void runDragStep(std::shared_ptr<System> self,

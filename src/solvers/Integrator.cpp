@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <vector>
 
 #include "model/Item.h"
+#include "model/Part.h"
+#include "model/PartFrame.h"
 #include "numerics/CREATE.h"
 #include "numerics/Exceptions.h"
 #include "solvers/BasicIntegrator.h"
@@ -21,6 +24,10 @@ using ItemSptr = std::shared_ptr<Item>;
 // Four machine epsilons: an output step at or below this takes no step at all.
 constexpr double fourEpsilons = 8.881784197001252e-16;
 constexpr double machineEpsilon = 2.220446049250313e-16;
+
+// Ends the stepping when the step bound is reached after the last output (QuasiIntegrator::run
+// catches it); never leaves the integrator.
+struct StepBoundAfterLastOutput {};
 
 [[noreturn]] void toBeImplemented() {
     throw SimulationStoppingError("To be implemented.");
@@ -55,6 +62,7 @@ void IntegratorInterface::initializeGlobally() {
     hmin = system->minStepSize();
     tout = system->firstOutputTime();
     tend = system->endTime();
+    maxSteps = system->maxSteps;
     direction = (tend > tstart) ? 1.0 : -1.0;
 }
 
@@ -97,6 +105,39 @@ void QuasiIntegrator::initialize() {
 }
 
 void QuasiIntegrator::run() {
+    tTried = std::numeric_limits<double>::quiet_NaN();
+    std::ostringstream line;
+    try {
+        runReportingFailures();
+        return;
+    } catch (const SimulationStoppingError&) {
+        if (!failedPastTheEnd()) {
+            throw;
+        }
+        line << "Qor: The step past the end time, to time " << tTried
+             << ", was not solved; every output is reported and the run is complete.";
+    } catch (const StepBoundAfterLastOutput&) {
+        line << "Qor: The step past the end time was not taken: the run has taken its " << maxSteps
+             << " steps; every output is reported and the run is complete.";
+    }
+    logString(line.str());
+    system->restoreNonFiniteParts();
+    finalize();
+    reportStats();
+    postRun();
+}
+
+bool QuasiIntegrator::outputsAllReported() const {
+    // The last output reported is the last one not past tend + 0.1·hout (checkForOutputThrough).
+    return (direction * 0.1 * hout + tend) * direction < direction * tout;
+}
+
+bool QuasiIntegrator::failedPastTheEnd() const {
+    // A node at tend itself, or before it, is one the run had to reach.
+    return std::isfinite(tTried) && direction * tTried > direction * tend && outputsAllReported();
+}
+
+void QuasiIntegrator::runReportingFailures() {
     try {
         try {
             try {
@@ -169,24 +210,64 @@ void QuasiIntegrator::interpolateAt(double t) {
 }
 
 double QuasiIntegrator::suggestSmallerOrAcceptFirstStepSize(double hnew) {
-    double h = hnew;
-    system->partsJointsMotionsLimitsForcesTorquesDo(
-        [&](ItemSptr item) { h = item->suggestSmallerOrAcceptDynFirstStepSize(h); });
-    return boundStepSize(h);
+    tTried = std::numeric_limits<double>::quiet_NaN();
+    return boundStepSize(askItemsForStepSize(hnew, &Item::suggestSmallerOrAcceptDynFirstStepSize));
 }
 
 double QuasiIntegrator::suggestSmallerOrAcceptStepSize(double hnew) {
-    double h = hnew;
-    system->partsJointsMotionsLimitsForcesTorquesDo(
-        [&](ItemSptr item) { h = item->suggestSmallerOrAcceptDynStepSize(h); });
-    return boundStepSize(h);
+    tTried = std::numeric_limits<double>::quiet_NaN();
+    checkStepCount();
+    return boundStepSize(askItemsForStepSize(hnew, &Item::suggestSmallerOrAcceptDynStepSize));
+}
+
+double QuasiIntegrator::askItemsForStepSize(double h, double (Item::*suggest)(double)) {
+    shortenedBy = nullptr;
+    system->partsJointsMotionsLimitsForcesTorquesDo([&](ItemSptr item) {
+        double proposed = h;
+        h = ((*item).*suggest)(h);
+        if (h < proposed) {
+            shortenedBy = item.get();
+        }
+    });
+    return h;
+}
+
+void QuasiIntegrator::checkStepCount() {
+    if (integrator->istep < maxSteps) {
+        return;
+    }
+    // What is left is only the closing node past the end, which nothing reports: a run with as
+    // many outputs as the bound allows still ends complete.
+    if (outputsAllReported()) {
+        throw StepBoundAfterLastOutput{};
+    }
+    // The members still describe the last step taken.
+    std::ostringstream text;
+    text << std::setprecision(12) << "A run takes at most " << maxSteps << " time steps, reached at time "
+         << integrator->t << " with an output still to come: the last step, of " << integrator->h << ", was ";
+    if (atMaximum) {
+        text << "at the user specified maximum step size";
+    } else if (shortenedBy == nullptr) {
+        text << "aimed at the next output time";
+    } else {
+        text << "shortened by ";
+        if (auto* part = dynamic_cast<Part*>(shortenedBy);
+            part != nullptr && part->partFrame != nullptr && part->partFrame->lastStepLimit() != nullptr) {
+            text << "the " << part->partFrame->lastStepLimit() << " of ";
+        }
+        text << shortenedBy->classname() << " " << shortenedBy->name;
+    }
+    text << ".";
+    throw SimulationStoppingError(text.str());
 }
 
 double QuasiIntegrator::boundStepSize(double h) {
+    atMaximum = h > hmax;
     if (h > hmax) {
         h = hmax;
         logString("Zuv: Step size is at user specified maximum.");
     }
+    tTried = integrator->t + direction * h;
     if (h < hmin) {
         std::ostringstream line;
         line << "Zuv: Step size " << h << " < " << hmin << " user specified minimum.";
@@ -254,6 +335,7 @@ void KineIntegrator::runInitialConditionTypeSolution() {
         system->runVelKine();
         system->runAccKine();
     });
+    system->noteSolvedState();
 }
 
 void KineIntegrator::firstStep() {
@@ -287,6 +369,7 @@ void ICKineIntegrator::runInitialConditionTypeSolution() {
         system->runVelICKine();
         system->runAccICKine();
     });
+    system->noteSolvedState();
 }
 
 void ICKineIntegrator::firstStep() {

@@ -26,6 +26,7 @@ namespace Qor {
 
 class SystemSolver;
 class BasicQuasiIntegrator;
+class Item;
 
 // The kinds of discontinuity that an item may report to the integrator. The items name them;
 // no item of this system reports one.
@@ -87,6 +88,8 @@ public:
     double hmax = 0.0;
     double tstart = 0.0;
     double tend = 0.0;
+    // The most steps the core takes (the driver's maxSteps).
+    size_t maxSteps = 0;
     std::shared_ptr<BasicQuasiIntegrator> integrator;
 };
 
@@ -95,7 +98,12 @@ public:
     // Makes the stepping core and links it to this interface.
     void initialize() override;
     // The interface's run inside the reports of a singular matrix, a step below the minimum and
-    // too many tries; each report ends the run with SimulationStoppingError.
+    // too many tries; each report ends the run with SimulationStoppingError. A run whose outputs
+    // are all reported does not stop on the extra, unreported node past the end time: when that
+    // node fails (a drive defined up to the end time), its lines are logged as any failure's,
+    // then one line that it was not solved, and the run ends as complete, its parts left as a
+    // stopped run leaves them (SystemSolver::restoreNonFiniteParts). The same holds when the step
+    // bound is reached with every output reported.
     void run() override;
     // preDyn on every item.
     void preRun() override;
@@ -114,6 +122,8 @@ public:
     void incrementTime(double t) override;
     // The items may shorten h; then the user's bounds: above hmax it is clamped (with a log
     // line), below hmin (or not advancing the time at all) it is refused with TooSmallStepSizeError.
+    // A later step after maxSteps steps is refused with SimulationStoppingError, naming what
+    // shortened the last step.
     double suggestSmallerOrAcceptFirstStepSize(double hnew) override;
     double suggestSmallerOrAcceptStepSize(double hnew) override;
     // Past tend + 0.1·hout the run stops; on an output time the driver reports it.
@@ -122,7 +132,28 @@ public:
     void interpolateAt(double t) override;
 
 private:
+    // h after every item's suggest (the first-step or the later-step operation), noting which
+    // item shortened it last.
+    double askItemsForStepSize(double h, double (Item::*suggest)(double));
     double boundStepSize(double h);
+    // Raises the stop of a run that has taken maxSteps steps with an output still to report; with
+    // none left, the run ends complete.
+    void checkStepCount();
+    // Whether no output is left to report: the next output time lies past tend + 0.1·hout.
+    bool outputsAllReported() const;
+    // Whether the node that failed is the unreported one past the end: past tend, with no output
+    // left to report.
+    bool failedPastTheEnd() const;
+    void runReportingFailures();
+
+    // Per-step state, written by the step-size choice only. tTried: the time of the node being
+    // stepped to, from its step size's acceptance (or refusal) until the next step's choice
+    // begins; NaN before a run's first choice and during a choice. shortenedBy: the item whose
+    // proposal last shortened the step being chosen (null when none did); atMaximum: the user's
+    // maximum clamped it.
+    double tTried = 0.0;
+    Item* shortenedBy = nullptr;
+    bool atMaximum = false;
 };
 
 class KineIntegrator : public QuasiIntegrator {

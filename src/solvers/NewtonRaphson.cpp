@@ -210,16 +210,20 @@ void NewtonRaphson::calcDXNormImproveRootCalcYNorm() {
 //   increment gives 0).
 // When the verdict rests on the steps having stopped shrinking or on the widened tolerance, the
 // constraint residuals must hold as well: otherwise the iteration has stalled away from a root.
+// eps is the machine epsilon times resolutionScale(): exactly the machine epsilon for a model near
+// the origin, and for one far from it what its coordinates resolve. The bound 0.01 stays absolute:
+// solver lengths are in the model's length unit, so it is a share of the model's size.
 bool NewtonRaphson::isConvergedToNumericalLimit() {
     const double tooLarge = 0.01;
     const size_t maxDivergences = 3;
+    const double eps = machineEpsilon * resolutionScale();
     double d = dxNormHistory->at(iterNo);
     if (iterNo == 0) {
-        return d <= machineEpsilon;
+        return d <= eps;
     }
     bool farTooLarge = d > tooLarge;
-    double exponent = std::log10(tooLarge / machineEpsilon) * static_cast<double>(iterNo / iterMax);
-    double tol = machineEpsilon * std::pow(10.0, exponent);
+    double exponent = std::log10(tooLarge / eps) * static_cast<double>(iterNo / iterMax);
+    double tol = eps * std::pow(10.0, exponent);
     bool worthIterating = d > tol;
     bool stillConverging;
     if (d < 0.5 * dxNormHistory->at(iterNo - 1)) {
@@ -231,7 +235,7 @@ bool NewtonRaphson::isConvergedToNumericalLimit() {
         stillConverging = divergenceCount < maxDivergences;
     }
     bool converged = !(farTooLarge || (worthIterating && stillConverging));
-    if (converged && (worthIterating || tol > machineEpsilon) && !residualsSatisfied()) {
+    if (converged && (worthIterating || tol > eps) && !residualsSatisfied()) {
         residualsNotMet = true;
         reportNoConvergence();
     }
@@ -288,7 +292,9 @@ void VectorNewtonRaphson::xEqualxoldPlusdx() {
 }
 
 bool VectorNewtonRaphson::isConverged() {
-    return dxNorm < stepTolerance || isConvergedToNumericalLimit();
+    const double scale = resolutionScale();
+    const double limit = scale > 1.0 ? std::max(stepTolerance, fourEpsilons * scale) : stepTolerance;
+    return dxNorm < limit || isConvergedToNumericalLimit();
 }
 
 std::shared_ptr<MatrixSolver> VectorNewtonRaphson::matrixSolverClassNew() {
@@ -340,6 +346,10 @@ void SystemNewtonRaphson::basicSolveEquations() {
 
 void SystemNewtonRaphson::calcdxNorm() {
     VectorNewtonRaphson::calcdxNorm();
+    logStepNorm();
+}
+
+void SystemNewtonRaphson::logStepNorm() {
     std::ostringstream line;
     line << "Qor: Convergence = " << std::setprecision(17) << dxNorm;
     system->logString(line.str());

@@ -151,6 +151,10 @@ public:
     void iterate();
     // Convergence judged from the history of step norms (see the source for the rule).
     bool isConvergedToNumericalLimit();
+    // What the step tests' ε and 2^-50 are multiplied by: the magnitude of the unknowns that are
+    // lengths once it passes a cut-off, where they resolve no finer than that magnitude times ε;
+    // exactly 1 below the cut-off and in solvers whose unknowns are no positions.
+    virtual double resolutionScale() { return 1.0; }
     // The second half of one pass: norm of dx, x := xold + dx, items updated, y refilled.
     void calcDXNormImproveRootCalcYNorm();
 
@@ -172,7 +176,7 @@ public:
     void updatexold() override;
     // x := xold + dx, a column other than xold.
     void xEqualxoldPlusdx() override;
-    // A step below stepTolerance, else the numerical limit.
+    // A step below stepTolerance (at least 2^-50 times resolutionScale()), else the numerical limit.
     bool isConverged() override;
     // A new dense partial-pivot solver.
     virtual std::shared_ptr<MatrixSolver> matrixSolverClassNew();
@@ -214,6 +218,8 @@ public:
     // them in the initial-condition forms measure reactions and do not enter the residuals; where
     // the constraint rows begin at row 0, every unknown is a coordinate.
     double residualScale() const;
+    // Logs "Qor: Convergence = " with dxNorm to 17 digits.
+    void logStepNorm();
     // x and y zero columns of n, pypx an n × n sparse matrix (emptied by its first fill); a kept
     // solver's own are reused when their size fits.
     virtual void createVectorsAndMatrices();

@@ -1,6 +1,7 @@
 #include "solvers/PosNewtonRaphson.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "joints/LimitIJ.h"
@@ -63,6 +64,22 @@ void PosNewtonRaphson::reportNoConvergence() {
     system->logString("Qor: A geometrically incompatible system has been specified.");
     system->logString("Qor: Or the system parts are distributed too far apart from the assembled positions.");
     throw SimulationStoppingError("iterNo > iterMax");
+}
+
+double PosNewtonRaphson::resolutionScale() {
+    // Part k holds rows 7k to 7k + 6 of x in every position solver, qX first.
+    if (!x) {
+        return 1.0;
+    }
+    const auto& xv = *x;
+    const size_t end = std::min(xv.size(), 7 * system->parts()->size());
+    double magnitude = 0.0;
+    for (size_t row = 0; row < end; row += 7) {
+        for (size_t k = 0; k < 3; k++) {
+            magnitude = std::max(magnitude, std::abs(xv[row + k]));
+        }
+    }
+    return magnitude > resolutionCutoff ? magnitude : 1.0;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -132,6 +149,20 @@ void AnyPosICNewtonRaphson::fillPyPx() {
         auto mat = pypx;
         system->partsJointsMotionsLimitsDo([&](ItemSptr item) { item->fillPosICJacob(mat); });
     });
+}
+
+void AnyPosICNewtonRaphson::calcdxNorm() {
+    if (!(resolutionScale() > 1.0) || coordinateCount == 0 || coordinateCount > dx->size()) {
+        SystemNewtonRaphson::calcdxNorm();
+        return;
+    }
+    const auto& step = *dx;
+    double sumOfSquares = 0.0;
+    for (size_t i = 0; i < coordinateCount; i++) {
+        sumOfSquares += step[i] * step[i];
+    }
+    dxNorm = std::sqrt(sumOfSquares / static_cast<double>(coordinateCount));
+    logStepNorm();
 }
 
 void AnyPosICNewtonRaphson::passRootToSystem() {
@@ -204,7 +235,7 @@ void PosICNewtonRaphson::run() {
 void PosICNewtonRaphson::handleSingularMatrix() {
     size_t countBefore = singularMatrixCount++;
     if (countBefore == 0) {
-        lookForRedundantConstraints();
+        searchWhereThePassIsSound();
         matrixSolver = eliminations.markoFast();
         return;
     }
@@ -212,11 +243,57 @@ void PosICNewtonRaphson::handleSingularMatrix() {
         matrixSolver = eliminations.precise();
         solveEquations();
     } else if (std::dynamic_pointer_cast<GESpMatParPvPrecise>(matrixSolver)) {
-        lookForRedundantConstraints();
+        searchWhereThePassIsSound();
         matrixSolver = eliminations.markoFast();
     } else {
         throw SimulationStoppingError("To be implemented.");
     }
+}
+
+void PosICNewtonRaphson::initializeGlobally() {
+    AnyPosICNewtonRaphson::initializeGlobally();
+    if (!passStart || passStart->size() != x->size()) {
+        passStart = std::make_shared<FullColumn<double>>(x->size());
+    }
+    std::copy(x->begin(), x->end(), passStart->begin());
+}
+
+void PosICNewtonRaphson::searchWhereThePassIsSound() {
+    // After a step above the far-too-large bound (that of isConvergedToNumericalLimit) the pose is
+    // one no convergence is under way at: dependence judged there is an accident of that pose (it
+    // can free a fixed part). The search runs where the pass began instead, on y and pypx refilled
+    // there, as a new pass would meet them. Where it finds no dependent equation at that pose, the
+    // divergence is not one that removing constraints mends there, and the search runs where the
+    // iteration stands, on the matrix it met, as it would without this step.
+    const double tooLarge = 0.01;
+    if (dxNormHistory->empty() || !(dxNormHistory->back() > tooLarge)) {
+        lookForRedundantConstraints();
+        return;
+    }
+    auto copyInto = [](std::shared_ptr<FullColumn<double>>& to, const FullColumn<double>& from) {
+        if (!to || to->size() != from.size()) {
+            to = std::make_shared<FullColumn<double>>(from.size());
+        }
+        std::copy(from.begin(), from.end(), to->begin());
+    };
+    copyInto(divergedX, *x);
+    // The matrix and residuals met at the diverged pose are kept aside whole.
+    std::swap(pypx, spareMatrix);
+    std::swap(y, spareY);
+    emptyMatrixOf(pypx, n);
+    zeroColumnOf(y, n);
+    std::copy(passStart->begin(), passStart->end(), x->begin());
+    passRootToSystem();
+    askSystemToUpdate();
+    fillY();
+    fillPyPx();
+    lookForRedundantConstraints();
+    std::swap(pypx, spareMatrix);
+    std::swap(y, spareY);
+    std::copy(divergedX->begin(), divergedX->end(), x->begin());
+    passRootToSystem();
+    askSystemToUpdate();
+    lookForRedundantConstraints();
 }
 
 namespace {
@@ -307,6 +384,9 @@ void PosICNewtonRaphson::stopOnUnremovableEquations(const FullColumn<size_t>& eq
 
 void PosICNewtonRaphson::lookForRedundantConstraints() {
     system->logString("Qor: Checking for redundant constraints.");
+    if (auto eqnos = system->localRedundancySearch(pypx, blockRowLimits)) {
+        throw SingularMatrixError("", std::move(eqnos));
+    }
     auto solver = CREATE<GESpMatFullPvPosIC>::With();
     solver->ownerSolver = this;
     dx = solver->solvewithsaveOriginal(pypx, y->negated(), false);

@@ -41,6 +41,14 @@ public:
     // Logs "Qor: No convergence after <iterNo> iterations." and the two hints, then raises
     // SimulationStoppingError("iterNo > iterMax").
     void reportNoConvergence() override;
+    // max |qX| over the parts' position rows of x when it exceeds resolutionCutoff, else 1.
+    double resolutionScale() override;
+
+    // 2^12 solver length units: about 2^12 times the model's size for a model scaled by its length
+    // unit, at least 2^8 times it for a model of size within [1/16, 16]. Below it a model keeps
+    // every step test as written for unit lengths; above it a test against ε or 2^-50 would ask
+    // for a step finer than the coordinates resolve.
+    static constexpr double resolutionCutoff = 4096.0;
 };
 
 // The assembly's own per-run values, reset as a whole by initialize() (once per run, with the groups
@@ -67,6 +75,11 @@ public:
     void fillPyPx() override;
     // setqsulam(x) on every part, joint or motion and limit.
     void passRootToSystem() override;
+    // The step norm of SystemNewtonRaphson; above the resolution cut-off, the root mean square of
+    // the coordinates' step alone. The multipliers that follow them are reactions about the part
+    // frames, which grow with the distance of the joints from those frames: far from the origin
+    // their rounding says nothing about whether the pose has converged.
+    void calcdxNorm() override;
 
     size_t coordinateCount = static_cast<size_t>(-1);
     std::shared_ptr<FullColumn<double>> savedCoordinates;
@@ -88,10 +101,15 @@ public:
     bool isConverged() override;
     // Repeats the assembly while each singular pass removes redundant constraints.
     void run() override;
-    // Precise after MarkoFast, and the redundancy search at the first singular matrix.
+    // Precise after MarkoFast, and the redundancy search at the first singular matrix (and at one
+    // that Precise meets); after a far-too-large step the search runs at the pass's start.
     void handleSingularMatrix() override;
+    // As AnyPosICNewtonRaphson, then x is kept as the pass's start.
+    void initializeGlobally() override;
     // Logs "Qor: Checking for redundant constraints." and solves once with the block-wise full
-    // pivot search, which raises SingularMatrixError naming the rows left without a pivot.
+    // pivot search, which raises SingularMatrixError naming the rows left without a pivot; in a
+    // re-choice the driver may answer first, from the search of part of the matrix
+    // (SystemSolver::localRedundancySearch).
     void lookForRedundantConstraints();
     // After a singular matrix that names no equation to remove: where rows of the Jacobian
     // vanish (a constraint that depends on no coordinate at this pose), logs and raises
@@ -103,6 +121,18 @@ public:
     [[noreturn]] void stopOnUnremovableEquations(const FullColumn<size_t>& eqnos);
 
     std::shared_ptr<std::vector<size_t>> blockRowLimits;
+
+private:
+    // lookForRedundantConstraints, at the pass's start when the last step was far too large (see
+    // the source).
+    void searchWhereThePassIsSound();
+    // The unknowns as the pass began (x after initializeGlobally), rewritten by every pass and read
+    // only by searchWhereThePassIsSound within the same pass; that search's work columns and the
+    // matrix it keeps aside, meaningful only while it runs.
+    std::shared_ptr<FullColumn<double>> passStart;
+    std::shared_ptr<FullColumn<double>> divergedX;
+    std::shared_ptr<FullColumn<double>> spareY;
+    std::shared_ptr<SparseMatrix<double>> spareMatrix;
 };
 
 class PosICKineNewtonRaphson : public AnyPosICNewtonRaphson {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 #include <limits>
+#include <numeric>
 #include <sstream>
 #include <stdexcept>
 #include <typeinfo>
@@ -17,9 +18,12 @@
 #include "model/System.h"
 #include "numerics/CREATE.h"
 #include "numerics/EulerParameters.h"
+#include "numerics/EulerParametersDot.h"
 #include "numerics/Exceptions.h"
 #include "numerics/FullColumn.h"
+#include "numerics/SparseMatrix.h"
 #include "solvers/AccNewtonRaphson.h"
+#include "solvers/GESpMatFullPv.h"
 #include "solvers/Integrator.h"
 #include "solvers/PosNewtonRaphson.h"
 #include "solvers/VelSolver.h"
@@ -266,18 +270,151 @@ void SystemSolver::runStepRechoosingRedundantConstraints(double tGood, const std
 
 void SystemSolver::rechooseRedundantConstraints(double tGood, const ConstraintList& removed) {
     time(tGood);
+    rechoiceCount++;
     std::set<Item*> owners;
+    rechoiceSeeds.clear();
     for (const auto& standIn : removed) {
         if (standIn->owner != nullptr) {
             owners.insert(standIn->owner);
+        }
+        auto wrapper = std::dynamic_pointer_cast<RedundantConstraint>(standIn);
+        if (localRechoice && wrapper && wrapper->constraint) {
+            rechoiceSeeds.push_back(wrapper->constraint);
         }
     }
     for (auto* owner : owners) {
         owner->reactivateRedundantConstraints();
     }
     redundancySearchStandIns.clear();
+    // The confined search serves the first search of this assembly only.
+    struct Disarm {
+        std::vector<std::shared_ptr<Constraint>>& seeds;
+        ~Disarm() { seeds.clear(); }
+    } disarm{rechoiceSeeds};
     runPosIC();
     checkRemovedConstraintsHold(assemblyResidualTolerance);
+}
+
+namespace {
+
+// The root of k among the pieces, halving the path on the way.
+size_t pieceOf(std::vector<size_t>& parent, size_t k) {
+    while (parent[k] != k) {
+        parent[k] = parent[parent[k]];
+        k = parent[k];
+    }
+    return k;
+}
+
+} // namespace
+
+std::shared_ptr<FullColumn<size_t>>
+SystemSolver::localRedundancySearch(const std::shared_ptr<SparseMatrix<double>>& pypx,
+                                    const std::shared_ptr<std::vector<size_t>>& blockEnds) {
+    if (rechoiceSeeds.empty()) {
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<Constraint>> seeds;
+    seeds.swap(rechoiceSeeds);
+    if (!pypx || !blockEnds) {
+        return nullptr;
+    }
+    std::vector<size_t> seedRows;
+    for (const auto& con : seeds) {
+        seedRows.push_back(con->iG);
+    }
+    auto eqnos = confinedRedundancySearch(*pypx, *blockEnds, seedRows);
+    if (eqnos) {
+        localRechoiceCount++;
+    }
+    return eqnos;
+}
+
+std::shared_ptr<FullColumn<size_t>> SystemSolver::confinedRedundancySearch(const SparseMatrix<double>& a,
+                                                                           const std::vector<size_t>& blockEnds,
+                                                                           const std::vector<size_t>& seedRows) {
+    const size_t m = a.size();
+    auto search = CREATE<GESpMatFullPvPosIC>::With();
+    // The pieces: row i and unknown i are one index; an entry that the search's conditioning keeps
+    // (not below its row's largest magnitude times the pivot tolerance) joins its row and column.
+    // A row that the search would refuse at once (empty, infinite) or a not-a-number, whose
+    // place in the search no piece can stand for, leaves the verdict to the whole search.
+    const double pivotTolerance = search->pivotTolerance;
+    std::vector<size_t> parent(m);
+    std::iota(parent.begin(), parent.end(), size_t(0));
+    for (size_t i = 0; i < m; i++) {
+        if (!a[i] || a[i]->n != m) {
+            return nullptr;
+        }
+        const double largest = a[i]->maxMagnitude();
+        if (!(largest > 0.0) || !std::isfinite(largest)) {
+            return nullptr;
+        }
+        const double tol = largest * pivotTolerance;
+        for (const auto& [j, value] : *a[i]) {
+            if (std::isnan(value) || j >= m) {
+                return nullptr;
+            }
+            if (std::abs(value) < tol) {
+                continue;
+            }
+            size_t ri = pieceOf(parent, i), rj = pieceOf(parent, j);
+            if (ri != rj) {
+                parent[std::max(ri, rj)] = std::min(ri, rj);
+            }
+        }
+    }
+    std::vector<bool> searched(m, false);
+    for (size_t row : seedRows) {
+        if (row >= m) {
+            return nullptr;
+        }
+        searched[pieceOf(parent, row)] = true;
+    }
+    // The searched indices in ascending order, and each one's number among them.
+    constexpr size_t outside = static_cast<size_t>(-1);
+    std::vector<size_t> kept;
+    std::vector<size_t> local(m, outside);
+    for (size_t i = 0; i < m; i++) {
+        if (searched[pieceOf(parent, i)]) {
+            local[i] = kept.size();
+            kept.push_back(i);
+        }
+    }
+    if (kept.empty() || kept.size() == m) {
+        return nullptr;
+    }
+    auto piece = std::make_shared<SparseMatrix<double>>(kept.size(), kept.size());
+    for (size_t k = 0; k < kept.size(); k++) {
+        SparseRow<double>& row = *(*piece)[k];
+        for (const auto& [j, value] : *a[kept[k]]) {
+            // An entry that leaves the pieces is one the conditioning drops.
+            if (local[j] != outside) {
+                row.emplace_hint(row.end(), local[j], value);
+            }
+        }
+    }
+    search->blockLimits = std::make_shared<std::vector<size_t>>();
+    for (size_t end : blockEnds) {
+        search->blockLimits->push_back(
+            static_cast<size_t>(std::lower_bound(kept.begin(), kept.end(), std::min(end, m)) - kept.begin()));
+    }
+    std::shared_ptr<std::vector<size_t>> found;
+    try {
+        search->solvewithsaveOriginal(piece, std::make_shared<FullColumn<double>>(kept.size()), false);
+    } catch (const SingularMatrixError& e) {
+        found = e.getRedundantEqnNos();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (!found || found->empty() || search->completionPasses != 0) {
+        return nullptr;
+    }
+    auto eqnos = std::make_shared<FullColumn<size_t>>(found->size());
+    for (size_t k = 0; k < found->size(); k++) {
+        (*eqnos)[k] = kept[(*found)[k]];
+    }
+    return eqnos;
 }
 
 std::shared_ptr<SystemSolver::ConstraintList> SystemSolver::removedRedundantConstraints() {
@@ -498,6 +635,105 @@ void SystemSolver::restorePose(const std::vector<double>& pose) {
         }
         for (size_t k = 0; k < 4; k++) {
             qE[k] = pose[i++];
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The state a stopped run leaves
+
+namespace {
+
+constexpr size_t stateValuesPerPart = 21;
+
+// f(column, count) on the six state columns of a frame, in the order of the record: qX, qE, qXdot,
+// qEdot, qXddot, qEddot. A column that is missing or short is passed as null.
+template <typename F> void forStateColumns(PartFrame& frame, F f) {
+    auto column = [](FullColumn<double>* c, size_t count) {
+        return c != nullptr && c->size() >= count ? c : nullptr;
+    };
+    f(column(frame.qX.get(), 3), 3);
+    f(column(frame.qE.get(), 4), 4);
+    f(column(frame.qXdot.get(), 3), 3);
+    f(column(frame.qEdot.get(), 4), 4);
+    f(column(frame.qXddot.get(), 3), 3);
+    f(column(frame.qEddot.get(), 4), 4);
+}
+
+bool stateIsFinite(PartFrame& frame) {
+    bool finite = true;
+    forStateColumns(frame, [&](FullColumn<double>* c, size_t count) {
+        for (size_t k = 0; c != nullptr && k < count; k++) {
+            finite = finite && std::isfinite((*c)[k]);
+        }
+    });
+    return finite;
+}
+
+} // namespace
+
+void SystemSolver::startSolvedState() {
+    const size_t n = parts()->size();
+    solvedState.resize(stateValuesPerPart * n);
+    solvedStateHeld.assign(n, 0);
+    noteSolvedState();
+}
+
+void SystemSolver::noteSolvedState() {
+    const auto& list = *parts();
+    if (solvedStateHeld.size() != list.size()) {
+        return;
+    }
+    for (size_t i = 0; i < list.size(); i++) {
+        auto* frame = list[i]->partFrame.get();
+        if (frame == nullptr || !stateIsFinite(*frame)) {
+            continue;
+        }
+        double* record = &solvedState[stateValuesPerPart * i];
+        forStateColumns(*frame, [&](FullColumn<double>* c, size_t count) {
+            for (size_t k = 0; k < count; k++) {
+                *record++ = c != nullptr ? (*c)[k] : 0.0;
+            }
+        });
+        solvedStateHeld[i] = 1;
+    }
+}
+
+void SystemSolver::restoreNonFiniteParts() {
+    const auto& list = *parts();
+    if (solvedStateHeld.size() != list.size()) {
+        return;
+    }
+    for (size_t i = 0; i < list.size(); i++) {
+        auto* frame = list[i]->partFrame.get();
+        if (frame == nullptr || stateIsFinite(*frame)) {
+            continue;
+        }
+        if (solvedStateHeld[i] != 0) {
+            const double* record = &solvedState[stateValuesPerPart * i];
+            forStateColumns(*frame, [&](FullColumn<double>* c, size_t count) {
+                for (size_t k = 0; k < count; k++, record++) {
+                    if (c != nullptr) {
+                        (*c)[k] = *record;
+                    }
+                }
+            });
+        }
+        // A fixed part neither moves nor turns: where no finite record exists, its rates are zero.
+        if (frame->aGabs != nullptr && !frame->aGabs->empty()) {
+            size_t group = 0;
+            forStateColumns(*frame, [&](FullColumn<double>* c, size_t count) {
+                const bool rates = group++ >= 2;
+                for (size_t k = 0; rates && c != nullptr && k < count; k++) {
+                    if (!std::isfinite((*c)[k])) {
+                        (*c)[k] = 0.0;
+                    }
+                }
+            });
+        }
+        // The matrices that follow from the Euler parameters and their rates.
+        if (stateIsFinite(*frame) && frame->qE != nullptr && frame->qEdot != nullptr) {
+            frame->calcPostDynCorrectorIteration();
         }
     }
 }

@@ -18,6 +18,8 @@ class Constraint;
 class LimitIJ;
 class Integrator;
 class MinimumDegreeOrders;
+template <typename T> class SparseMatrix;
+template <typename T> class FullColumn;
 
 // The analysis driver of one System. It holds the settings of a run, keeps a phase solver
 // for every phase (position, velocity, acceleration, time run), hands itself to it and runs it,
@@ -77,9 +79,35 @@ public:
     // tGood the time of the last good node, whose pose the parts hold when this is called) is
     // tried; when it meets a singular matrix and constraints are removed, the parts go back to
     // that pose, the removed constraints are put back, the assembly's redundancy search runs
-    // there at tGood, and the step is repeated once at its own time. A second failure leaves as
-    // the first would have.
+    // there at tGood (confined to the pieces of the matrix that hold them, see
+    // localRedundancySearch), and the step is repeated once at its own time. A second failure
+    // leaves as the first would have.
     void runStepRechoosingRedundantConstraints(double tGood, const std::function<void()>& step);
+    // The search of a re-choice, when it can be confined. The constraints that the re-choice puts
+    // back, and every coordinate or equation coupled to them through the conditioned entries of
+    // the assembly's matrix (rows and unknowns share their numbers), form one or more pieces that
+    // no entry joins to the rest of the matrix. Full pivoting eliminates within a piece only, so
+    // the block-wise search run on those pieces alone, in their order and with the block ends
+    // counted within them, makes the pivots that the search of the whole matrix makes there and
+    // leaves the same rows without a pivot. Only a tie may go otherwise: of candidates of exactly
+    // equal magnitude the upper row wins, and the other pieces' pivots move rows in the whole
+    // matrix only, so the confined search may then leave another of the equally tied sets, as
+    // many rows, the piece regular without them. The pieces without a constraint put back hold
+    // none of the removed ones and keep their equations. Armed by a re-choice for the first search
+    // of its assembly only; the answer is null (the whole matrix is searched, as always) when
+    // nothing is armed, when the pieces cover the whole matrix, when the search's verdict needs its
+    // completion pass (whose zero test depends on the size of the searched system) or when it
+    // finds nothing to remove. A confined answer is checked as the whole search's is: the assembly
+    // goes on with the reduced system, searching the whole of it should that still be singular,
+    // and the removed constraints must hold at its end.
+    std::shared_ptr<FullColumn<size_t>> localRedundancySearch(const std::shared_ptr<SparseMatrix<double>>& pypx,
+                                                              const std::shared_ptr<std::vector<size_t>>& blockEnds);
+    // The confined search itself, on the square matrix a with the ascending block ends of the
+    // assembly, over the pieces that hold the rows seedRows: the original numbers of the rows it
+    // leaves without a pivot, or null where the whole search must decide (see above).
+    static std::shared_ptr<FullColumn<size_t>> confinedRedundancySearch(const SparseMatrix<double>& a,
+                                                                        const std::vector<size_t>& blockEnds,
+                                                                        const std::vector<size_t>& seedRows);
     // The stand-ins that the redundancy search of an assembly has put in place of constraints and
     // that are still in place (the stand-in that a motion puts in place of its own constraint
     // after the assembly is not one of them).
@@ -103,6 +131,17 @@ public:
     void checkJointsOnDrivenFramesHold(double tolerance);
     // The tolerance of the kinematic position solve, for the check at the outputs of a run.
     double positionResidualTolerance() const;
+
+    // The state a run leaves when it stops. Nothing is rolled back, except that a part whose
+    // position, velocity or acceleration is not finite (a drive that became NaN, a solve that
+    // diverged) takes back all of them from the last node the run solved, so that the next run on
+    // this system starts from a state it accepts; a fixed part's rates, if still not finite, are
+    // its exact ones, zero. startSolvedState records the state a run starts from (the input,
+    // already checked), noteSolvedState each node solved since; a part is recorded only where its
+    // whole state is finite.
+    void startSolvedState();
+    void noteSolvedState();
+    void restoreNonFiniteParts();
 
     // For the reports of a failed phase: the constraint in place that the present phase numbered
     // row, or null (a coordinate row, or a row past the constraints).
@@ -179,6 +218,12 @@ public:
     // initialises a new one, and renumbers the model, so it answers exactly as a new one would.
     // Off, every phase run makes a new solver.
     bool keepPhaseSolvers = true;
+    // A re-choice searches only the pieces of the matrix that hold the constraints it puts back
+    // (see localRedundancySearch); off, it searches the whole matrix.
+    bool localRechoice = true;
+    // Re-choices made since the driver was made, and those among them whose search was confined.
+    size_t rechoiceCount = 0;
+    size_t localRechoiceCount = 0;
     // The fill-reducing orders of the system's sparse eliminations, kept from phase to phase; made
     // by the first elimination that uses them.
     std::shared_ptr<MinimumDegreeOrders> fillReducingOrders;
@@ -208,6 +253,10 @@ public:
     size_t orderMax = 0;
     double translationLimitPerStep = 0.0;
     double rotationLimitPerStep = 0.0;
+    // The most time steps one run takes: a run whose items keep its steps short (a part spinning
+    // so fast that its rotation limit per step allows nanoseconds) stops there, naming the item,
+    // instead of running for hours. A host may lower it.
+    size_t maxSteps = 10000000;
 
 private:
     // tolerance · max(1, largest part coordinate), the bound of a position solve's residuals.
@@ -229,9 +278,17 @@ private:
     } kept;
 
     std::set<std::shared_ptr<Constraint>> redundancySearchStandIns;
+    // The constraints a re-choice has put back, while its confined search is armed.
+    std::vector<std::shared_ptr<Constraint>> rechoiceSeeds;
     // The pose of the last good step of a run or a drag, and the pose a drag step was asked for.
     std::vector<double> lastGoodPose;
     std::vector<double> requestedPose;
+    // The state of each part at the last node solved (qX, qE, qXdot, qEdot, qXddot, qEddot, 21
+    // values a part, in list order) and whether it was recorded. Written only by startSolvedState
+    // (which sizes both to the parts list and clears the flags) and noteSolvedState; valid while the
+    // parts list keeps its size, which restoreNonFiniteParts checks before it reads.
+    std::vector<double> solvedState;
+    std::vector<char> solvedStateHeld;
 };
 
 } // namespace Qor

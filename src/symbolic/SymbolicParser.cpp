@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "model/Item.h"
 #include "numerics/Exceptions.h"
@@ -80,6 +79,7 @@ std::shared_ptr<Symbolic> SymbolicParser::parseString(const std::string& text) {
     tokenNumber = -1.0e100;
     depth = 0;
     errorReported = false;
+    failure = Failure();
     try {
         nextChar();
         scanToken();
@@ -93,6 +93,7 @@ std::shared_ptr<Symbolic> SymbolicParser::parseString(const std::string& text) {
     } catch (const SimulationStoppingError& error) {
         if (!errorReported) {
             // Raised by a node while it took its arguments (an integral without a rule, ...).
+            failure = Failure{error.what(), token, tokenType};
             log(std::string("Qor: ") + error.what() + " at position " + std::to_string(tokenStart) +
                 " in \"" + printable(source) + "\"");
         }
@@ -122,6 +123,7 @@ void SymbolicParser::notify(const std::string& message) {
 
 void SymbolicParser::notifyat(const std::string& message, size_t position) {
     errorPosition = position;
+    failure = Failure{message, token, tokenType};
     std::string line = "Qor: " + message;
     if (message.size() >= 2 && message.compare(message.size() - 2, 2, "->") == 0) {
         line += " \"" + printable(token.empty() ? tokenType : token) + "\"";
@@ -136,7 +138,7 @@ void SymbolicParser::log(const std::string& line) {
     if (owner != nullptr) {
         owner->logString(line);
     } else {
-        std::cout << line << std::endl;
+        logSink.write(line);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <stack>
 #include <string>
 
+#include "model/LogSink.h"
 #include "symbolic/Symbolic.h"
 
 namespace Qor {
@@ -54,8 +55,20 @@ public:
     // The deepest nesting of parentheses, powers and function arguments that a text may have.
     static constexpr size_t maxDepth = 200;
 
+    // What the last failed parse reported, for a caller's own message: the message ("Unrecognized
+    // symbol ->", ...), the token at fault and its type ("word" for a name that is neither a
+    // function, "pi", nor bound in variables). Empty after a parse that succeeded.
+    struct Failure {
+        std::string message;
+        std::string token;
+        std::string tokenType;
+    };
+    const Failure& lastFailure() const { return failure; }
+
     // The item whose formula is parsed; its log receives the error reports (may be empty).
     Item* owner = nullptr;
+    // Where the error reports go when there is no owner; standard output by default.
+    LogSink logSink;
     // Names bound by the caller before parsing.
     std::shared_ptr<std::map<std::string, std::shared_ptr<Symbolic>>> variables;
     std::shared_ptr<Units> units;
@@ -97,6 +110,7 @@ private:
     double tokenNumber = -1.0e100;
     size_t depth = 0;
     bool errorReported = false;
+    Failure failure;
 };
 
 } // namespace Qor

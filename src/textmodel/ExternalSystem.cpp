@@ -1,7 +1,5 @@
 #include "textmodel/ExternalSystem.h"
 
-#include <iostream>
-
 #include "numerics/Exceptions.h"
 #include "textmodel/KRDLAssembly.h"
 
@@ -55,7 +53,7 @@ void ExternalSystem::outputFor(AnalysisType type) {
 }
 
 void ExternalSystem::logString(const std::string& str) {
-    std::cout << str << std::endl;
+    logSink.write(str);
     if (cadSystem == nullptr && krdlAssembly != nullptr) {
         krdlAssembly->noteSolverLine(str);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/AnalysisType.h"
+#include "model/LogSink.h"
 
 namespace Qor {
 
@@ -31,7 +32,8 @@ public:
     void updateFromQor();
     // The host records one output of the given kind.
     void outputFor(AnalysisType type);
-    // Writes the text and a line end (flushed) to standard output, whatever is linked.
+    // Hands the text to the log sink, whatever is linked: by default standard output, the text
+    // and a line end, flushed.
     void logString(const std::string& str);
     // Raises "To be implemented.".
     void logString(double value);
@@ -44,6 +46,9 @@ public:
     CADSystem* cadSystem = nullptr;
     KRDLAssembly* krdlAssembly = nullptr;
     void* thirdLink = nullptr;
+    // Where logString writes; standard output until the host (System::setLogSink, or the
+    // KRDLAssembly that makes the system) gives one.
+    LogSink logSink;
 
 private:
     // The host that takes the callbacks: none with a CAD system linked (it built its model in code

@@ -6,6 +6,7 @@
 #include <locale>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "model/System.h"
 #include "model/Units.h"
@@ -80,28 +81,42 @@ KRDLSpatialItem::ColPtr KRDLAssembly::omeOpO() {
 // ---- Files ----
 
 void KRDLAssembly::runFile(const std::string& path) {
+    runFile(path, LogSink());
+}
+
+void KRDLAssembly::runFile(const std::string& path, LogSink sink) {
     KRDLLines lines = KRDLLines::fromFile(path);
     if (!lines.popFileHeader()) {
         return;
     }
     auto assembly = With();
+    assembly->setLogSink(std::move(sink));
     assembly->setFilename(path);
     assembly->parseKRDL(lines);
     assembly->runKINEMATIC();
 }
 
 std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& path) {
+    return assemblyFromFile(path, LogSink());
+}
+
+std::shared_ptr<KRDLAssembly> KRDLAssembly::assemblyFromFile(const std::string& path, LogSink sink) {
     KRDLLines lines = KRDLLines::fromFile(path);
     if (!lines.popFileHeader()) {
         throw std::invalid_argument(path + ": not an assembly file (its second line is not \"Assembly\")");
     }
     auto assembly = With();
+    assembly->setLogSink(std::move(sink));
     assembly->setFilename(path);
     assembly->parseKRDL(lines);
     return assembly;
 }
 
 void KRDLAssembly::readWriteFile(const std::string& path) {
+    readWriteFile(path, LogSink());
+}
+
+void KRDLAssembly::readWriteFile(const std::string& path, LogSink sink) {
     KRDLLines lines = KRDLLines::fromFile(path);
     std::error_code ec;
     if (std::filesystem::equivalent(path, "assembly.krdl", ec)) {
@@ -112,10 +127,11 @@ void KRDLAssembly::readWriteFile(const std::string& path) {
         return;
     }
     auto assembly = With();
+    assembly->setLogSink(sink);
     assembly->parseKRDL(lines);
     assembly->runKINEMATIC();
     assembly->outputFile("assembly.krdl");
-    runFile("assembly.krdl");
+    runFile("assembly.krdl", std::move(sink));
 }
 
 void KRDLAssembly::writeFileAtomically(const std::string& path,
@@ -127,11 +143,22 @@ void KRDLAssembly::writeFileAtomically(const std::string& path,
 }
 
 void KRDLAssembly::outputFile(const std::string& path) {
-    writeFileAtomically(path, [this](std::ostream& os) {
-        os.precision(17);
-        os << "BrisalSolver" << '\n';
-        storeOnLevel(os, 0);
-    });
+    writeFileAtomically(path, [this](std::ostream& os) { storeOn(os); });
+}
+
+void KRDLAssembly::storeOn(std::ostream& os) {
+    os.precision(17);
+    os << "BrisalSolver" << '\n';
+    storeOnLevel(os, 0);
+}
+
+// ---- The log ----
+
+void KRDLAssembly::setLogSink(LogSink sink) {
+    logSink_ = std::move(sink);
+    if (system) {
+        system->setLogSink(logSink_);
+    }
 }
 
 // ---- Runs ----
@@ -139,6 +166,7 @@ void KRDLAssembly::outputFile(const std::string& path) {
 std::shared_ptr<System> KRDLAssembly::newLinkedSystem() {
     auto sys = std::make_shared<System>();
     sys->externalSystem->krdlAssembly = this;
+    sys->setLogSink(logSink_);
     system = sys;
     return sys;
 }
@@ -170,6 +198,15 @@ void KRDLAssembly::runKINEMATIC() {
         const bool phaseFailure = runMessage == "iterNo > iterMax" || runMessage == "singular matrix" ||
                                   runMessage == "stepSize < stepSizeMin" || runMessage == "iTry > iTryMax";
         runReport = runMessage + (phaseFailure ? phaseFailureDetails(*sys) : "");
+        if (runMessage == "To be implemented.") {
+            // The stop of a motion whose expression the run could not differentiate names it.
+            for (const auto& motion : *motions) {
+                if (const std::string cause = motion->undifferentiableExpression(); !cause.empty()) {
+                    runReport += " " + cause + ".";
+                    break;
+                }
+            }
+        }
         logString("Qor: " + runReport);
     } catch (const SingularMatrixError& e) {
         runFailed = true;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "model/LogSink.h"
+
 // The items an assembly holds, complete, so that a host reads their series with this header alone.
 #include "numerics/FullRow.h"
 #include "textmodel/KRDLItemIJ.h"
@@ -70,16 +72,38 @@ public:
     // Read, build and run; nothing is written. std::invalid_argument "File not found." when the
     // file cannot be opened; a second line other than "Assembly" does nothing.
     static void runFile(const std::string& path);
+    // The same with the log going to `sink` from the "FileName = " line on.
+    static void runFile(const std::string& path, LogSink sink);
     // Read without running. std::invalid_argument "File not found." when it cannot be opened, and
     // naming the file when its second line is not "Assembly".
     static std::shared_ptr<KRDLAssembly> assemblyFromFile(const std::string& path);
+    // The kind lines the reader accepts in the sections "Joints", "Motions" and "Limits", as
+    // (section, kind) pairs in the order it tries them.
+    static std::vector<std::pair<std::string, std::string>> connectorKinds();
+    // The same with the assembly's log sink set before the file is read, so that the reader's
+    // lines reach it too.
+    static std::shared_ptr<KRDLAssembly> assemblyFromFile(const std::string& path, LogSink sink);
     // Read, run, write "assembly.krdl" in the working directory and run that file.
     static void readWriteFile(const std::string& path);
+    // The same with the log of both runs going to `sink`.
+    static void readWriteFile(const std::string& path, LogSink sink);
     // Writes the model (and its series) with 17 significant digits, as an OutputFile: a link is
     // followed, a regular file is replaced whole once the new one is complete, anything else (a
     // device, a FIFO) is written in place; std::runtime_error naming the path when it cannot be
     // written.
     void outputFile(const std::string& path);
+    // Writes the text that outputFile writes to os (a host that commits several files at once
+    // writes the model into a stream of its own).
+    void storeOn(std::ostream& os);
+
+    // ---- The log ----
+    // Where every line of this assembly goes: its own lines and its items' (KRDLItem::logString),
+    // the reader's and the expression parsers', and those of each System it makes for a run or a
+    // drag, which it hands the sink (the solver system kept from the last run or drag takes the
+    // new sink too). Standard output until a host sets one; set it before reading a file
+    // (assemblyFromFile with a sink) or running.
+    void setLogSink(LogSink sink);
+    const LogSink& logSink() const { return logSink_; }
 
     // ---- Runs ----
     // A new System linked to this assembly, run kinematically. A SimulationStoppingError ends the
@@ -122,6 +146,9 @@ public:
     void calcCharacteristicDimensions();
     double calcCharacteristicMass();
     double calcCharacteristicLength();
+    // As calcCharacteristicLength over the connectors' markers that lie on parts, not on the
+    // assembly itself; calcCharacteristicLength() when there is none. The length unit follows it.
+    double calcCharacteristicPartLength();
     double calcCharacteristicTime();
 
     // ---- Building the model in code (each item's owner becomes the assembly) ----
@@ -239,6 +266,7 @@ public:
     bool debug = false;
 
 private:
+    LogSink logSink_;
     bool runStopped = false;
     bool runFailed = false;
     std::string runMessage;

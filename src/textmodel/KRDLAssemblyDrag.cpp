@@ -184,6 +184,7 @@ void KRDLAssembly::runDraggingLog(const std::string& path) {
     // The whole log is read first; when it is the log this assembly would write, it is not
     // written while it is replayed.
     KRDLLines lines = KRDLLines::fromFile(path);
+    lines.setLogSink(logSink_);
     if (lines.empty() || krdlTrim(lines.frontText("")) != "runPreDrag")
         throw std::invalid_argument(path + ": not a dragging log (its first line is not \"runPreDrag\")");
     std::error_code ec;

@@ -109,7 +109,7 @@ template <typename Base>
 void readConnectors(KRDLAssembly& assembly, KRDLLines& lines, const char* section,
                     const std::vector<std::pair<std::string, Factory<Base>>>& kinds,
                     std::initializer_list<const char*> ends,
-                    const std::function<void(std::shared_ptr<Base>)>& add) {
+                    const std::function<void(std::shared_ptr<Base>, std::size_t)>& add) {
     std::string expected;
     for (const char* end : ends)
         expected += (expected.empty() ? "\"" : " or \"") + std::string(end) + "\"";
@@ -123,11 +123,11 @@ void readConnectors(KRDLAssembly& assembly, KRDLLines& lines, const char* sectio
         if (!factory)
             lines.stopToBeImplemented("expected a " + std::string(section) + " kind line or " + expected +
                                       ", found " + krdlQuoted(lines.frontText("")));
-        lines.popOffTop("");
+        const std::size_t kindLine = lines.popOffTop("").number;
         std::shared_ptr<Base> item = factory();
         item->parseKRDL(lines);
         item->owner = &assembly;
-        add(item);
+        add(item, kindLine);
     }
 }
 
@@ -168,9 +168,21 @@ std::string noItemMessage(const char* kind, const std::string& fullName, bool he
 
 } // namespace
 
+std::vector<std::pair<std::string, std::string>> KRDLAssembly::connectorKinds() {
+    std::vector<std::pair<std::string, std::string>> answer;
+    for (const auto& entry : jointKinds())
+        answer.emplace_back("Joints", entry.first);
+    for (const auto& entry : motionKinds())
+        answer.emplace_back("Motions", entry.first);
+    for (const auto& entry : limitKinds())
+        answer.emplace_back("Limits", entry.first);
+    return answer;
+}
+
 // ---- Reading ----
 
 void KRDLAssembly::parseKRDL(KRDLLines& lines) {
+    lines.setLogSink(logSink_);
     lines.dropTrailingBlankLines();
     KRDLLines::Block block(lines, 1);
     readNotes(lines);
@@ -237,15 +249,16 @@ void KRDLAssembly::readJoints(KRDLLines& lines) {
     lines.popKeyword(2, "Joints");
     joints = std::make_shared<JointList>();
     readConnectors<KRDLJoint>(*this, lines, "joint", jointKinds(), {"Motions"},
-                              [this](std::shared_ptr<KRDLJoint> joint) { joints->push_back(joint); });
+                              [this](std::shared_ptr<KRDLJoint> joint, std::size_t) { joints->push_back(joint); });
 }
 
 void KRDLAssembly::readMotions(KRDLLines& lines) {
     lines.popKeyword(2, "Motions");
     motions = std::make_shared<MotionList>();
     readConnectors<KRDLMotion>(*this, lines, "motion", motionKinds(), {"Limits", "GeneralConstraintSets"},
-                               [this](std::shared_ptr<KRDLMotion> motion) {
+                               [this, &lines](std::shared_ptr<KRDLMotion> motion, std::size_t kindLine) {
                                    motions->push_back(motion);
+                                   motion->logReadWarnings(lines.where(kindLine));
                                    motion->initMarkers();
                                });
 }
@@ -256,7 +269,7 @@ void KRDLAssembly::readLimits(KRDLLines& lines) {
         return;
     lines.popKeyword(2, "Limits");
     readConnectors<KRDLLimit>(*this, lines, "limit", limitKinds(), {"GeneralConstraintSets"},
-                              [this](std::shared_ptr<KRDLLimit> limit) {
+                              [this](std::shared_ptr<KRDLLimit> limit, std::size_t) {
                                   limits->push_back(limit);
                                   limit->initMarkers();
                               });

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "joints/Joint.h"
 #include "model/Constraint.h"
@@ -208,12 +209,15 @@ void KRDLAssembly::preQorrun(std::shared_ptr<System> sys) {
 }
 
 void KRDLAssembly::calcCharacteristicDimensions() {
-    // The characteristic mass, length and time are evaluated; the units of a run stay 1 in all
-    // four base quantities, so solver values equal text-model values.
+    // Time, mass and angle units stay 1. The length unit is the power of two nearest the size of
+    // the mechanism's parts (Units::lengthUnitFor of calcCharacteristicPartLength): 1 for models of
+    // parts whose size lies in [1/16, 16], whose solver values therefore equal their text-model
+    // values; a model in millimetres reaches the solver at the size of the same model in metres.
     calcCharacteristicMass();
     calcCharacteristicLength();
+    const double length = Units::lengthUnitFor(calcCharacteristicPartLength());
     calcCharacteristicTime();
-    units = std::make_shared<Units>(1.0, 1.0, 1.0, 1.0);
+    units = std::make_shared<Units>(1.0, 1.0, length, 1.0);
 }
 
 double KRDLAssembly::calcCharacteristicMass() {
@@ -226,19 +230,42 @@ double KRDLAssembly::calcCharacteristicMass() {
     return answer > 0.0 ? answer : 1.0;
 }
 
-double KRDLAssembly::calcCharacteristicLength() {
-    auto markers = markerMap();
+namespace {
+
+// The root mean square of the lengths of rpmp of every connector's marker I and then marker J,
+// those on the assembly itself left out when `skip` is the assembly; {value, number of markers}.
+std::pair<double, size_t> rmsOfConnectorMarkerOffsets(const KRDLAssembly& assembly, const KRDLSpatialContainer* skip) {
+    auto markers = assembly.markerMap();
     double sumOfSquares = 0.0;
     size_t count = 0;
-    auto connectors = connectorList();
+    auto connectors = assembly.connectorList();
     for (const auto& connector : *connectors) {
         for (const std::string* markerName : {&connector->markerI, &connector->markerJ}) {
-            auto rpmp = markers->at(*markerName)->rpmp();
-            sumOfSquares += rpmp->sumOfSquares();
+            const auto& marker = markers->at(*markerName);
+            if (skip != nullptr && marker->partOrAssembly() == skip) {
+                continue;
+            }
+            sumOfSquares += marker->rpmp()->sumOfSquares();
             count++;
         }
     }
-    double answer = std::sqrt(sumOfSquares / static_cast<double>(count == 0 ? 1 : count));
+    return {std::sqrt(sumOfSquares / static_cast<double>(count == 0 ? 1 : count)), count};
+}
+
+} // namespace
+
+double KRDLAssembly::calcCharacteristicLength() {
+    double answer = rmsOfConnectorMarkerOffsets(*this, nullptr).first;
+    return answer > 0.0 ? answer : 1.0;
+}
+
+double KRDLAssembly::calcCharacteristicPartLength() {
+    // The assembly's own markers are left out: their offsets say where the mechanism stands (and
+    // grow with the number of links along a ladder), not how large its parts are.
+    auto [answer, count] = rmsOfConnectorMarkerOffsets(*this, this);
+    if (count == 0) {
+        return calcCharacteristicLength();
+    }
     return answer > 0.0 ? answer : 1.0;
 }
 

@@ -1,6 +1,5 @@
 #include "textmodel/KRDLItem.h"
 
-#include <iostream>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -91,7 +90,16 @@ std::shared_ptr<Units> KRDLItem::qorUnits() {
 }
 
 void KRDLItem::logString(const std::string& str) {
-    std::cout << str << std::endl;
+    if (KRDLAssembly* assembly = root(); assembly != nullptr) {
+        assembly->logSink().write(str);
+    } else {
+        LogSink::writeStandardOutput(str);
+    }
+}
+
+LogSink KRDLItem::logSink() {
+    KRDLAssembly* assembly = root();
+    return assembly != nullptr ? assembly->logSink() : LogSink();
 }
 
 std::shared_ptr<Symbolic> KRDLItem::sptrConstant(double value) {

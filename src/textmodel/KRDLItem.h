@@ -16,7 +16,8 @@
 //   KRDLAssembly.h      the root: entry points, building, running, dragging
 //
 // Text-model values are in the model's units; the solver's values are the text values divided by
-// the matching unit of qorUnits() (all 1.0 today), and results are multiplied back.
+// the matching unit of qorUnits() (all 1.0 but the length unit of a model whose parts' size lies
+// outside [1/16, 16], KRDLAssembly::calcCharacteristicDimensions), and results are multiplied back.
 //
 // Ownership runs downwards: a container holds its children by shared_ptr, and a child's owner link
 // is a plain non-owning pointer set by the container when it makes, adds or reads the child.
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "model/AnalysisType.h"
+#include "model/LogSink.h"
 #include "numerics/FullRow.h"
 
 namespace Qor {
@@ -95,8 +97,11 @@ public:
     // ---- Non-virtual ----
     // The units in force: the owner's, and for the item without owner the assembly's units.
     std::shared_ptr<Units> qorUnits();
-    // Writes the text and a line end to standard output.
+    // Hands the text to the log sink of the assembly above (KRDLAssembly::logSink); an item in no
+    // assembly writes it and a line end to standard output.
     void logString(const std::string& str);
+    // That sink (standard output for an item in no assembly).
+    LogSink logSink();
     // A name with a tab, a line end or leading white space is refused (std::invalid_argument):
     // the text form could not hold it.
     void setName(const std::string& str);

@@ -123,13 +123,13 @@ void KRDLJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units>
 void KRDLInPlaneJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
     checkParameter(*this, "offset", offset);
     KRDLJoint::createQor(system, units);
-    solverJoint<InPlaneJoint>(*this)->offset = offset;
+    solverJoint<InPlaneJoint>(*this)->offset = offset / units->length;
 }
 
 void KRDLCompoundJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
     checkParameter(*this, "distanceIJ", distanceIJ);
     KRDLJoint::createQor(system, units);
-    solverJoint<CompoundJoint>(*this)->distanceIJ = distanceIJ;
+    solverJoint<CompoundJoint>(*this)->distanceIJ = distanceIJ / units->length;
 }
 
 void KRDLAngleJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
@@ -146,8 +146,8 @@ void KRDLGearJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Un
     checkParameter(*this, "radiusJ", radiusJ);
     KRDLJoint::createQor(system, units);
     auto gear = solverJoint<GearJoint>(*this);
-    gear->radiusI = radiusI;
-    gear->radiusJ = radiusJ;
+    gear->radiusI = radiusI / units->length;
+    gear->radiusJ = radiusJ / units->length;
 }
 
 void KRDLRackPinionJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
@@ -156,13 +156,13 @@ void KRDLRackPinionJoint::createQor(std::shared_ptr<System> system, std::shared_
     }
     checkParameter(*this, "pitchRadius", pitchRadius);
     KRDLJoint::createQor(system, units);
-    solverJoint<RackPinJoint>(*this)->pitchRadius = pitchRadius;
+    solverJoint<RackPinJoint>(*this)->pitchRadius = pitchRadius / units->length;
 }
 
 void KRDLScrewJoint::createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) {
     checkParameter(*this, "pitch", pitch);
     KRDLJoint::createQor(system, units);
-    solverJoint<ScrewJoint>(*this)->pitch = pitch;
+    solverJoint<ScrewJoint>(*this)->pitch = pitch / units->length;
 }
 
 // ---- The joint kinds ----

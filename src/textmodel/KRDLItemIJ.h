@@ -103,7 +103,7 @@ class KRDLInLineJoint : public KRDLJoint {};
 
 class KRDLInPlaneJoint : public KRDLJoint {
 public:
-    // Joint building, then offset is copied into the solver joint.
+    // Joint building, then offset, divided by the length unit, is copied into the solver joint.
     void createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) override;
 
     // ---- Reading and writing the .krdl text form ----
@@ -117,7 +117,7 @@ public:
 
 class KRDLCompoundJoint : public KRDLJoint {
 public:
-    // Joint building, then distanceIJ is copied into the solver joint.
+    // Joint building, then distanceIJ, divided by the length unit, is copied into the solver joint.
     void createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) override;
 
     // ---- Reading and writing the .krdl text form ----
@@ -257,7 +257,7 @@ public:
     std::string classname() override;
     std::shared_ptr<ItemIJ> qorClassNew() override;
     // "Gear radius is zero." when either radius is exactly 0 (nothing built); else joint building,
-    // then both radii are copied.
+    // then both radii, divided by the length unit, are copied.
     void createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) override;
 
     // ---- Reading and writing the .krdl text form ----
@@ -277,7 +277,7 @@ public:
     std::string classname() override;
     std::shared_ptr<ItemIJ> qorClassNew() override;
     // "Rack pinion radius is zero." when pitchRadius is exactly 0 (nothing built); else joint
-    // building, then pitchRadius is copied.
+    // building, then pitchRadius, divided by the length unit, is copied.
     void createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) override;
 
     // ---- Reading and writing the .krdl text form ----
@@ -294,7 +294,7 @@ public:
     static std::shared_ptr<KRDLScrewJoint> With();
     std::string classname() override;
     std::shared_ptr<ItemIJ> qorClassNew() override;
-    // Joint building, then pitch is copied (a zero pitch is allowed).
+    // Joint building, then pitch, divided by the length unit, is copied (a zero pitch is allowed).
     void createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) override;
 
     // ---- Reading and writing the .krdl text form ----

@@ -25,9 +25,10 @@ std::string readExpression(KRDLItem& limit, KRDLLines& lines, const char* keywor
     lines.popKeyword(keyword);
     const std::size_t number = lines.frontNumber();
     std::string text = lines.popTrimmed(keyword);
-    if (!krdlExpressionParses(text, false)) {
+    const std::string fault = krdlExpressionFault(text, false, lines.logSink());
+    if (!fault.empty()) {
         lines.failAt(number, "the expression " + krdlQuoted(text) + " after \"" + keyword +
-                                 "\" of the limit \"" + limit.name + "\" does not parse");
+                                 "\" of the limit \"" + limit.name + "\" does not parse: " + fault);
     }
     return text;
 }
@@ -73,7 +74,7 @@ void KRDLLimit::storeOnLevel(std::ostream& os, int level) {
         throw std::invalid_argument(fullName("") + ": cannot write the limit type " + krdlQuoted(type) +
                                     ", which is not \"=<\" or \"=>\"");
     for (const std::string* text : {&limit, &tol}) {
-        if (!krdlExpressionParses(*text, false))
+        if (!krdlExpressionParses(*text, false, logSink()))
             throw std::invalid_argument(fullName("") + ": cannot write the expression " + krdlQuoted(*text) +
                                         ", which does not parse");
     }

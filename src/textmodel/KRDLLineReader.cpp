@@ -6,8 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -15,6 +15,11 @@
 #include <utility>
 
 #include "numerics/Exceptions.h"
+#include "symbolic/ExpressionX.h"
+#include "symbolic/Function.h"
+#include "symbolic/FunctionWithManyArgs.h"
+#include "symbolic/GeneralSpline.h"
+#include "symbolic/Polynomial.h"
 #include "symbolic/Symbolic.h"
 #include "symbolic/SymbolicParser.h"
 
@@ -139,16 +144,116 @@ std::string krdlFormatDouble(double value) {
     return std::string(buffer, ptr);
 }
 
-bool krdlExpressionParses(const std::string& text, bool withTime) {
+bool krdlExpressionParses(const std::string& text, bool withTime, const LogSink& log) {
+    return krdlExpressionFault(text, withTime, log).empty();
+}
+
+std::string krdlExpressionFault(const std::string& text, bool withTime, const LogSink& log) {
     SymbolicParser parser;
+    parser.logSink = log;
     if (withTime)
         parser.variables->emplace("time", std::make_shared<Time>());
     try {
         parser.parseString(text);
     } catch (const SimulationStoppingError&) {
+        const SymbolicParser::Failure& failure = parser.lastFailure();
+        if (failure.message == "Unrecognized symbol ->" && failure.tokenType == "word")
+            return "it does not know the word " + krdlQuoted(failure.token);
+        std::string answer = failure.message.empty() ? std::string("it cannot read it") : failure.message;
+        if (answer.size() >= 2 && answer.compare(answer.size() - 2, 2, "->") == 0)
+            answer += " " + krdlQuoted(failure.token.empty() ? failure.tokenType : failure.token);
+        return answer;
+    }
+    return "";
+}
+
+namespace {
+
+// The expressions a node is made of, as far as differentiation descends into them.
+SymbolicList operandsOf(const std::shared_ptr<Symbolic>& node) {
+    SymbolicList operands;
+    if (auto expressionX = std::dynamic_pointer_cast<ExpressionX>(node)) {
+        operands.push_back(expressionX->getExpression());
+    }
+    if (auto piecewise = std::dynamic_pointer_cast<PiecewiseFunction>(node)) {
+        if (piecewise->getFunctions())
+            operands.insert(operands.end(), piecewise->getFunctions()->begin(), piecewise->getFunctions()->end());
+    }
+    if (auto fx = std::dynamic_pointer_cast<FunctionX>(node)) {
+        operands.push_back(fx->getX());
+    } else if (auto fxy = std::dynamic_pointer_cast<FunctionXY>(node)) {
+        operands.push_back(fxy->getX());
+        operands.push_back(fxy->getY());
+    } else if (node->isSum() || node->isProduct()) {
+        operands = *node->getTerms();
+    }
+    return operands;
+}
+
+bool isConstantNode(const std::shared_ptr<Symbolic>& node) {
+    try {
+        return node->isConstant();
+    } catch (const std::exception&) {
         return false;
     }
-    return true;
+}
+
+// The word of the text for a node whose derivative a run cannot form, "" for every other node.
+// Differentiating a tree differentiates every node in it; the nodes without a derivative are the
+// absolute value and the arc functions of a varying argument (a constant argument is folded to
+// its value first), and a power whose base and exponent both vary: d(x^y) holds ln x, whose own
+// derivative is not formed.
+std::string undifferentiableWord(const std::shared_ptr<Symbolic>& node, const std::string& text) {
+    Symbolic* p = node.get();
+    if (auto* power = dynamic_cast<Power*>(p)) {
+        const bool varies = power->getX() && power->getY() && !isConstantNode(power->getX()) &&
+                            !isConstantNode(power->getY());
+        return varies ? "^" : "";
+    }
+    auto* fx = dynamic_cast<FunctionX*>(p);
+    if (fx == nullptr || !fx->getX() || isConstantNode(fx->getX()))
+        return "";
+    if (dynamic_cast<Abs*>(p))
+        return "abs";
+    if (dynamic_cast<ArcSine*>(p)) {
+        // Both words make the same node: the one the text uses, "asin" when it uses both.
+        return text.find("asin") == std::string::npos && text.find("arcsin") != std::string::npos ? "arcsin"
+                                                                                                  : "asin";
+    }
+    if (dynamic_cast<ArcTan*>(p))
+        return "arctan";
+    return "";
+}
+
+} // namespace
+
+std::string krdlUndifferentiableFunction(const std::string& text) {
+    // A probe, not a read: a text that does not parse has been reported where it was read, so
+    // this parser's own report is dropped.
+    SymbolicParser parser;
+    parser.logSink = LogSink([](const std::string&) {});
+    parser.variables->emplace("time", std::make_shared<Time>());
+    std::shared_ptr<Symbolic> root;
+    try {
+        root = parser.parseString(text);
+        root = root->simplified(root);
+    } catch (const std::exception&) {
+        return "";
+    }
+    // Depth first, each node once: a bound name (the time) is shared by many parents.
+    std::vector<std::shared_ptr<Symbolic>> pending{root};
+    std::set<const Symbolic*> seen;
+    while (!pending.empty()) {
+        auto node = std::move(pending.back());
+        pending.pop_back();
+        if (!node || !seen.insert(node.get()).second)
+            continue;
+        if (std::string word = undifferentiableWord(node, text); !word.empty())
+            return word;
+        auto operands = operandsOf(node);
+        pending.insert(pending.end(), operands.rbegin(), operands.rend());
+    }
+    return "";
 }
 
 void krdlStoreSeriesRow(std::ostream& os, std::string_view label, const std::vector<double>* result,
@@ -180,6 +285,13 @@ namespace {
                                 std::to_string(maxBytes) + " that a model file may hold");
 }
 
+[[noreturn]] void failTooCostly(const std::string& fileName, std::size_t size, std::size_t cost,
+                                std::size_t maxCost) {
+    throw std::invalid_argument(fileName + ": reading the input (" + std::to_string(size) +
+                                " bytes) may take " + std::to_string(cost) + " bytes of memory, more than the " +
+                                std::to_string(maxCost) + " that reading a model file may take");
+}
+
 } // namespace
 
 KRDLLines::KRDLLines(std::string fileName, std::shared_ptr<const Text> text, std::size_t firstNumber)
@@ -202,15 +314,40 @@ KRDLLines::KRDLLines(std::string fileName, const std::vector<KRDLLine>& lines, s
     text_ = std::move(text);
 }
 
-KRDLLines KRDLLines::fromBytes(std::string_view bytes, std::string fileName, std::size_t maxBytes) {
-    // Offsets are 32 bits: a limit above what they reach is cut to it.
-    maxBytes = std::min<std::size_t>(maxBytes, maxFileBytes);
-    if (bytes.size() > maxBytes)
-        failTooLarge(fileName, std::to_string(bytes.size()), maxBytes);
-    return split(std::string(bytes), std::move(fileName));
+std::size_t KRDLLines::readCost(std::string_view bytes) {
+    // Counted in one pass over the lines, allocating nothing: the sums stay far below 2^64 for
+    // any input of at most maxFileBytes bytes.
+    std::size_t cost = fixedReadCost + bytes.size();
+    bool series = false;
+    std::size_t b = 0;
+    while (b <= bytes.size()) {
+        std::size_t e = bytes.find('\n', b);
+        e = e == std::string_view::npos ? bytes.size() : e;
+        std::string_view line = bytes.substr(b, e - b);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        series = series || line == "TimeSeries";
+        const std::string_view text = line.substr(krdlLevelOf(line));
+        cost += sizeof(std::uint32_t) +
+                (series ? seriesCostPerValue * static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'))
+                        : modelCostPerByte * text.size());
+        b = e + 1;
+    }
+    return cost;
 }
 
-KRDLLines KRDLLines::split(std::string bytes, std::string fileName) {
+KRDLLines KRDLLines::fromBytes(std::string_view bytes, std::string fileName, std::size_t maxCost) {
+    // Offsets are 32 bits: a limit above what they reach is cut to it.
+    const std::size_t maxBytes = std::min<std::size_t>(maxCost, maxFileBytes);
+    if (bytes.size() > maxBytes)
+        failTooLarge(fileName, std::to_string(bytes.size()), maxBytes);
+    return split(std::string(bytes), std::move(fileName), maxCost);
+}
+
+KRDLLines KRDLLines::split(std::string bytes, std::string fileName, std::size_t maxCost) {
+    const std::size_t cost = readCost(bytes);
+    if (cost > maxCost)
+        failTooCostly(fileName, bytes.size(), cost, maxCost);
     auto text = std::make_shared<Text>();
     if (bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF")
         bytes.erase(0, 3);
@@ -230,9 +367,10 @@ KRDLLines KRDLLines::split(std::string bytes, std::string fileName) {
     return KRDLLines(std::move(fileName), std::move(text), 1);
 }
 
-KRDLLines KRDLLines::fromFile(const std::string& path, std::size_t maxBytes) {
+KRDLLines KRDLLines::fromFile(const std::string& path, std::size_t maxCost) {
     namespace fs = std::filesystem;
-    maxBytes = std::min<std::size_t>(maxBytes, maxFileBytes);
+    // The bytes are part of the cost: no more than the limit is read.
+    const std::size_t maxBytes = std::min<std::size_t>(maxCost, maxFileBytes);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status))
@@ -266,7 +404,7 @@ KRDLLines KRDLLines::fromFile(const std::string& path, std::size_t maxBytes) {
     }
     if (in.bad())
         throw std::invalid_argument(path + ": the file could not be read");
-    return split(std::move(bytes), path);
+    return split(std::move(bytes), path, maxCost);
 }
 
 bool KRDLLines::popFileHeader() {
@@ -342,6 +480,7 @@ KRDLLines KRDLLines::copyFront(std::size_t n) const {
     // The copy shares the bytes; it sees lines [next_, next_ + n) and has no level history.
     KRDLLines part;
     part.fileName_ = fileName_;
+    part.logSink_ = logSink_;
     part.text_ = text_;
     part.next_ = next_;
     part.end_ = next_ + n;
@@ -385,7 +524,8 @@ void KRDLLines::failAt(std::size_t lineNumber, std::string_view what) const {
 }
 
 void KRDLLines::popKeyword(std::size_t level, std::string_view keyword) {
-    const std::string expected = "\"" + std::string(keyword) + "\" at level " + std::to_string(level);
+    std::string expected = "\"";
+    expected.append(keyword).append("\" at level ").append(std::to_string(level));
     const KRDLLine line = front(expected);
     if (!krdlIsKeywordLine(line.text, level, keyword))
         fail("expected " + expected + ", found " + krdlQuoted(line.text));
@@ -525,7 +665,7 @@ std::vector<double> KRDLLines::popSeriesRow(std::string_view label, std::size_t 
 
 void KRDLLines::stopToBeImplemented(std::string_view what) const {
     std::string detail = where() + std::string(what);
-    std::cout << detail << std::endl;
+    logSink_.write(detail);
     throw KRDLFormatStop(std::move(detail));
 }
 

@@ -18,8 +18,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "model/LogSink.h"
 #include "numerics/Exceptions.h"
 
 namespace Qor {
@@ -48,11 +50,26 @@ private:
 // keeps the line numbers of the file, so an error inside a block names the line of the file.
 class KRDLLines {
 public:
-    // The largest input read: 4 * 10^9 bytes. A run within the bound of
-    // KRDLSimulationParameters::maxSeriesValues writes at most 25 bytes per series value (17
-    // significant digits, a sign, a point, an exponent and a tab), 2.5 * 10^9 bytes, which leaves
-    // 1.5 * 10^9 bytes for the model and the series labels; line offsets then fit in 32 bits.
+    // The largest input read: 4 * 10^9 bytes, so that line offsets fit in 32 bits.
     static constexpr std::size_t maxFileBytes = 4000000000u;
+
+    // What reading a file costs in memory, at most, counted from its bytes before any line or
+    // item is built: the bytes themselves, 4 bytes for the offset of each line, and what the
+    // readers build from a line's text after its leading tabs: before the line "TimeSeries" the
+    // items, their names and the parsed expressions, at most modelCostPerByte a byte (a drive of
+    // terms "+1" takes about 50, many small items 8 to 14, a line of notes 1); after it the series
+    // values, at most seriesCostPerValue a value (one per tab; the value kept, the row's tokens
+    // and values while it is read). So a file of n bytes costs at most 65·n + 2^17 + 4 bytes
+    // (an expression's text without tabs; a series row costs at most 33 a byte); blank lines
+    // cost 5 a byte, series of 17 digits about 2.5 (tests/dump/ReadCost.cpp measures what
+    // reading takes against this count). A file is refused when its
+    // cost exceeds the limit of the read, by default maxReadCost, which bounds the bytes read too.
+    static constexpr std::size_t modelCostPerByte = 64;
+    static constexpr std::size_t seriesCostPerValue = 32;
+    static constexpr std::size_t fixedReadCost = std::size_t{1} << 17;
+    static constexpr std::size_t maxReadCost = 4000000000u;
+    // The cost of reading bytes, as above.
+    static std::size_t readCost(std::string_view bytes);
 
     KRDLLines() = default;
     // Lines given one by one, numbered consecutively from the first one's number; `endNumber` is
@@ -61,19 +78,27 @@ public:
 
     // Splits bytes into lines (LF or CRLF; a last line without a line end is kept; a leading
     // UTF-8 byte order mark is skipped). `fileName` is used in messages only. More than
-    // `maxBytes` bytes raise std::invalid_argument naming the file and the size.
+    // `maxCost` bytes, or a reading cost above it, raise std::invalid_argument naming the file
+    // and the size or the cost.
     static KRDLLines fromBytes(std::string_view bytes, std::string fileName,
-                               std::size_t maxBytes = maxFileBytes);
-    // Reads a whole file: a regular file, a pipe or standard input, up to `maxBytes` bytes (more
-    // raises std::invalid_argument naming the file and the size). A directory or a device is
-    // refused naming the file; a file that cannot be opened raises std::invalid_argument
-    // "File not found.". Messages name the file by the path given.
-    static KRDLLines fromFile(const std::string& path, std::size_t maxBytes = maxFileBytes);
+                               std::size_t maxCost = maxReadCost);
+    // Reads a whole file: a regular file, a pipe or standard input, up to `maxCost` bytes; more,
+    // or a reading cost above `maxCost`, raises std::invalid_argument naming the file and the
+    // size or the cost. A directory or a device is refused naming the file; a file that cannot
+    // be opened raises std::invalid_argument "File not found.". Messages name the file by the
+    // path given.
+    static KRDLLines fromFile(const std::string& path, std::size_t maxCost = maxReadCost);
 
     // The start of a file: pops the header line (its text is not checked) and, when the next line
     // is exactly "Assembly", pops it too and answers true. Any other second line: false, nothing
     // more popped. An empty file, or one without a second line, raises std::invalid_argument.
     bool popFileHeader();
+
+    // Where the reader's lines go (the stop lines below, the parser's reports of expressions it
+    // refuses); standard output by default. The assembly that reads the lines sets its own sink;
+    // a copy of the lines keeps it.
+    void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
+    const LogSink& logSink() const { return logSink_; }
 
     bool empty() const { return next_ >= end_; }
     std::size_t size() const { return end_ - next_; }
@@ -184,8 +209,9 @@ private:
         std::vector<std::uint32_t> starts;
     };
     KRDLLines(std::string fileName, std::shared_ptr<const Text> text, std::size_t firstNumber);
-    // Takes the bytes (within the limit) and finds the starts of the lines.
-    static KRDLLines split(std::string bytes, std::string fileName);
+    // Takes the bytes (within the byte limit), refuses them when their cost exceeds maxCost, and
+    // finds the starts of the lines.
+    static KRDLLines split(std::string bytes, std::string fileName, std::size_t maxCost);
     // Line i of the text (an index into starts), without its line end.
     KRDLLine line(std::size_t i) const;
     // Pops the front line (present), noting its level.
@@ -194,6 +220,7 @@ private:
     std::string_view popText(std::string_view after);
 
     std::string fileName_;
+    LogSink logSink_;
     std::shared_ptr<const Text> text_;
     // The lines still to be read are [next_, end_) of the text; the line at index i has the
     // number firstNumber_ + i.
@@ -237,8 +264,19 @@ void krdlCheckText(std::string_view text, std::string_view what);
 // "-nan", "inf", "-inf" for the values that are not finite.
 std::string krdlFormatDouble(double value);
 // Whether an expression text parses, with the name "time" bound when withTime (motions) and no
-// name bound otherwise (limits). The parser logs what it refuses.
-bool krdlExpressionParses(const std::string& text, bool withTime);
+// name bound otherwise (limits). The parser logs what it refuses to `log`.
+bool krdlExpressionParses(const std::string& text, bool withTime, const LogSink& log);
+// The same check, answering "" when the text parses, else why not, for a message: for a name the
+// parser does not know, `it does not know the word "exp"`; otherwise the parser's own report
+// with the token at fault (`Missing ) -> "end"`).
+std::string krdlExpressionFault(const std::string& text, bool withTime, const LogSink& log);
+// The function of an expression of time (a text that parses with "time" bound) that a run
+// cannot differentiate twice with respect to time, as the word the text uses for it ("abs",
+// "asin", "arcsin", "arctan", "^" for a power whose base and exponent both vary with time); ""
+// when the text differentiates twice. A function whose argument stays constant is folded before
+// a run differentiates it, so abs(2)*time is differentiable. Found from the simplified tree, in
+// time linear in its size, without forming a derivative.
+std::string krdlUndifferentiableFunction(const std::string& text);
 // Writes a row of the time series: the label and a tab, then each value followed by a tab. The
 // values are those of `result` when it holds `count` of them, else those of `input` when it does
 // (a model read with its series and not run since), else none, so that the row always agrees

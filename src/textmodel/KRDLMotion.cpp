@@ -18,6 +18,7 @@
 #include "symbolic/SymbolicParser.h"
 #include "symbolic/UserFunction.h"
 #include "textmodel/KRDLAssembly.h"
+#include "textmodel/KRDLLineReader.h"
 #include "textmodel/KRDLSettings.h"
 
 namespace Qor {
@@ -82,6 +83,42 @@ std::string KRDLMotion::nonFiniteExpression() {
         }
     }
     return "";
+}
+
+std::string KRDLMotion::undifferentiableExpression() {
+    for (const auto& expression : drivenExpressions()) {
+        const std::string function = krdlUndifferentiableFunction(expression.text);
+        if (!function.empty()) {
+            return expression.label + " " + krdlQuoted(expression.text) + " of " + fullName("") + " uses " +
+                   function + ", which a run cannot differentiate";
+        }
+    }
+    return "";
+}
+
+std::string KRDLMotion::motionJointName() const {
+    return "";
+}
+
+void KRDLMotion::logReadWarnings(const std::string& where) {
+    for (const auto& expression : drivenExpressions()) {
+        const std::string function = krdlUndifferentiableFunction(expression.text);
+        if (!function.empty()) {
+            logString("Qor: " + where + "warning: the motion " + krdlQuoted(fullName("")) + ": " + expression.label +
+                      " " + krdlQuoted(expression.text) + " uses " + function +
+                      ", which a run cannot differentiate: a run stops with \"To be implemented.\"");
+        }
+    }
+    const std::string jointName = motionJointName();
+    KRDLAssembly* assembly = root();
+    auto joint = jointName.empty() || assembly == nullptr ? nullptr : assembly->jointAt(jointName);
+    const bool ownMarkers = !markerI.empty() || !markerJ.empty();
+    if (joint && ownMarkers && (markerI != joint->markerI || markerJ != joint->markerJ)) {
+        logString("Qor: " + where + "warning: the motion " + krdlQuoted(fullName("")) + " gives the MotionJoint " +
+                  krdlQuoted(jointName) + ", so it acts between that joint's markers " + krdlQuoted(joint->markerI) +
+                  " and " + krdlQuoted(joint->markerJ) + "; its own MarkerI " + krdlQuoted(markerI) +
+                  " and MarkerJ " + krdlQuoted(markerJ) + " are not used");
+    }
 }
 
 void KRDLMotion::initMarkersFromJoint(const std::string& jointName) {

@@ -40,6 +40,18 @@ public:
     // `RotationZ "(0.5-time)^0.5" of /Assembly1/Motion1 has a first time derivative of inf`;
     // "" when every one is finite, or the motion has no time-driven solver frame.
     std::string nonFiniteExpression();
+    // The first expression of this motion that a run cannot differentiate twice with respect to
+    // time, with the function at fault, as
+    // `RotationZ "abs(time)" of /Assembly1/Motion1 uses abs, which a run cannot differentiate`;
+    // "" when every one can be differentiated.
+    std::string undifferentiableExpression();
+    // The name of the joint whose markers the motion takes; "" for the kinds without one.
+    virtual std::string motionJointName() const;
+    // The checks of a motion just read, before initMarkers: one warning line through logString
+    // for each expression a run cannot differentiate, and one when the block gives its own
+    // markers and a motion joint whose markers differ (the joint's are used). `where` is the
+    // "file:line: " of the motion's kind line.
+    void logReadWarnings(const std::string& where);
 
     // ---- Reading and writing the .krdl text form ----
     void storeOnTimeSeries(std::ostream& os) override;
@@ -66,6 +78,7 @@ public:
     // Joint building, rotationZ parsed with the angle unit, printed, and made the rotation about z.
     void createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) override;
     void initMarkers() override;
+    std::string motionJointName() const override { return motionJoint; }
     void setMotionJoint(const std::string& str) { motionJoint = str; }
     void setRotationZ(const std::string& str) { rotationZ = str; }
     std::vector<DrivenExpression> drivenExpressions() const override;
@@ -89,6 +102,7 @@ public:
     // Joint building, translationZ parsed with the length unit, made the translation along z.
     void createQor(std::shared_ptr<System> system, std::shared_ptr<Units> units) override;
     void initMarkers() override;
+    std::string motionJointName() const override { return motionJoint; }
     void setMotionJoint(const std::string& str) { motionJoint = str; }
     void setTranslationZ(const std::string& str) { translationZ = str; }
     std::vector<DrivenExpression> drivenExpressions() const override;
@@ -141,6 +155,7 @@ public:
     std::string classname() override;
     std::shared_ptr<ItemIJ> qorClassNew() override;
     void initMarkers() override;
+    std::string motionJointName() const override { return motionJoint; }
     void setMotionJoint(const std::string& str) { motionJoint = str; }
 
     // ---- Reading and writing the .krdl text form ----

@@ -27,9 +27,10 @@ std::string readExpression(KRDLItem& motion, KRDLLines& lines, const char* keywo
     lines.popKeyword(keyword);
     const std::size_t number = lines.frontNumber();
     std::string text = lines.popString(keyword);
-    if (!krdlExpressionParses(text, true)) {
+    const std::string fault = krdlExpressionFault(text, true, lines.logSink());
+    if (!fault.empty()) {
         lines.failAt(number, "the expression " + krdlQuoted(text) + " after \"" + keyword +
-                                 "\" of the motion \"" + motion.name + "\" does not parse");
+                                 "\" of the motion \"" + motion.name + "\" does not parse: " + fault);
     }
     return text;
 }
@@ -41,7 +42,7 @@ void storeText(KRDLItem& item, std::ostream& os, int level, const char* keyword,
 
 void storeExpression(KRDLItem& item, std::ostream& os, int level, const char* keyword,
                      const std::string& text) {
-    if (!krdlExpressionParses(text, true))
+    if (!krdlExpressionParses(text, true, item.logSink()))
         throw std::invalid_argument(item.fullName("") + ": cannot write the expression " + krdlQuoted(text) +
                                     " of \"" + keyword + "\", which does not parse");
     storeText(item, os, level, keyword, text);

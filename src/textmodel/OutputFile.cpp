@@ -85,7 +85,10 @@ void OutputFile::fail(const std::string& why) {
     throw std::runtime_error("Cannot write " + path + ": " + why);
 }
 
-void OutputFile::commit() {
+void OutputFile::complete() {
+    if (completed) {
+        return;
+    }
     os.flush();
     if (!os) {
         fail("writing failed");
@@ -94,6 +97,11 @@ void OutputFile::commit() {
     if (!os) {
         fail("closing failed");
     }
+    completed = true;
+}
+
+void OutputFile::commit() {
+    complete();
     if (!temporary.empty()) {
         std::error_code ec;
         fs::rename(temporary, target, ec);

@@ -29,10 +29,18 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     std::ostream& stream() { return os; }
-    // Flushes and closes the file and, for a temporary, renames it over the target;
-    // std::runtime_error "Cannot write <path>: writing failed" (or "closing failed", or the
-    // reason the rename failed). After a failure the target is as it was.
+    // Flushes and closes the file, so that only the rename of commit() remains: a program that
+    // writes several files completes each before it commits any. std::runtime_error "Cannot
+    // write <path>: writing failed" (or "closing failed"); after a failure the target is as it
+    // was. Nothing may be written after it.
+    void complete();
+    // Completes the file (unless complete() did) and, for a temporary, renames it over the
+    // target; std::runtime_error as complete(), or with the reason the rename failed. After a
+    // failure the target is as it was.
     void commit();
+    // The temporary file that commit() renames over the target; empty when the target is
+    // written in place.
+    const std::filesystem::path& temporaryPath() const { return temporary; }
 
     // The file that writing to path reaches: path with each symbolic link followed (a relative
     // link from the folder that holds it), whether or not the file at the end exists; a link to
@@ -50,6 +58,7 @@ private:
     // Empty when the target is written in place.
     std::filesystem::path temporary;
     std::ofstream os;
+    bool completed = false;
     bool done = false;
 };
 

@@ -16,12 +16,10 @@ int main(int argc, char** argv) {
         std::cerr << "compiled against " << Qor::versionString << ", expected " << argv[2] << '\n';
         return 1;
     }
-    // The solver's log is not this program's output.
+    // The solver's log is not this program's output: it goes to the assembly's own sink.
     std::ostringstream log;
-    auto* saved = std::cout.rdbuf(log.rdbuf());
-    auto assembly = Qor::KRDLAssembly::assemblyFromFile(argv[1]);
+    auto assembly = Qor::KRDLAssembly::assemblyFromFile(argv[1], Qor::LogSink(log));
     assembly->runKINEMATIC();
-    std::cout.rdbuf(saved);
     if (assembly->lastRunStopped() || assembly->parts->empty() || assembly->times->size() < 3) {
         std::cerr << "the model did not run: " << assembly->lastRunMessage() << '\n';
         return 1;

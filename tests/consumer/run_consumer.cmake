@@ -40,6 +40,8 @@ endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
 string(REGEX MATCH "-L([^ ;]+)" ignored "${flags}")
 set(libdir ${CMAKE_MATCH_1})
-run_or_fail("pkg-config build" ${CXX} ${SOURCE_DIR}/tests/consumer/main.cpp -o ${WORK_DIR}/consumer-pc ${flags})
-set(ENV{LD_LIBRARY_PATH} ${libdir})
+# As the README builds it: the rpath of the library's folder lets the program start as it is.
+run_or_fail("pkg-config build" ${CXX} ${SOURCE_DIR}/tests/consumer/main.cpp -o ${WORK_DIR}/consumer-pc ${flags}
+  -Wl,-rpath,${libdir})
+unset(ENV{LD_LIBRARY_PATH})
 run_or_fail("pkg-config run" ${WORK_DIR}/consumer-pc ${model} ${VERSION})

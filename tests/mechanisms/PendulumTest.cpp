@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -75,6 +76,44 @@ TEST(Pendulum, FollowsItsDriveWithTheReactionsOfNewton) {
     EXPECT_FALSE(stop->active);
     EXPECT_NEAR(stop->constraints->at(0)->aG, th0 + w * samples.back().t - 100.0, 1e-8);
     EXPECT_TRUE(stop->satisfied());
+}
+
+} // namespace
+} // namespace Qor::testing
+
+namespace Qor::testing {
+namespace {
+
+// A run hands a motion's expressions to its time-driven frame once, so a replaced expression is
+// not seen by a system that has run; a new motion in the old one's place drives the link anew.
+// The drive turns frame I on the link against the ground: φ(t) = -ω t turns the link by ω t.
+TEST(Pendulum, ADriveIsChangedByANewMotion) {
+    const double w = 1.0, tend = 0.5;
+    Mechanism mech;
+    auto link = mech.addPart("Link", col3(1, 0, 0), FullMatrix<double>::identitysptr(3));
+    auto pivot = mech.addMarker(mech.ground, "Pivot", col3(0, 0, 0));
+    auto end = mech.addMarker(link, "End", col3(-1, 0, 0));
+    mech.addJoint<RevoluteJoint>("Rev", end, pivot);
+    auto drive = mech.addJoint<ZRotation>("Drive", end, pivot);
+    drive->phiBlk = mech.linearInTime(0.0, -w);
+    setRun(mech.solver(), tend, 0.1);
+    // The rate the link turned at over a run: its angle at the run's last time over that time.
+    auto rate = [&] {
+        capturedLog([&] { mech.system->runKINEMATIC(mech.system); });
+        EXPECT_GE(mech.system->qorTimeValue(), tend);
+        return angleAboutZ(link) / mech.system->qorTimeValue();
+    };
+    EXPECT_NEAR(rate(), w, 1e-9);
+
+    drive->phiBlk = mech.linearInTime(0.0, -3.0 * w);
+    EXPECT_NEAR(rate(), w, 1e-9);
+
+    auto& motions = *mech.system->jointsMotions;
+    motions.erase(std::find(motions.begin(), motions.end(), drive));
+    auto faster = mech.addJoint<ZRotation>("Drive", end, pivot);
+    faster->phiBlk = mech.linearInTime(0.0, -3.0 * w);
+    EXPECT_NEAR(rate(), 3.0 * w, 1e-9);
+    EXPECT_EQ(faster->constraints->size(), 1u);
 }
 
 } // namespace

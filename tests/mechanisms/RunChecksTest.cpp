@@ -14,6 +14,8 @@
 #include "joints/CompoundJoint.h"
 #include "mechanisms/CaptureLog.h"
 #include "mechanisms/MechanismFixture.h"
+#include "numerics/EulerParameters.h"
+#include "numerics/EulerParametersDot.h"
 #include "numerics/Exceptions.h"
 
 namespace Qor::testing {
@@ -314,6 +316,51 @@ TEST(PrescribedBranch, AnItemStillOffItsBranchAfterTheTurnStopsTheRun) {
         << message;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Qor: Assembling system. "), 2);
     EXPECT_TRUE(p.samples.empty());
+}
+
+// The six state columns of a part, in one list: qX, qE, qXdot, qEdot, qXddot, qEddot.
+std::vector<double> stateOf(const std::shared_ptr<Part>& part) {
+    std::vector<double> state;
+    for (const auto& c : {ColPtr(part->qX()), ColPtr(part->qE()), ColPtr(part->qXdot()),
+                          ColPtr(part->qEdot()), ColPtr(part->qXddot()), ColPtr(part->qEddot())}) {
+        state.insert(state.end(), c->begin(), c->end());
+    }
+    return state;
+}
+
+// A drive -(t + 1e-3·(0.5 - t)^0.5), whose rate is infinite at t = 0.5, makes the solve there
+// fail with the velocities of every part, the fixed ground's included, not finite. Each part takes
+// back the state of the last node solved (0.4), and a second run on the same System, to 0.4, is
+// accepted and runs to its end.
+TEST(StoppedRun, LeavesNoPartNotFiniteAndTheSystemReadyForTheNextRun) {
+    Pendulum p(0.0, 1.0, 0.0);
+    auto time = p.mech.system->time;
+    auto c = [](double v) { return Symbolic::sptrConstant(v); };
+    auto untilT = Symbolic::raisedTo(Symbolic::sum(c(0.5), Symbolic::times(c(-1.0), time)), c(0.5));
+    p.drive->phiBlk = Symbolic::sum(Symbolic::times(c(-1.0), time), Symbolic::times(c(-1.0e-3), untilT));
+    std::vector<std::vector<double>> solved;
+    p.mech.addProbe([&] { solved.push_back(stateOf(p.link)); });
+    setRun(p.mech.solver(), 1.0, 0.1);
+    std::string log = capturedLog([&] { EXPECT_THROW(p.run(), SimulationStoppingError); });
+    ASSERT_EQ(p.samples.size(), 5u) << log;
+    EXPECT_NEAR(p.samples.back().t, 0.4, 1e-12);
+    EXPECT_NEAR(p.mech.system->qorTimeValue(), 0.5, 1e-12);
+    for (const auto& part : *p.mech.system->parts) {
+        for (double v : stateOf(part)) {
+            EXPECT_TRUE(std::isfinite(v)) << part->name;
+        }
+    }
+    EXPECT_EQ(stateOf(p.link), solved.back());
+    auto ground = stateOf(p.mech.ground);
+    for (size_t k = 7; k < ground.size(); k++) {
+        EXPECT_EQ(ground[k], 0.0) << k;
+    }
+
+    setRun(p.mech.solver(), 0.4, 0.1);
+    p.samples.clear();
+    capturedLog([&] { p.run(); });
+    ASSERT_EQ(p.samples.size(), 5u);
+    EXPECT_NEAR(p.samples.back().angle, 0.4 + 1.0e-3 * std::sqrt(0.1), 1e-10);
 }
 
 } // namespace

@@ -55,6 +55,21 @@ struct RunModel : Model {
             solver->runBasicKinematic();
         });
     }
+    // The run's lines into lines; the message of the SimulationStoppingError that stopped it, or
+    // empty.
+    std::string runToStop(std::vector<std::string>& lines) {
+        prepare();
+        std::string message;
+        lines = capturedLines([&] {
+            solver->runAllIC();
+            try {
+                solver->runBasicKinematic();
+            } catch (const SimulationStoppingError& e) {
+                message = e.what();
+            }
+        });
+        return message;
+    }
     std::shared_ptr<BasicQuasiIntegrator> core() {
         return std::dynamic_pointer_cast<QuasiIntegrator>(solver->integrator)->integrator;
     }
@@ -260,6 +275,119 @@ TEST(KinematicRun, AnEmptySystemRunsThrough) {
         model.solver->runBasicKinematic();
     });
     EXPECT_EQ(model.solver->outputTimes.size(), 3u);
+}
+
+// Refuses, with a step below any minimum, every step that starts at or after tFrom.
+class RefuseFrom : public ForceTorqueItem {
+public:
+    explicit RefuseFrom(double t) : tFrom(t) {}
+    double suggestSmallerOrAcceptDynStepSize(double hnew) override {
+        return root()->qorTimeValue() >= tFrom - 1e-12 ? 1e-12 : hnew;
+    }
+    double tFrom;
+};
+
+struct EndCase {
+    const char* name;
+    double refuseFrom;
+    // Empty: the run is complete.
+    const char* stop;
+    size_t outputs;
+};
+
+class EndOfRun : public testing::TestWithParam<EndCase> {};
+
+// The node past tend + 0.1·hout is solved only to end the run; when it fails, every output has
+// been reported and the run is complete: the failure's own lines, then one line that the step was
+// not solved. A failure on the way to tend stops the run.
+TEST_P(EndOfRun, AFailurePastTheLastOutputCompletesTheRun) {
+    const auto& c = GetParam();
+    RunModel model;
+    model.settings(0.0, 0.3, 0.1);
+    model.system->addForceTorque(std::make_shared<RefuseFrom>(c.refuseFrom));
+    std::vector<std::string> lines;
+    std::string message = model.runToStop(lines);
+    EXPECT_EQ(message, c.stop);
+    EXPECT_EQ(model.solver->outputTimes.size(), c.outputs);
+    const std::string notSolved =
+        "Qor: The step past the end time, to time 0.3, was not solved; every output is reported and the run "
+        "is complete.";
+    // The handler's text ends with a line end.
+    std::vector<std::string> expectedEnd{"Qor: If they are not, lower the permitted minimum step size.", ""};
+    if (message.empty()) {
+        expectedEnd.push_back(notSolved);
+    }
+    ASSERT_GE(lines.size(), expectedEnd.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(expectedEnd.size()), lines.end()),
+              expectedEnd);
+    EXPECT_EQ(countOf(lines, notSolved), message.empty() ? 1u : 0u);
+    // A complete run is closed as any other.
+    EXPECT_EQ(model.recorder->postDynCalls, message.empty() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndOfRun,
+                         testing::Values(EndCase{"PastTheEnd", 0.3, "", 3},
+                                         EndCase{"BeforeTheEnd", 0.2, "stepSize < stepSizeMin", 2}),
+                         [](const testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+// The bound counts every step. Reached with an output still to report, it stops the run; reached
+// when only the closing node past the end is left, the run is complete.
+TEST(KinematicRun, TheStepBoundStopsARunOnlyBeforeItsLastOutput) {
+    struct {
+        size_t maxSteps;
+        const char* stop;
+        size_t outputs;
+    } cases[] = {
+        {2,
+         "A run takes at most 2 time steps, reached at time 0.2 with an output still to come: the last step, of "
+         "0.1, was aimed at the next output time.",
+         2},
+        {3, "", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxSteps);
+        RunModel model;
+        model.settings(0.0, 0.3, 0.1);
+        model.solver->maxSteps = c.maxSteps;
+        std::vector<std::string> lines;
+        std::string message = model.runToStop(lines);
+        EXPECT_EQ(message, c.stop);
+        EXPECT_EQ(model.solver->outputTimes.size(), c.outputs);
+        EXPECT_EQ(model.recorder->nodes.size(), c.maxSteps);
+        EXPECT_EQ(countOf(lines,
+                          "Qor: The step past the end time was not taken: the run has taken its 3 steps; "
+                          "every output is reported and the run is complete."),
+                  message.empty() ? 1u : 0u);
+    }
+}
+
+// A free part spinning at 5e17 rad/s with a rotation limit of 1e9 rad per step is held to steps
+// of 2e-9 after the first: the run stops after its step bound (lowered here to 40) with one
+// message naming the part and its limit, and the limit's line is logged once, not once a step.
+TEST(QuasiKinematicRun, TheStepCountIsBoundedAndSoIsTheLog) {
+    Model model;
+    model.addFixedPart();
+    auto spinner = model.addPart(1.0, {1.0, 1.0, 1.0}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 1.0});
+    spinner->name = "Spinner";
+    spinner->omeOpO(col({0.0, 0.0, 5.0e17}));
+    model.solver->tend = 1.0;
+    model.solver->rotationLimitPerStep = 1.0e9;
+    model.solver->maxSteps = 40;
+    model.prepare();
+    std::vector<std::string> lines;
+    lines = capturedLines([&] {
+        model.solver->runAllIC();
+        EXPECT_THROW_MESSAGE(
+            model.solver->runBasicKinematic(), SimulationStoppingError,
+            "A run takes at most 40 time steps, reached at time 0.100000078 with an output still to come: the last "
+            "step, of 2e-09, was "
+            "shortened by the rotation limit per step of Part Spinner.");
+    });
+    EXPECT_EQ(countOf(lines, "Qor: Time step limited by rotation limit per step."), 1u);
+    EXPECT_EQ(countOf(lines, "Qor: Solving for quasi kinematic position."), 40u);
+    // A step logs a fixed number of lines: its solves and their step norms.
+    EXPECT_LT(lines.size(), 10u * 40u);
+    // The first step is not limited (the parts limit the later ones): the output at 0.1 is reported.
+    EXPECT_EQ(model.solver->outputTimes.size(), 1u);
 }
 
 } // namespace

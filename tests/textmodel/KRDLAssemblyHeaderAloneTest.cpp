@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
+#include <string>
 
 #if defined(BRISAL_MODELS_DIR)
 
@@ -14,10 +14,9 @@ namespace {
 
 TEST(KRDLAssemblyHeaderAlone, ReadsEverySeriesOfARun) {
     std::ostringstream log;
-    auto* saved = std::cout.rdbuf(log.rdbuf());
-    auto assembly = Qor::KRDLAssembly::assemblyFromFile(BRISAL_MODELS_DIR "/slider-crank.krdl");
+    auto assembly = Qor::KRDLAssembly::assemblyFromFile(BRISAL_MODELS_DIR "/slider-crank.krdl", Qor::LogSink(log));
     assembly->runKINEMATIC();
-    std::cout.rdbuf(saved);
+    EXPECT_NE(log.str().find("Time = "), std::string::npos);
     ASSERT_FALSE(assembly->lastRunStopped()) << assembly->lastRunMessage();
 
     const size_t n = assembly->times->size();

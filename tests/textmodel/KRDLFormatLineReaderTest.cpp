@@ -75,32 +75,44 @@ TEST(KRDLFormatLines, WhatIsReadAndWhereReadingStops) {
     const std::string text = "BrisalSolver\nAssembly\n\n\tNotes\r\n";
     std::ofstream(file, std::ios::binary) << text;
 
-    auto read = KRDLLines::fromFile(file, text.size());
+    // The limit counts what reading costs: the bytes, an offset a line and what the text of a
+    // line may become (64 a byte before the series).
+    const std::size_t cost = KRDLLines::readCost(text);
+    EXPECT_EQ(cost, KRDLLines::fixedReadCost + text.size() + 5 * 4 + 64 * (12 + 8 + 0 + 5));
+    auto read = KRDLLines::fromFile(file, cost);
     ASSERT_EQ(read.size(), 4u);
     EXPECT_EQ(read.at(2).text, "");
     EXPECT_EQ(read.at(3).text, "\tNotes");
     EXPECT_EQ(read.at(3).number, 4u);
     const std::string size = std::to_string(text.size());
+    EXPECT_EQ(messageOf([&] { KRDLLines::fromFile(file, cost - 1); }),
+              file + ": reading the input (" + size + " bytes) may take " + std::to_string(cost) +
+                  " bytes of memory, more than the " + std::to_string(cost - 1) + " that reading a model file may take");
     EXPECT_EQ(messageOf([&] { KRDLLines::fromFile(file, text.size() - 1); }),
               file + ": the input holds " + size + " bytes, more than the " + std::to_string(text.size() - 1) +
                   " that a model file may hold");
     EXPECT_EQ(messageOf([&] { KRDLLines::fromBytes(text, "b.krdl", 10); }),
               "b.krdl: the input holds " + size + " bytes, more than the 10 that a model file may hold");
+    // After the line "TimeSeries" a value costs 32 bytes, one per tab, whatever its digits.
+    EXPECT_EQ(KRDLLines::readCost("TimeSeries\nX\t0\t0.25\t\n"),
+              KRDLLines::fixedReadCost + 21 + 3 * 4 + 3 * 32);
 
     // A pipe reports no size: it is read in blocks and refused once past the limit (the writer
     // then meets a closed pipe, which must not end the test).
     const std::string pipe = (dir / "pipe.krdl").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const auto savedPipeHandler = std::signal(SIGPIPE, SIG_IGN);
-    for (const std::size_t limit : {std::size_t{100000}, std::size_t{50000}}) {
+    std::string lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += "line\n";
+    for (const std::size_t limit : {KRDLLines::readCost(lines), std::size_t{50000}}) {
         std::thread writer([&] {
             std::ofstream out(pipe, std::ios::binary);
-            for (int i = 0; i < 20000; ++i)
-                out << "line\n";
+            out << lines;
         });
         const std::string message = messageOf([&] { EXPECT_EQ(KRDLLines::fromFile(pipe, limit).size(), 20000u); });
         writer.join();
-        if (limit < 100000)
+        if (limit == 50000)
             EXPECT_EQ(message, pipe + ": the input holds more than 50000 bytes, more than the 50000 that a "
                                       "model file may hold");
         else

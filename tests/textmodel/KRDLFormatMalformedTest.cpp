@@ -100,11 +100,30 @@ const Malformed kCases[] = {
     {"LimitType", "\t\t\t\t\t=<", 0, 0, Edit::Replace, "\t\t\t\t\t<=", 0,
      "expected \"=<\" or \"=>\" after \"Type\" of the limit \"Limit1\", found \"<=\""},
     {"MotionExpression", "\t\t\t\t\t2.0*pi*time", 0, 0, Edit::Replace, "\t\t\t\t\t2.0*pi*", 0,
-     "the expression \"2.0*pi*\" after \"RotationZ\" of the motion \"Motion1\" does not parse"},
+     "the expression \"2.0*pi*\" after \"RotationZ\" of the motion \"Motion1\" does not parse: "
+     "Unrecognized symbol -> \"end\""},
     {"LimitExpression", "\t\t\t\t\t1.0e-9", 0, 0, Edit::Replace, "\t\t\t\t\t1.0e-9)", 0,
-     "the expression \"1.0e-9)\" after \"Tol\" of the limit \"Limit1\" does not parse"},
+     "the expression \"1.0e-9)\" after \"Tol\" of the limit \"Limit1\" does not parse: "
+     "Unexpected text after the expression -> \")\""},
     {"GeneralMotionExpression", "\t\t\t\tAngle2", 0, 1, Edit::Replace, "\t\t\t\t\t2.0*(time", 0,
-     "the expression \"2.0*(time\" after \"Angle2\" of the motion \"Motion3\" does not parse"},
+     "the expression \"2.0*(time\" after \"Angle2\" of the motion \"Motion3\" does not parse: "
+     "Missing ) -> \"end\""},
+    // Words the parser does not know are named: functions and constants it lacks, a constant
+    // in capitals, the time in a limit (whose parser binds no name).
+    {"MotionExpressionUnknownFunction", "\t\t\t\t\t2.0*pi*time", 0, 0, Edit::Replace,
+     "\t\t\t\t\tsqrt(time)", 0,
+     "the expression \"sqrt(time)\" after \"RotationZ\" of the motion \"Motion1\" does not parse: "
+     "it does not know the word \"sqrt\""},
+    {"MotionExpressionCapitalPi", "\t\t\t\t\t2.0*pi*time", 0, 0, Edit::Replace, "\t\t\t\t\tPI*time", 0,
+     "the expression \"PI*time\" after \"RotationZ\" of the motion \"Motion1\" does not parse: "
+     "it does not know the word \"PI\""},
+    {"GeneralMotionExpressionUnknownConstant", "\t\t\t\tAngle2", 0, 1, Edit::Replace,
+     "\t\t\t\t\t30*deg", 0,
+     "the expression \"30*deg\" after \"Angle2\" of the motion \"Motion3\" does not parse: "
+     "it does not know the word \"deg\""},
+    {"LimitExpressionWithTime", "\t\t\t\t\t1.0e-9", 0, 0, Edit::Replace, "\t\t\t\t\texp(time)", 0,
+     "the expression \"exp(time)\" after \"Tol\" of the limit \"Limit1\" does not parse: "
+     "it does not know the word \"exp\""},
     // Settings.
     {"NonFiniteSetting", "\t\ttend", 0, 1, Edit::Replace, "\t\t\tnan", 0,
      "expected a finite number after \"tend\", found \"nan\""},

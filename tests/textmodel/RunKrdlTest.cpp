@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -20,6 +24,7 @@
 
 #include "KRDLAssemblyFixture.h"
 #include "mechanisms/CaptureLog.h"
+#include "textmodel/KRDLLineReader.h"
 
 #if defined(BRISAL_RUN_PATH) && defined(BRISAL_MODELS_DIR)
 
@@ -32,11 +37,11 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the shell command line "brisal_run " + arguments in the scratch folder, its standard
-// output and error caught unless the line redirects them itself.
-Outcome runLine(const std::string& arguments) {
+// Runs the shell command line "brisal_run " + arguments in the scratch folder, after the shell
+// commands of `before`, its standard output and error caught unless the line redirects them itself.
+Outcome runLine(const std::string& arguments, const std::string& before = "") {
     const std::string command =
-        std::string("( '") + BRISAL_RUN_PATH + "' " + arguments + " ) > stdout.txt 2> stderr.txt";
+        "( " + before + " '" + BRISAL_RUN_PATH + "' " + arguments + " ) > stdout.txt 2> stderr.txt";
     int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fileText("stdout.txt"), fileText("stderr.txt")};
     fs::remove("stdout.txt");
@@ -89,9 +94,13 @@ TEST(RunKrdl, EveryShippedModelRunsToItsEnd) {
             EXPECT_EQ(static_cast<size_t>(std::count(row.begin(), row.end(), ',')) + 1, columns) << row;
         }
         EXPECT_NEAR(std::stod(rows.back().substr(0, rows.back().find(','))), p.tend, 1e-9);
-        // The log went to standard error, not into the CSV.
-        EXPECT_NE(o.err.find("Time = "), std::string::npos);
-        EXPECT_EQ(o.out.find("Time = "), std::string::npos);
+        // Silent on success; with -v the log goes to standard error, never into the CSV.
+        EXPECT_EQ(o.err, "");
+        Outcome verbose = run({model, "-v"});
+        EXPECT_EQ(verbose.status, 0);
+        EXPECT_EQ(verbose.out, o.out);
+        EXPECT_EQ(verbose.err.rfind("FileName = " + model + "\n\n", 0), 0u) << verbose.err.substr(0, 200);
+        EXPECT_NE(verbose.err.find("Time = "), std::string::npos);
     }
 }
 
@@ -275,6 +284,9 @@ TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
     ScratchFolder scratch;
     const std::string csv = run({pendulum(), "--quiet"}).out;
     ASSERT_EQ(csv.rfind("time,", 0), 0u);
+    // A copy of the model, to refuse outputs onto, and a link to it.
+    fs::copy_file(pendulum(), "model.krdl");
+    fs::create_symlink("model.krdl", "model-link");
     const std::string version = std::string("brisal_run (BrisalSolver) ") + BRISALSOLVER_VERSION_STRING + "\n";
 
     struct Case {
@@ -283,7 +295,7 @@ TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
         int status;
         // Standard output: its whole text, or (starting with '^') its start.
         std::string out;
-        // Standard error: empty, or the start of its one line.
+        // Standard error: empty, the start of its one line, or (starting with '^') its start.
         std::string err;
     };
     const Case cases[] = {
@@ -291,6 +303,23 @@ TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
         {"short help", {"-h"}, 0, "^usage: brisal_run MODEL.krdl [options]\n", ""},
         {"help after a model", withPendulum({"--help"}), 0, "^usage: brisal_run", ""},
         {"version", {"--version"}, 0, version, ""},
+        {"silent on success", withPendulum({}), 0, csv, ""},
+        {"verbose", withPendulum({"-v"}), 0, csv, "^FileName = " + pendulum() + "\n\n"},
+        {"verbose, long", withPendulum({"--verbose"}), 0, csv, "^FileName = "},
+        {"quiet overrides verbose", withPendulum({"-v", "--quiet"}), 0, csv, ""},
+        {"output on standard output", withPendulum({"-o", "-"}), 0, csv, ""},
+        {"CSV onto the model", {"model.krdl", "-o", "model.krdl"}, 1, "",
+         "brisal_run: -o model.krdl and the model model.krdl are the same file; an output may not replace"},
+        {"log onto the model through a link", {"model.krdl", "--log", "model-link"}, 1, "",
+         "brisal_run: --log model-link and the model model.krdl are the same file"},
+        {"CSV onto the model by another name", {"./model-link", "--output=model.krdl"}, 1, "",
+         "brisal_run: -o model.krdl and the model ./model-link are the same file"},
+        {"model written onto itself", {"model.krdl", "--write", "model-link"}, 0, csv, ""},
+        {"two outputs on standard output", withPendulum({"-o", "-", "--log", "-"}), 1, "",
+         "brisal_run: -o - and --log - are the same file"},
+        {"log on standard output with the CSV", withPendulum({"--log", "-"}), 1, "",
+         "brisal_run: --log - and the CSV on standard output are the same file"},
+        {"log on standard output, CSV to a file", withPendulum({"--log", "-", "-o", "out.csv"}), 0, "^FileName = ", ""},
         {"output file", withPendulum({"-o", "out.csv", "--quiet"}), 0, "", ""},
         {"output file, attached", withPendulum({"--output=out.csv", "--quiet"}), 0, "", ""},
         {"quiet with a log", withPendulum({"--quiet", "--log", "run.log"}), 0, csv, ""},
@@ -328,17 +357,51 @@ TEST(RunKrdl, OptionsGiveTheirStatusAndStreams) {
         }
         if (c.err.empty()) {
             EXPECT_EQ(o.err, "");
+        } else if (c.err[0] == '^') {
+            EXPECT_EQ(o.err.rfind(c.err.substr(1), 0), 0u) << o.err.substr(0, 200);
         } else {
             auto errors = linesOf(o.err);
             ASSERT_EQ(errors.size(), 1u) << o.err;
             EXPECT_EQ(errors[0].rfind(c.err, 0), 0u) << errors[0];
         }
     }
+    // Only --write replaced the model: it is a model still.
+    EXPECT_EQ(fileText("model.krdl").rfind("BrisalSolver\nAssembly\n", 0), 0u) << "the model was replaced";
     // What the cases left: the CSV in its file, the log despite --quiet.
     Outcome o = run(withPendulum({"-o", "out.csv", "--quiet", "--log", "run.log"}));
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(fileText("out.csv"), csv);
     EXPECT_NE(fileText("run.log").find("Time = 1"), std::string::npos);
+
+    // "-" reads the model from standard input, a file or a pipe, and messages name it so.
+    std::ofstream("broken.krdl") << "BrisalSolver\nAssembly\n\tNotes\n";
+    const std::string program = std::string("'") + BRISAL_RUN_PATH + "'";
+    struct Piped {
+        std::string line;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Piped piped[] = {
+        {"- < model.krdl", 0, csv, ""},
+        {"- -o - < '" + pendulum() + "'", 0, csv, ""},
+        {"- -o model.krdl < model.krdl", 1, "",
+         "brisal_run: -o model.krdl and the model - are the same file; an output may not replace the model it "
+         "reads\n"},
+        {"- < broken.krdl", 1, "", "brisal_run: standard input:4: "},
+    };
+    for (const auto& c : piped) {
+        SCOPED_TRACE(c.line);
+        Outcome read = runLine(c.line);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(read.out, c.out);
+        EXPECT_EQ(read.err.rfind(c.err, 0), 0u) << read.err;
+        EXPECT_EQ(linesOf(read.err).size(), c.err.empty() ? 0u : 1u) << read.err;
+    }
+    Outcome fromPipe = runLine("--quiet - -o out.csv < model.krdl; cat model.krdl | " + program + " - > piped.csv");
+    EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+    EXPECT_EQ(fileText("piped.csv"), csv);
+    EXPECT_EQ(fileText("out.csv"), csv);
 }
 
 TEST(RunKrdl, OverridesRunAndAreStoredWithTheSeries) {
@@ -426,6 +489,14 @@ TEST(RunKrdl, CsvHeaderQuotesEscapesAndMakesNamesUnique) {
             model.replace(at, from.size(), to);
         }
     };
+    // A second part whose name is the first one's as escaped before backslashes were: a backslash
+    // and x01 where the first has the byte 0x01.
+    const size_t partStart = model.find("\t\tPart\n");
+    const size_t partEnd = model.find("\tKinematicIJs\n");
+    std::string second = model.substr(partStart, partEnd - partStart);
+    const std::string firstName = "\t\t\t\tPart1\n";
+    second.replace(second.find(firstName), firstName.size(), "\t\t\t\tPa,r\"t\\x01\n");
+    model.insert(partEnd, second);
     replaceAll("Part1", "Pa,r\"t\x01");
     // The motion takes the joint's name; its drive still names the joint, which is found first.
     replaceAll("\t\t\t\t\tMotion1\n", "\t\t\t\t\tJoint1\n");
@@ -437,8 +508,10 @@ TEST(RunKrdl, CsvHeaderQuotesEscapesAndMakesNamesUnique) {
                      "columns are named \"/Assembly1/Joint1#2.*\"\n");
     const auto rows = linesOf(o.out);
     EXPECT_EQ(rows[0].rfind("time,\"/Assembly1/Pa,r\"\"t\\x01.x\",", 0), 0u) << rows[0];
+    EXPECT_NE(rows[0].find(",\"/Assembly1/Pa,r\"\"t\\\\x01.x\","), std::string::npos) << rows[0];
     const auto header = csvFields(rows[0]);
     EXPECT_EQ(header[1], "/Assembly1/Pa,r\"t\\x01.x");
+    EXPECT_EQ(header[7], "/Assembly1/Pa,r\"t\\\\x01.x");
     EXPECT_EQ(std::set<std::string>(header.begin(), header.end()).size(), header.size());
     EXPECT_NE(std::find(header.begin(), header.end(), "/Assembly1/Joint1#2.tz"), header.end());
     for (const auto& row : rows) {
@@ -530,6 +603,129 @@ TEST(RunKrdl, OutputFilesFollowLinksWriteDevicesInPlaceAndNeverCoincide) {
     EXPECT_EQ(files, 1u);
 }
 
+// The files of the scratch folder, by name.
+std::set<std::string> filesHere() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Outputs are committed together: when one of them cannot be written, no other file is replaced
+// (an earlier CSV, model or log stays as it was) and no temporary file is left.
+TEST(RunKrdl, AFailingOutputReplacesNone) {
+    ScratchFolder scratch;
+    fs::copy_file(pendulum(), "model.krdl");
+    struct Case {
+        const char* label;
+        std::string line;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--write", "-o out.csv --log run.log --write /dev/full", "Cannot write /dev/full: writing failed"},
+        {"-o", "-o /dev/full --log run.log --write w.krdl", "Cannot write /dev/full: writing failed"},
+        {"--log", "-o out.csv --log /dev/full --write w.krdl", "Cannot write /dev/full: writing failed"},
+        {"standard output", "--log run.log --write w.krdl > /dev/full", "standard output cannot be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char* name : {"out.csv", "run.log", "w.krdl"}) {
+            std::ofstream(name) << "old\n";
+        }
+        const auto before = filesHere();
+        Outcome o = runLine("model.krdl " + c.line);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "brisal_run: model.krdl: " + c.error + "\n");
+        for (const char* name : {"out.csv", "run.log", "w.krdl"}) {
+            EXPECT_EQ(fileText(name), "old\n") << name;
+        }
+        EXPECT_EQ(filesHere(), before);
+    }
+    // Each output alone is written.
+    Outcome o = run({"model.krdl", "-o", "out.csv", "--log", "run.log", "--write", "w.krdl"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    for (const char* name : {"out.csv", "run.log", "w.krdl"}) {
+        EXPECT_NE(fileText(name), "old\n") << name;
+    }
+}
+
+// SIGINT or SIGTERM during a run removes the temporary files, leaves every earlier output as it
+// was, and ends the program of the signal (a shell's 130 or 143). The log goes to a FIFO whose
+// reader stops reading: once the log has begun every output is open, and the run cannot end
+// before the signal, whatever the speed of the machine.
+TEST(RunKrdl, SignalsRemoveTemporariesAndEndTheProgram) {
+    ScratchFolder scratch;
+    fs::copy_file(pendulum(), "model.krdl");
+    ASSERT_EQ(::mkfifo("log.fifo", 0600), 0);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::ofstream("out.csv") << "old\n";
+        std::ofstream("w.krdl") << "old\n";
+        const auto before = filesHere();
+        const int fifo = ::open("log.fifo", O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(fifo, 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execl(BRISAL_RUN_PATH, BRISAL_RUN_PATH, "model.krdl", "--tend", "100", "--hout", "0.001", "-o",
+                    "out.csv", "--write", "w.krdl", "--log", "log.fifo", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The first bytes of the log: every output is open.
+        pollfd wait{fifo, POLLIN, 0};
+        char start[16];
+        ssize_t got = 0;
+        while (got <= 0 && ::poll(&wait, 1, 60000) > 0) {
+            got = ::read(fifo, start, sizeof start);
+        }
+        EXPECT_GT(got, 0);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(fifo);
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, signal);
+        EXPECT_EQ(fileText("out.csv"), "old\n");
+        EXPECT_EQ(fileText("w.krdl"), "old\n");
+        EXPECT_EQ(filesHere(), before);
+    }
+}
+
+// A model that reading would take more memory for than the reader allows, or than the process
+// is given, ends with one line naming the file.
+TEST(RunKrdl, AModelThatDoesNotFitEndsWithOneLine) {
+    ScratchFolder scratch;
+    const std::string model = fileText(pendulum());
+    // A line of notes of 62 * 10^6 bytes, which the count takes for text that may become items.
+    std::string notes = model;
+    notes.insert(notes.find("(Text string"), 62000000, 'x');
+    std::ofstream("notes.krdl") << notes;
+    Outcome refused = run({"notes.krdl"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "brisal_run: notes.krdl: reading the input (" + std::to_string(notes.size()) +
+                               " bytes) may take " + std::to_string(KRDLLines::readCost(notes)) +
+                               " bytes of memory, more than the 4000000000 that reading a model file may take\n");
+    fs::remove("notes.krdl");
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limit of virtual memory does not leave room for AddressSanitizer's shadow";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a limit of virtual memory does not leave room for AddressSanitizer's shadow";
+#endif
+#endif
+    // 6 * 10^7 blank lines cost 3 * 10^8 bytes, within the reader's limit but not the process's.
+    std::ofstream("blank.krdl") << model << std::string(60000000, '\n');
+    Outcome limited = runLine("blank.krdl", "ulimit -v 250000 &&");
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err, "brisal_run: blank.krdl: not enough memory to read the file\n");
+}
+
 // A run that stops leaves what it solved: the rows in the CSV, the series in --write's model.
 TEST(RunKrdl, StoppedRunLeavesItsRowsAndOneLine) {
     ScratchFolder scratch;
@@ -553,31 +749,73 @@ TEST(RunKrdl, StoppedRunLeavesItsRowsAndOneLine) {
     EXPECT_EQ(solved->times->size(), rows.size() - 1);
 }
 
-// On a terminal, with the log elsewhere, a long run shows one progress line that it rewrites in
-// place, at most ten times a second, and clears at the end; none of it reaches the CSV.
+// The pendulum's drive defined up to t = 1.02 only, pi*time + 1e-9*(1.02-time)^0.5, with steps
+// of at most 0.05: the run to 1 reports its 12 rows (input, initial and ten outputs), and the
+// node past the end, at 1.05, fails unreported: the run is complete, its log ending with the line
+// that says so. Run to 1.05, the same node is one the run must reach, and the run stops.
+TEST(RunKrdl, AFailurePastTheLastOutputEndsACompleteRun) {
+    ScratchFolder scratch;
+    std::string model = fileText(pendulum());
+    const std::string drive = "pi*time", hmax = "\t\thmax\n\t\t\t0.1\n";
+    ASSERT_NE(model.find(drive), std::string::npos) << "the pendulum's drive has changed";
+    ASSERT_NE(model.find(hmax), std::string::npos) << "the pendulum's hmax has changed";
+    model.replace(model.find(drive), drive.size(), "pi*time+1e-9*(1.02-time)^0.5");
+    model.replace(model.find(hmax), hmax.size(), "\t\thmax\n\t\t\t0.05\n");
+    std::ofstream("until.krdl") << model;
+
+    Outcome complete = run({"until.krdl", "--quiet", "--tend", "1", "-o", "rows.csv", "--log", "run.log"});
+    EXPECT_EQ(complete.status, 0) << complete.err;
+    EXPECT_EQ(complete.err, "");
+    EXPECT_EQ(linesOf(fileText("rows.csv")).size(), 1u + 12u);
+    const auto log = linesOf(fileText("run.log"));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2],
+              "Qor: Or the system parts are distributed too far apart from the assembled positions.");
+    EXPECT_EQ(log.back(), "Qor: The step past the end time, to time 1.05, was not solved; every output is "
+                          "reported and the run is complete.");
+
+    Outcome stopped = run({"until.krdl", "--quiet", "--tend", "1.05", "-o", "rows.csv"});
+    EXPECT_EQ(stopped.status, 1);
+    const auto errors = linesOf(stopped.err);
+    ASSERT_EQ(errors.size(), 1u) << stopped.err;
+    EXPECT_EQ(errors[0].rfind("brisal_run: until.krdl: the run stopped: iterNo > iterMax: ", 0), 0u)
+        << errors[0];
+    EXPECT_EQ(linesOf(fileText("rows.csv")).size(), 1u + 12u);
+}
+
+// On a terminal, with the log elsewhere, a run shows one progress line that it rewrites in place,
+// at most once an interval, and clears at the end; none of it reaches the CSV. The interval is
+// set through the environment: 0 shows the line at every time the log reaches, a day never.
 TEST(RunKrdl, ProgressLineOnATerminalOnly) {
     ScratchFolder scratch;
     if (std::system("command -v script > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "script(1) is needed to give the program a terminal";
     }
-    const std::string command = std::string("'") + BRISAL_RUN_PATH + "' '" + pendulum() +
-                                "' --quiet --hout 0.0005 -o run.csv";
-    const auto started = std::chrono::steady_clock::now();
-    // script(1) reads its own standard input, which a test runner may have closed.
-    ASSERT_EQ(std::system(("script -qec \"" + command + "\" /dev/null < /dev/null > terminal.txt").c_str()), 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const std::string screen = fileText("terminal.txt");
-    const std::string line = "\rbrisal_run: time ";
-    size_t updates = 0;
-    for (size_t at = screen.find(line); at != std::string::npos; at = screen.find(line, at + 1)) {
-        updates++;
-    }
-    EXPECT_GE(updates, 1u) << screen;
-    EXPECT_LE(static_cast<double>(updates), 10.0 * seconds + 1.0);
-    EXPECT_NE(screen.find(" of 1\x1b[K"), std::string::npos);
-    ASSERT_GE(screen.size(), 4u);
-    EXPECT_EQ(screen.substr(screen.size() - 4), "\r\x1b[K");
+    const auto onATerminal = [](const std::string& interval) {
+        const std::string command = "BRISAL_RUN_PROGRESS_MS=" + interval + " '" + BRISAL_RUN_PATH + "' '" +
+                                    pendulum() + "' --quiet --hout 0.05 -o run.csv --log run.log";
+        // script(1) reads its own standard input, which a test runner may have closed.
+        EXPECT_EQ(std::system(("script -qec \"" + command + "\" /dev/null < /dev/null > terminal.txt").c_str()), 0);
+        return fileText("terminal.txt");
+    };
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+            n++;
+        }
+        return n;
+    };
+
+    const std::string every = onATerminal("0");
+    const size_t times = count(fileText("run.log"), "Time = ");
+    ASSERT_GE(times, 20u);
+    EXPECT_EQ(count(every, "\rbrisal_run: time "), times) << every;
+    EXPECT_NE(every.find("\rbrisal_run: time 1 of 1\x1b[K"), std::string::npos) << every;
+    ASSERT_GE(every.size(), 4u);
+    EXPECT_EQ(every.substr(every.size() - 4), "\r\x1b[K");
     EXPECT_EQ(fileText("run.csv").find("brisal_run"), std::string::npos);
+
+    EXPECT_EQ(onATerminal("86400000"), "");
 
     // Not a terminal: nothing but the CSV.
     Outcome piped = run(withPendulum({"--quiet"}));
