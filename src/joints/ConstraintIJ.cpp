@@ -66,17 +66,17 @@ void ConstraintIJ::notInitialised(const char* operation) {
 }
 
 EndFrameqc* ConstraintIJ::qcFrame(const EndFramePtr& frm) {
-    FrameAsqc* kept = &frm == &frmI ? &frmIAsqc : &frm == &frmJ ? &frmJAsqc : nullptr;
-    if (kept != nullptr && kept->qc != nullptr && kept->frame == frm.get() && !kept->watch.expired()) {
-        return kept->qc;
+    FrameAsqc* found = &frm == &frmI ? &frmIAsqc : &frm == &frmJ ? &frmJAsqc : nullptr;
+    if (found != nullptr && found->qc != nullptr && found->frame == frm.get() && !found->watch.expired()) {
+        return found->qc;
     }
     auto* qc = dynamic_cast<EndFrameqc*>(frm.get());
     if (qc == nullptr) {
         throw SimulationStoppingError("Qor: " + classname() + " " + name +
                                       " needs end frames that move with their parts.");
     }
-    if (kept != nullptr) {
-        *kept = {frm, frm.get(), qc};
+    if (found != nullptr) {
+        *found = {frm, frm.get(), qc};
     }
     return qc;
 }
