@@ -237,6 +237,9 @@ void GESpMatParPv::takeRightHandSide(const std::shared_ptr<FullColumn<double>>& 
 }
 
 void GESpMatParPv::startRowIndex() {
+    if (m > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("GESpMatParPv: more rows than the elimination numbers.");
+    }
     rowAtPosition.resize(m);
     positionOfRow.resize(m);
     std::iota(rowAtPosition.begin(), rowAtPosition.end(), size_t(0));
@@ -296,7 +299,7 @@ void GESpMatParPv::placeWorkingRow(size_t i, bool scaled, double f, double tol) 
         if (j >= m) {
             throw std::out_of_range("invalid vector subscript");
         }
-        rowsWithColumn[j].push_back(i);
+        rowsWithColumn[j].push_back(static_cast<std::uint32_t>(i));
         if (target == nullptr) {
             flatRows[i].push_back({j, value});
         } else {
@@ -390,7 +393,7 @@ void GESpMatParPv::pivotByRule(size_t p, bool scaled, bool markowitz, bool swapR
     }
     rowsToEliminate->clear();
     candidates.clear();
-    for (size_t r : rowsWithColumn[p]) {
+    for (const size_t r : rowsWithColumn[p]) {
         size_t pos = positionOfRow[r];
         if (pos < p) {
             continue; // pivot row of an earlier step
@@ -523,7 +526,7 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
                 hint->second = hint->second - apj * f;
             } else {
                 hint = sparse_detail::NodeReuse::emplaceAt(row, hint, j, 0.0 - apj * f);
-                rowsWithColumn[j].push_back(rowId);
+                rowsWithColumn[j].push_back(static_cast<std::uint32_t>(rowId));
             }
             ++hint;
         }
@@ -576,7 +579,7 @@ void GESpMatParPv::forwardEliminateFlat(size_t p) {
                 ++a;
             } else {
                 *out++ = {j, 0.0 - apj * f};
-                rowsWithColumn[j].push_back(rowId);
+                rowsWithColumn[j].push_back(static_cast<std::uint32_t>(rowId));
             }
         }
         while (a != aEnd) {
