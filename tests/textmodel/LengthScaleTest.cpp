@@ -380,8 +380,8 @@ TEST(ModelsAtScale, RemoveTheSameConstraintsAndFollowTheSameMotion) {
 // the coordinates in a weighted norm that mixes lengths with Euler parameters, and the crank is
 // one degree of freedom, so where it stops depends on that mix: a model solved in a length unit
 // other than 1 (mm: 1000/1024 of the unit model's numbers; km: 1.024) stops where the unit model
-// does to within 1e-5 of its size (a few 1e-6 here), not to rounding. Moved models keep the unit 1 and agree
-// to the rounding of their coordinates.
+// does to within 1e-5 of its size (a few 1e-6 here), not to rounding. Moved models keep the unit
+// 1 and agree to the rounding of their coordinates.
 TEST(ModelsAtScale, ADragFollowsThePointerAtEveryScale) {
     struct Pose {
         double x, y, z, bryz;
