@@ -381,7 +381,8 @@ TEST(ModelsAtScale, RemoveTheSameConstraintsAndFollowTheSameMotion) {
 // one degree of freedom, so where it stops depends on that mix: a model solved in a length unit
 // other than 1 (mm: 1000/1024 of the unit model's numbers; km: 1.024) stops where the unit model
 // does to within 1e-5 of its size (a few 1e-6 here), not to rounding. Moved models keep the unit
-// 1 and agree to the rounding of their coordinates.
+// 1 and agree to the rounding of their coordinates; a model scaled by 1024 is solved in the unit
+// model's own numbers and agrees to rounding too.
 TEST(ModelsAtScale, ADragFollowsThePointerAtEveryScale) {
     struct Pose {
         double x, y, z, bryz;
@@ -420,12 +421,15 @@ TEST(ModelsAtScale, ADragFollowsThePointerAtEveryScale) {
     ASSERT_EQ(unit.size(), 3u);
     // The crank near 85°: the drag followed the pointer, as far as the weighted step takes it.
     EXPECT_NEAR(unit.back().at("Crank").bryz, 85.0 * kPi / 180.0, 1e-3);
-    for (const auto& variant : kVariants) {
+    std::vector<Variant> variants(std::begin(kVariants), std::end(kVariants));
+    variants.push_back({"x1024", 1024.0, 0.0});
+    for (const auto& variant : variants) {
         SCOPED_TRACE(variant.name);
         const auto v = drag(variant);
         ASSERT_EQ(v.size(), unit.size());
         const double s = variant.scale, resolution = 16 * 2.220446049250313e-16 * std::abs(variant.offsetX);
-        const double tol = s == 1.0 ? 1e-12 : 1e-5;
+        // A power of two as the scale is the solver's own unit: the same numbers, the same stops.
+        const double tol = std::exp2(std::round(std::log2(s))) == s ? 1e-12 : 1e-5;
         for (size_t k = 0; k < unit.size(); k++) {
             for (const auto& [name, u] : unit[k]) {
                 SCOPED_TRACE(name + " at step " + std::to_string(k));
