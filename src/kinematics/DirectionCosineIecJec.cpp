@@ -61,8 +61,10 @@ void DirectionCosineIeqcJec::initializeGlobally() {
 }
 
 void DirectionCosineIeqcJec::takeppAjOIepEIpEI(bool atGlobalInit) {
-    followAxisSecondPartials(static_cast<EndFrameqc&>(*frmI), axisI, ppAjOIepEIpEI, sourceOfppAjOIepEIpEI,
-                             atGlobalInit);
+    if (followAxisSecondPartials(static_cast<EndFrameqc&>(*frmI), axisI, ppAjOIepEIpEI, sourceOfppAjOIepEIpEI,
+                                 atGlobalInit)) {
+        mirrorSecondPartials(ppAjOIepEIpEI, ppAjOIMirrored, ppAjOIepEIpEIv, true);
+    }
 }
 
 void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
@@ -72,10 +74,13 @@ void DirectionCosineIeqcJec::calcPostDynCorrectorIteration() {
     requireInitialisedGlobally(ppAjOIepEIpEI, "calcPostDynCorrectorIteration");
     DirectionCosineIecJec::calcPostDynCorrectorIteration();
     static_cast<EndFrameqc&>(*frmI).pAjOepETInto(axisI, workMatrix(pAjOIepEIT));
+    const ContiguousSecondPartials& ppa = mirrorSecondPartials(ppAjOIepEIpEI, ppAjOIMirrored, ppAjOIepEIpEIv, false);
+    const FullColumn<double>& b = *aAjOJe;
     for (size_t k = 0; k < 4; k++) {
         pAijIeJepEI->at(k) = dot3(pAjOIepEIT->at(k), aAjOJe);
         for (size_t l = k; l < 4; l++) {
-            double term = dot3(ppAjOIepEIpEI->at(k)->at(l), aAjOJe);
+            const auto& a = ppa[4 * k + l];
+            double term = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
             ppAijIeJepEIpEI->at(k)->at(l) = term;
             ppAijIeJepEIpEI->at(l)->at(k) = term;
         }
@@ -110,8 +115,10 @@ void DirectionCosineIeqcJeqc::initializeGlobally() {
 }
 
 void DirectionCosineIeqcJeqc::takeppAjOJepEJpEJ(bool atGlobalInit) {
-    followAxisSecondPartials(static_cast<EndFrameqc&>(*frmJ), axisJ, ppAjOJepEJpEJ, sourceOfppAjOJepEJpEJ,
-                             atGlobalInit);
+    if (followAxisSecondPartials(static_cast<EndFrameqc&>(*frmJ), axisJ, ppAjOJepEJpEJ, sourceOfppAjOJepEJpEJ,
+                                 atGlobalInit)) {
+        mirrorSecondPartials(ppAjOJepEJpEJ, ppAjOJMirrored, ppAjOJepEJpEJv, true);
+    }
 }
 
 void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
@@ -121,6 +128,8 @@ void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
     requireInitialisedGlobally(ppAjOJepEJpEJ, "calcPostDynCorrectorIteration");
     DirectionCosineIeqcJec::calcPostDynCorrectorIteration();
     static_cast<EndFrameqc&>(*frmJ).pAjOepETInto(axisJ, workMatrix(pAjOJepEJT));
+    const ContiguousSecondPartials& ppb = mirrorSecondPartials(ppAjOJepEJpEJ, ppAjOJMirrored, ppAjOJepEJpEJv, false);
+    const FullColumn<double>& a = *aAjOIe;
     for (size_t k = 0; k < 4; k++) {
         pAijIeJepEJ->at(k) = dot3(aAjOIe, pAjOJepEJT->at(k));
         auto& rowIJ = ppAijIeJepEIpEJ->at(k);
@@ -128,7 +137,8 @@ void DirectionCosineIeqcJeqc::calcPostDynCorrectorIteration() {
             rowIJ->at(l) = dot3(pAjOIepEIT->at(k), pAjOJepEJT->at(l));
         }
         for (size_t l = k; l < 4; l++) {
-            double term = dot3(aAjOIe, ppAjOJepEJpEJ->at(k)->at(l));
+            const auto& b = ppb[4 * k + l];
+            double term = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
             ppAijIeJepEJpEJ->at(k)->at(l) = term;
             ppAijIeJepEJpEJ->at(l)->at(k) = term;
         }

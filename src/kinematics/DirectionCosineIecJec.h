@@ -16,6 +16,8 @@
 //   DirectionCosineIeqcJeqc   + partials by J's Euler parameters and the I-J cross partials
 //   DirectionCosineIeqctJeqc  + time partials of a frame I driven by a motion
 
+#include <array>
+
 #include "kinematics/KinematicIeJe.h"
 
 namespace Qor {
@@ -55,6 +57,11 @@ protected:
     // Where ppAjOIepEIpEI was read from (followSecondPartials), and its reading.
     SecondPartialsSource sourceOfppAjOIepEIpEI;
     void takeppAjOIepEIpEI(bool atGlobalInit);
+    // The values of ppAjOIepEIpEI in one block, (k, l) at [4k + l], which the recomputation reads
+    // (mirrorSecondPartials): rewritten whenever the copy is taken or refilled from the frame, and
+    // whenever the member is another object than ppAjOIMirrored, the one they were taken from.
+    ContiguousSecondPartials ppAjOIepEIpEIv{};
+    MatOfColPtr ppAjOIMirrored;
 };
 
 class DirectionCosineIeqcJeqc : public DirectionCosineIeqcJec {
@@ -79,6 +86,9 @@ protected:
     // Where ppAjOJepEJpEJ was read from (followSecondPartials), and its reading.
     SecondPartialsSource sourceOfppAjOJepEJpEJ;
     void takeppAjOJepEJpEJ(bool atGlobalInit);
+    // ppAjOJepEJpEJ in one block, kept as ppAjOIepEIpEIv is.
+    ContiguousSecondPartials ppAjOJepEJpEJv{};
+    MatOfColPtr ppAjOJMirrored;
 };
 
 class DirectionCosineIeqctJeqc : public DirectionCosineIeqcJeqc {

@@ -31,11 +31,31 @@ const unsigned long* KinematicIeJe::secondPartialsCount(const EndFramec& frame, 
     return source.frameCount;
 }
 
-void KinematicIeJe::followAxisSecondPartials(EndFrameqc& frame, size_t j, MatOfColPtr& target,
+bool KinematicIeJe::followAxisSecondPartials(EndFrameqc& frame, size_t j, MatOfColPtr& target,
                                              SecondPartialsSource& source, bool atGlobalInit) {
-    followSecondPartials(
+    return followSecondPartials(
         frame.ppAOepEpE, secondPartialsCount(frame, false, source), source, atGlobalInit,
         [&] { target = frame.ppAjOepEpE(j); }, [&] { frame.ppAjOepEpEInto(j, *target); });
+}
+
+const KinematicIeJe::ContiguousSecondPartials& KinematicIeJe::mirrorSecondPartials(const MatOfColPtr& member,
+                                                                                   MatOfColPtr& mirrored,
+                                                                                   ContiguousSecondPartials& block,
+                                                                                   bool written) {
+    if (!written && mirrored == member) {
+        return block;
+    }
+    for (size_t k = 0; k < 4; k++) {
+        const auto& row = *member->at(k);
+        for (size_t l = 0; l < 4; l++) {
+            const FullColumn<double>& column = *row.at(l);
+            for (size_t i = 0; i < 3; i++) {
+                block[4 * k + l][i] = column.at(i);
+            }
+        }
+    }
+    mirrored = member;
+    return block;
 }
 
 void KinematicIeJe::toBeImplemented() {

@@ -39,6 +39,7 @@
 // recomputation; its copies of an end frame's second partials follow the frame's object, watched,
 // and the frame's count of new values (SecondPartialsSource).
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -60,6 +61,13 @@ public:
     using MatPtr = std::shared_ptr<FullMatrix<double>>;
     using MatOfColPtr = std::shared_ptr<FullMatrix<std::shared_ptr<FullColumn<double>>>>;
     using EndFramePtr = std::shared_ptr<EndFramec>;
+    // A 4x4 of 3-columns of second partials by the Euler parameters in one block: (k, l) at [4k + l].
+    using ContiguousSecondPartials = std::array<std::array<double, 3>, 16>;
+    // The block of a measure's copy of second partials: rewritten from member when written (the
+    // copy was just taken or refilled) or when member is another object than the one the block was
+    // taken from, which mirrored holds. Returns the block.
+    static const ContiguousSecondPartials& mirrorSecondPartials(const MatOfColPtr& member, MatOfColPtr& mirrored,
+                                                               ContiguousSecondPartials& block, bool written);
 
     KinematicIeJe();
     KinematicIeJe(EndFramePtr frmi, EndFramePtr frmj);
@@ -180,25 +188,29 @@ protected:
     // take() makes the copy anew, refill() rewrites it in place. The first read is the global
     // initialisation's (atGlobalInit), or, for a time-driven frame that had none then, a
     // recomputation's; after it, a new object is taken and a new count refilled. Nothing is read
-    // while the frame holds none.
+    // while the frame holds none. True when the copy was taken or refilled.
     template <typename Partials, typename Take, typename Refill>
-    static void followSecondPartials(const std::shared_ptr<Partials>& partials, const unsigned long* count,
+    static bool followSecondPartials(const std::shared_ptr<Partials>& partials, const unsigned long* count,
                                      SecondPartialsSource& source, bool atGlobalInit, Take take, Refill refill) {
         if ((source.empty() && !atGlobalInit && count == nullptr) || !partials || !partials->at(0)->at(0)) {
-            return;
+            return false;
         }
+        bool written = false;
         if (!source.isFrom(partials.get())) {
             take();
             source.object = partials;
             source.address = partials.get();
+            written = true;
         } else if (count != nullptr && *count != source.count) {
             refill();
+            written = true;
         }
         source.count = count != nullptr ? *count : 0;
+        return written;
     }
     // followSecondPartials for a copy of the second partials of axis j of an end frame with Euler
     // parameters (EndFrameqc::ppAjOepEpE).
-    static void followAxisSecondPartials(EndFrameqc& frame, size_t j, MatOfColPtr& target,
+    static bool followAxisSecondPartials(EndFrameqc& frame, size_t j, MatOfColPtr& target,
                                          SecondPartialsSource& source, bool atGlobalInit);
 };
 

@@ -139,6 +139,25 @@ template <typename T> void FullRow<T>::timesFullMatrixInto(const FullMatrix<T>& 
     const FullRow<T>& row0 = m.rowAt(0);
     const T factor0 = (*this)[0];
     result.resize(row0.size());
+    if (this->size() == 3 && row0.size() == 3 && m.rowAt(1).size() >= 3 && m.rowAt(2).size() >= 3 &&
+        &result != this) {
+        // The 3-element case of the loops below, the same products and sums in the same order,
+        // element after element (so that a result row that is also a row of m is read as it goes).
+        const T* r1 = m.rowAt(1).data();
+        const T* r2 = m.rowAt(2).data();
+        const T factor1 = (*this)[1], factor2 = (*this)[2];
+        T* out = result.data();
+        out[0] = factor0 * row0[0];
+        out[1] = factor0 * row0[1];
+        out[2] = factor0 * row0[2];
+        out[0] = factor1 * r1[0] + out[0];
+        out[1] = factor1 * r1[1] + out[1];
+        out[2] = factor1 * r1[2] + out[2];
+        out[0] = factor2 * r2[0] + out[0];
+        out[1] = factor2 * r2[1] + out[1];
+        out[2] = factor2 * r2[2] + out[2];
+        return;
+    }
     for (size_t k = 0; k < row0.size(); k++) {
         result[k] = factor0 * row0[k];
     }

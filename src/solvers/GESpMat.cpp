@@ -238,6 +238,9 @@ void GESpMatParPv::takeRightHandSide(const std::shared_ptr<FullColumn<double>>& 
 }
 
 void GESpMatParPv::startRowIndex() {
+    if (m > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("GESpMatParPv: more rows than the elimination numbers.");
+    }
     rowAtPosition.resize(m);
     positionOfRow.resize(m);
     std::iota(rowAtPosition.begin(), rowAtPosition.end(), size_t(0));
@@ -297,7 +300,7 @@ void GESpMatParPv::placeWorkingRow(size_t i, bool scaled, double f, double tol) 
         if (j >= m) {
             throw std::out_of_range("invalid vector subscript");
         }
-        rowsWithColumn[j].push_back(i);
+        rowsWithColumn[j].push_back(static_cast<std::uint32_t>(i));
         if (target == nullptr) {
             flatRows[i].push_back({j, value});
         } else {
@@ -391,7 +394,7 @@ void GESpMatParPv::pivotByRule(size_t p, bool scaled, bool markowitz, bool swapR
     }
     rowsToEliminate->clear();
     candidates.clear();
-    for (size_t r : rowsWithColumn[p]) {
+    for (const size_t r : rowsWithColumn[p]) {
         size_t pos = positionOfRow[r];
         if (pos < p) {
             continue; // pivot row of an earlier step
@@ -524,7 +527,7 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
                 hint->second = hint->second - apj * f;
             } else {
                 hint = sparse_detail::NodeReuse::emplaceAt(row, hint, j, 0.0 - apj * f);
-                rowsWithColumn[j].push_back(rowId);
+                rowsWithColumn[j].push_back(static_cast<std::uint32_t>(rowId));
             }
             ++hint;
         }
@@ -573,7 +576,7 @@ void GESpMatParPv::forwardEliminateFlat(size_t p) {
                 ++at;
             } else {
                 fillIns.push_back({at, {j, 0.0 - apj * f}});
-                rowsWithColumn[j].push_back(rowId);
+                rowsWithColumn[j].push_back(static_cast<std::uint32_t>(rowId));
             }
         }
         // Old entry x (x >= 1) goes to x - 1 + (the fill-in before it), fill-in t to before + t - 1.
@@ -670,7 +673,7 @@ void GESpMatParPv::mergeUpdate(FlatRow& row, const FlatRow& pivotRow, double f, 
             ++a;
         } else {
             *out++ = {j, 0.0 - apj * f};
-            rowsWithColumn[j].push_back(rowId);
+            rowsWithColumn[j].push_back(static_cast<std::uint32_t>(rowId));
         }
     }
     while (a != aEnd) {

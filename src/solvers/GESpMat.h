@@ -52,6 +52,7 @@
 // number is taken as the pivot, so that a NaN in the matrix always reaches the answer.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -189,7 +190,9 @@ protected:
     };
     std::vector<size_t> rowAtPosition;                   // original row number now at position i
     std::vector<size_t> positionOfRow;                   // position of original row r
-    std::vector<std::vector<size_t>> rowsWithColumn;     // rows that have stored an entry in column j
+    // Rows (original numbers, below 2^32: startRowIndex checks) that have stored an entry in column j;
+    // a list grows by one for every fill-in of its column, so that its entries are kept narrow.
+    std::vector<std::vector<std::uint32_t>> rowsWithColumn;
     std::vector<Candidate> candidates;                   // work list of the pivot search
     std::vector<std::pair<size_t, double>> pivotEntries; // the pivot row right of the pivot
     std::vector<std::pair<size_t, double>> rowEntries;   // a row being renumbered

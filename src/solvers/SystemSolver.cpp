@@ -764,8 +764,13 @@ void SystemSolver::runPosICDragLimit() {
     solver->run();
 }
 
+// The initial conditions of runAllIC are solved once per assembly, so their solvers are not kept
+// (whatever keepPhaseSolvers): the velocity one eliminates its system with far more fill-in than any
+// step's (the rows of the part rates and the constraints together), and keeping its buffers would
+// hold that storage for the rest of the run. Each lives as icTypeSolver until the next phase run.
 void SystemSolver::runVelIC() {
-    phaseSolver<VelICSolver>(this, kept.velIC, keepPhaseSolvers)->run();
+    std::shared_ptr<Solver> notKept;
+    phaseSolver<VelICSolver>(this, notKept, false)->run();
 }
 
 void SystemSolver::runVelICKine() {
@@ -777,7 +782,8 @@ void SystemSolver::runVelKine() {
 }
 
 void SystemSolver::runAccIC() {
-    phaseSolver<AccICNewtonRaphson>(this, kept.accIC, keepPhaseSolvers)->run();
+    std::shared_ptr<Solver> notKept;
+    phaseSolver<AccICNewtonRaphson>(this, notKept, false)->run();
 }
 
 void SystemSolver::runAccICKine() {

@@ -216,7 +216,8 @@ public:
     // Each phase keeps its solver from run to run: its numbering, vectors, matrices and matrix
     // solvers' buffers. A kept solver is initialised again before each run, as the factory
     // initialises a new one, and renumbers the model, so it answers exactly as a new one would.
-    // Off, every phase run makes a new solver.
+    // Off, every phase run makes a new solver. The velocity and acceleration solves of the initial
+    // conditions (runVelIC, runAccIC), run once per assembly, always make a new one.
     bool keepPhaseSolvers = true;
     // A re-choice searches only the pieces of the matrix that hold the constraints it puts back
     // (see localRedundancySearch); off, it searches the whole matrix.
@@ -273,8 +274,8 @@ private:
     // The kept phase solvers, one per phase.
     struct KeptPhaseSolvers {
         std::shared_ptr<Solver> posIC, posICKine, posKine, posICDrag, posICDragLimit;
-        std::shared_ptr<Solver> velIC, velICKine, velKine;
-        std::shared_ptr<Solver> accIC, accICKine, accKine;
+        std::shared_ptr<Solver> velICKine, velKine;
+        std::shared_ptr<Solver> accICKine, accKine;
     } kept;
 
     std::set<std::shared_ptr<Constraint>> redundancySearchStandIns;

@@ -235,6 +235,27 @@ TEST(KeptPipeline, EachPhaseRunsOnItsOwnSolverStepAfterStep) {
     }
 }
 
+// The initial conditions' velocity and acceleration solves run once per assembly and are not kept:
+// each run makes its own solver, which lives as icTypeSolver until the next phase runs.
+TEST(KeptPipeline, InitialVelocityAndAccelerationSolversAreMadeForEachRun) {
+    auto model = dump::chain(2);
+    auto& mech = *model.mech;
+    mech.initializeModel();
+    auto& solver = mech.solver();
+    capturedLog([&] { solver.runPosIC(); });
+    for (auto run : {&SystemSolver::runVelIC, &SystemSolver::runAccIC}) {
+        std::shared_ptr<Solver> first;
+        capturedLog([&] {
+            (solver.*run)();
+            first = solver.icTypeSolver; // held, so that no address is reused
+            (solver.*run)();
+        });
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(solver.icTypeSolver, first);
+        EXPECT_EQ(first.use_count(), 1) << "the driver keeps no other handle on the first solver";
+    }
+}
+
 // A host may edit the Jacobian of a kept solver between two runs (icTypeSolver->pypx): an entry
 // erased and made again, a row emptied and refilled in other columns. The next run fills the
 // matrix afresh and answers exactly as a new solver does.

@@ -217,6 +217,53 @@ TEST_F(RotatedPartMarker, KeptAxesAndPartialsDoNotFollowLaterUpdates) {
     }
 }
 
+// The part's coordinates are the member objects themselves: a host that holds getqX() and getqE()
+// and writes into them moves the part, and the next update shows the new pose, rOmO = qX + A(E)·rpmp.
+TEST_F(RotatedPartMarker, AHeldCoordinateWrittenByTheHostMovesThePart) {
+    auto qX = pm.part->getqX();
+    auto qE = pm.part->getqE();
+    ASSERT_EQ(qX, pm.frame->qX);
+    (*qX)[0] = 4.0;
+    (*qX)[2] = -3.0;
+    const double half = 0.35;
+    const double e[4] = {0.0, 0.0, std::sin(half), std::cos(half)}; // a turn of 0.7 about z
+    for (size_t k = 0; k < 4; k++) {
+        (*qE)[k] = e[k];
+    }
+    pm.refresh();
+    EXPECT_EQ(pm.part->getqX(), qX);
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    const auto& r = *pm.marker->rpmp;
+    const double expected[3] = {4.0 + c * r[0] - s * r[1], -2.0 + s * r[0] + c * r[1], -3.0 + r[2]};
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_NEAR(pm.marker->rOmO->at(i), expected[i], 1e-14) << "i " << i;
+    }
+}
+
+// prOeOpE is the marker's prOmOpE, written in place by every update: a holder of the end frame's
+// object reads the partials of the current pose, d rOeO / dE by central differences.
+TEST_F(RotatedPartMarker, AHeldEndFramePartialShowsTheNextUpdate) {
+    pm.marker->initializeLocally();
+    pm.marker->initializeGlobally();
+    pm.marker->postInput();
+    auto efrm = std::dynamic_pointer_cast<EndFrameqc>(pm.frame->endFrame("marker"));
+    ASSERT_NE(efrm, nullptr);
+    efrm->calcPostDynCorrectorIteration();
+    auto held = efrm->prOeOpE;
+    const auto before = elements(*held);
+    pm.setE(2, pm.frame->qE->at(2) - 0.3);
+    efrm->calcPostDynCorrectorIteration();
+    EXPECT_EQ(efrm->prOeOpE, held);
+    EXPECT_NE(elements(*held), before);
+    for (size_t k = 0; k < 4; k++) {
+        auto [plus, minus] = centralDifference(k, [&] { return pm.marker->rOmO->copy(); });
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_NEAR(held->at(i)->at(k), (plus->at(i) - minus->at(i)) / (2 * kStep), 1e-8)
+                << "i " << i << " k " << k;
+        }
+    }
+}
+
 TEST(EndFrames, KindsAndIndexErrors) {
     auto efrmc = CREATE<EndFramec>::With();
     EXPECT_FALSE(efrmc->isEndFrameqc());

@@ -374,6 +374,75 @@ TEST(ModelsAtScale, RemoveTheSameConstraintsAndFollowTheSameMotion) {
     }
 }
 
+// A drag at every scale: the four-bar's crank (of length 1, pivot at the origin), its drive taken
+// out, dragged to three angles about its pivot, then the drag ended. The dragged pose is given in
+// the file's units and every part's pose comes back in them. A drag step is the least change of
+// the coordinates in a weighted norm that mixes lengths with Euler parameters, and the crank is
+// one degree of freedom, so where it stops depends on that mix: a model solved in a length unit
+// other than 1 (mm: 1000/1024 of the unit model's numbers; km: 1.024) stops where the unit model
+// does to within 1e-5 of its size (a few 1e-6 here), not to rounding. Moved models keep the unit
+// 1 and agree to the rounding of their coordinates; a model scaled by 1024 is solved in the unit
+// model's own numbers and agrees to rounding too.
+TEST(ModelsAtScale, ADragFollowsThePointerAtEveryScale) {
+    struct Pose {
+        double x, y, z, bryz;
+    };
+    auto drag = [](const Variant& variant) {
+        auto assembly = shipped("four-bar.krdl")();
+        scaleModel(*assembly, variant.scale, variant.offsetX);
+        // The drive would hold the crank: the drag moves it instead.
+        assembly->motions->clear();
+        std::shared_ptr<KRDLPart> crank;
+        for (const auto& part : *assembly->parts) {
+            if (part->getName() == "Crank") {
+                crank = part;
+            }
+        }
+        std::vector<std::map<std::string, Pose>> poses;
+        capturedLog([&] {
+            assembly->runPreDrag();
+            for (const double degrees : {65.0, 75.0, 85.0}) {
+                const double theta = degrees * kPi / 180.0, s = variant.scale;
+                crank->setPosition3D(s * (0.5 * std::cos(theta) + variant.offsetX), s * 0.5 * std::sin(theta), 0.0);
+                crank->setRotationMatrix(FullMatrix<double>::rotatez(theta));
+                assembly->runDragStep(std::make_shared<KRDLAssembly::PartList>(1, crank));
+                auto& step = poses.emplace_back();
+                for (const auto& part : *assembly->parts) {
+                    const auto& p = *part->getPosition3D();
+                    const auto& a = *part->getRotationMatrix();
+                    step[part->getName()] = {p[0], p[1], p[2], std::atan2(a.at(1)->at(0), a.at(0)->at(0))};
+                }
+            }
+            assembly->runPostDrag();
+        });
+        return poses;
+    };
+    const auto unit = drag(kVariants[0]);
+    ASSERT_EQ(unit.size(), 3u);
+    // The crank near 85°: the drag followed the pointer, as far as the weighted step takes it.
+    EXPECT_NEAR(unit.back().at("Crank").bryz, 85.0 * kPi / 180.0, 1e-3);
+    std::vector<Variant> variants(std::begin(kVariants), std::end(kVariants));
+    variants.push_back({"x1024", 1024.0, 0.0});
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        const auto v = drag(variant);
+        ASSERT_EQ(v.size(), unit.size());
+        const double s = variant.scale, resolution = 16 * 2.220446049250313e-16 * std::abs(variant.offsetX);
+        // A power of two as the scale is the solver's own unit: the same numbers, the same stops.
+        const double tol = std::exp2(std::round(std::log2(s))) == s ? 1e-12 : 1e-5;
+        for (size_t k = 0; k < unit.size(); k++) {
+            for (const auto& [name, u] : unit[k]) {
+                SCOPED_TRACE(name + " at step " + std::to_string(k));
+                const Pose& w = v[k].at(name);
+                EXPECT_NEAR(w.x / s - variant.offsetX, u.x, tol + resolution);
+                EXPECT_NEAR(w.y / s, u.y, tol + resolution);
+                EXPECT_NEAR(w.z / s, u.z, tol + resolution);
+                EXPECT_NEAR(w.bryz, u.bryz, tol + resolution);
+            }
+        }
+    }
+}
+
 // A model in millimetres solved in a length unit of its own size: the unit model's values.
 TEST(ModelsAtScale, AModelInMillimetresIsSolvedInALengthUnitOfItsSize) {
     auto assembly = shipped("four-bar.krdl")();
