@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <numeric>
@@ -534,9 +535,9 @@ void GESpMatParPv::forwardEliminateWithPivot(size_t p) {
     }
 }
 
-// The same update on flat rows: row_i without its first entry and the pivot row right of the
-// pivot are merged in ascending column, an entry of both becoming a_ij - a_pj·f and one of the
-// pivot row alone 0.0 - a_pj·f, listed for its column; the result takes the row's place.
+// The same update on flat rows: for every listed row i, f = a_ip / a_pp, the entry of column p is
+// removed, and every entry (j, a_pj) of the pivot row right of the pivot makes row i's entry of
+// column j a_ij - a_pj·f, or, when row i has none, a new entry 0.0 - a_pj·f, listed for its column.
 void GESpMatParPv::forwardEliminateFlat(size_t p) {
     const FlatRow& pivotRow = flatRows[rowAtPosition[p]];
     if (pivotRow.empty() || pivotRow.front().column != p) {
@@ -558,36 +559,54 @@ void GESpMatParPv::forwardEliminateFlat(size_t p) {
             throwMissingEntry();
         }
         const double f = row.front().value / app;
-        // The merge writes through plain pointers into a buffer of the largest size it can need,
-        // grown and never shrunk.
-        const size_t bound = row.size() - 1 + pivotLength - 1;
-        if (mergedRow.size() < bound) {
-            mergedRow.resize(bound);
+        const size_t length = row.size();
+        if (8 * pivotLength >= length) {
+            mergeUpdate(row, pivotRow, f, rowId);
+            b[i] = b[i] - f * bp;
+            continue;
         }
-        FlatEntry* out = mergedRow.data();
-        const FlatEntry* a = row.data() + 1;
-        const FlatEntry* const aEnd = row.data() + row.size();
-        const FlatEntry* const pivotEnd = pivotRow.data() + pivotLength;
-        for (const FlatEntry* q = pivotRow.data() + 1; q != pivotEnd; ++q) {
-            const size_t j = q->column;
-            const double apj = q->value;
-            while (a != aEnd && a->column < j) {
-                *out++ = *a++;
-            }
-            if (a != aEnd && a->column == j) {
-                *out++ = {j, a->value - apj * f};
-                ++a;
+        fillIns.clear();
+        size_t at = 1;
+        for (size_t q = 1; q < pivotLength; q++) {
+            const size_t j = pivotRow[q].column;
+            const double apj = pivotRow[q].value;
+            at = seekColumn(row, at, j);
+            if (at != length && row[at].column == j) {
+                row[at].value = row[at].value - apj * f;
+                ++at;
             } else {
-                *out++ = {j, 0.0 - apj * f};
+                fillIns.push_back({at, {j, 0.0 - apj * f}});
                 rowsWithColumn[j].push_back(static_cast<std::uint32_t>(rowId));
             }
         }
-        while (a != aEnd) {
-            *out++ = *a++;
+        // Old entry x (x >= 1) goes to x - 1 + (the fill-in before it), fill-in t to before + t - 1.
+        // The runs that move right are moved from the last, into the row grown first; the run
+        // before the first fill-in moves one place left, before that fill-in is placed.
+        const size_t fills = fillIns.size();
+        if (fills == 0) {
+            std::memmove(row.data(), row.data() + 1, (length - 1) * sizeof(FlatEntry));
+            row.pop_back();
+        } else {
+            // Grown by an eighth at least, so that a row filling in entry by entry is seldom moved.
+            const size_t needed = length - 1 + fills;
+            if (needed > row.capacity()) {
+                row.reserve(std::max(needed, row.capacity() + row.capacity() / 8));
+            }
+            row.resize(needed);
+            FlatEntry* entries = row.data();
+            size_t end = length; // the run being placed is old entries [fill.before, end)
+            for (size_t t = fills; t-- > 0;) {
+                const FillIn& fill = fillIns[t];
+                std::memmove(entries + fill.before + t, entries + fill.before,
+                             (end - fill.before) * sizeof(FlatEntry));
+                end = fill.before;
+                if (t == 0) {
+                    // The first fill-in's place is the last of the left run's old places.
+                    std::memmove(entries, entries + 1, (end - 1) * sizeof(FlatEntry));
+                }
+                entries[fill.before + t - 1] = fill.entry;
+            }
         }
-        // Copied back into the row's own storage, which keeps its capacity from solve to solve.
-        const auto count = out - mergedRow.data();
-        row.assign(mergedRow.begin(), mergedRow.begin() + count);
         b[i] = b[i] - f * bp;
     }
 }
@@ -631,6 +650,57 @@ void GESpMatParPv::backSubstituteFlat() {
 }
 
 void GESpMatParPv::postSolve() {}
+
+void GESpMatParPv::mergeUpdate(FlatRow& row, const FlatRow& pivotRow, double f, size_t rowId) {
+    // Through plain pointers into a buffer of the largest size the merge can need, grown and never
+    // shrunk.
+    const size_t bound = row.size() - 1 + pivotRow.size() - 1;
+    if (mergedRow.size() < bound) {
+        mergedRow.resize(bound);
+    }
+    FlatEntry* out = mergedRow.data();
+    const FlatEntry* a = row.data() + 1;
+    const FlatEntry* const aEnd = row.data() + row.size();
+    const FlatEntry* const pivotEnd = pivotRow.data() + pivotRow.size();
+    for (const FlatEntry* q = pivotRow.data() + 1; q != pivotEnd; ++q) {
+        const size_t j = q->column;
+        const double apj = q->value;
+        while (a != aEnd && a->column < j) {
+            *out++ = *a++;
+        }
+        if (a != aEnd && a->column == j) {
+            *out++ = {j, a->value - apj * f};
+            ++a;
+        } else {
+            *out++ = {j, 0.0 - apj * f};
+            rowsWithColumn[j].push_back(static_cast<std::uint32_t>(rowId));
+        }
+    }
+    while (a != aEnd) {
+        *out++ = *a++;
+    }
+    // Copied back into the row's own storage, which keeps its capacity from solve to solve.
+    row.assign(mergedRow.data(), out);
+}
+
+size_t GESpMatParPv::seekColumn(const FlatRow& row, size_t from, size_t j) {
+    const size_t end = row.size();
+    if (from == end || row[from].column >= j) {
+        return from;
+    }
+    // row[low].column < j; the answer lies in (low, high].
+    size_t low = from;
+    size_t step = 1;
+    while (low + step < end && row[low + step].column < j) {
+        low += step;
+        step *= 2;
+    }
+    const size_t high = std::min(low + step, end);
+    auto found = std::lower_bound(row.begin() + static_cast<std::ptrdiff_t>(low + 1),
+                                  row.begin() + static_cast<std::ptrdiff_t>(high), j,
+                                  [](const FlatEntry& e, size_t column) { return e.column < column; });
+    return static_cast<size_t>(found - row.begin());
+}
 
 // -------------------------------------------------------------------------- GESpMatParPvMarko
 

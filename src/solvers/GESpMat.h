@@ -202,15 +202,31 @@ protected:
     size_t workLimit = static_cast<size_t>(-1);          // beyond it the current solve is abandoned
     bool ordered = false;                                // the current solve runs in that order
 
-    // Flat working rows: entries in ascending column, by original row number.
+    // Flat working rows: entries in ascending column, by original row number. A row update by a
+    // pivot row of comparable length merges the two into a buffer copied back into the row. A long
+    // row updated by a short pivot row (under an eighth of its length) is updated in its own
+    // storage instead, so that its entries are not all walked: the pivot row's columns are sought
+    // from the last one found, in steps that double; the entries that exist are updated where they
+    // stand, and the first entry's removal and the fill-in's places move the runs of entries
+    // between them, each once. Both compute every entry by the same operation.
     struct FlatEntry {
         size_t column;
         double value;
     };
     using FlatRow = std::vector<FlatEntry>;
+    struct FillIn {
+        size_t before; // position in the row, before the update, of the first entry right of it
+        FlatEntry entry;
+    };
     std::vector<FlatRow> flatRows;          // working row of original row r
     std::vector<size_t> flatRowDimensions;  // the dimension of the caller's row r
-    FlatRow mergedRow;                      // a row update's result, copied back into the row
+    std::vector<FillIn> fillIns;            // the fill-in of the row being updated, in column order
+    FlatRow mergedRow;                      // a merge's result, copied back into the row
+    // row -= f·pivotRow right of the pivot, by the merge; the row's first entry is dropped.
+    void mergeUpdate(FlatRow& row, const FlatRow& pivotRow, double f, size_t rowId);
+    // The first position at or after `from` whose column is not below j: the entries from `from`
+    // on are probed 1, 2, 4 … ahead, then the last gap is bisected.
+    static size_t seekColumn(const FlatRow& row, size_t from, size_t j);
     FlatRow sourceEntries;                  // the caller's row being prepared
     size_t sourceDimension = 0;             // and its dimension
     bool flat = false;                      // the current solve works on flatRows

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,51 @@ TEST_P(FlatRows, EliminateAsMatrixARowsDo) {
             expectSameSolve(*deferred, *onMatrixA, *xDeferred, *xRef);
         }
         EXPECT_GT(rule.stepsOnMatrixA(*onMatrixA), 0u);
+    }
+}
+
+// Short rows (a band, each with one entry in one of the last columns) above a few long rows that
+// store every third column: each long row is updated by short pivot rows many times, gaining
+// fill-in before, between and after its own entries, as the multiplier rows of a long chain do.
+std::shared_ptr<SparseMatrix<double>> bandUnderLongRows(size_t n, size_t longRows) {
+    auto a = std::make_shared<SparseMatrix<double>>(n, n);
+    for (size_t i = 0; i < n; i++) {
+        const double x = static_cast<double>(i);
+        if (i + longRows >= n) {
+            for (size_t j = (i % 3); j < n; j += 3) {
+                a->atijput(i, j, std::cos(x + 0.1 * static_cast<double>(j)));
+            }
+            a->atijput(i, i, 4.0 + std::sin(x));
+            continue;
+        }
+        a->atijput(i, i, 3.0 + std::sin(x));
+        if (i > 0) {
+            a->atijput(i, i - 1, 0.5 * std::cos(x));
+        }
+        a->atijput(i, i + 1, -0.75 + 0.1 * std::sin(2.0 * x));
+        // A far column, as a multiplier couples its link to the chain's end.
+        if (i + 1 < n - 1 - i % 7) {
+            a->atijput(i, n - 1 - i % 7, 0.01 * std::cos(3.0 * x));
+        }
+    }
+    return a;
+}
+
+TEST_P(FlatRows, LongRowsUpdatedByShortPivotRowsAsMatrixARowsDo) {
+    const auto& rule = GetParam();
+    for (size_t n : {40u, 300u}) {
+        SCOPED_TRACE(n);
+        auto a = bandUnderLongRows(n, 5);
+        auto flat = rule.flat();
+        auto onMatrixA = rule.onMatrixA();
+        for (int pass = 0; pass < 2; pass++) {
+            auto x = flat->solvewithsaveOriginal(a, sines(n), true);
+            auto xRef = onMatrixA->solvewithsaveOriginal(a, sines(n), true);
+            expectSameSolve(*flat, *onMatrixA, *x, *xRef);
+        }
+        // The far columns of the band rows fill the long rows in: the reduced rows hold more
+        // than the band's two entries a row.
+        EXPECT_GT(bench::storedEntries(*flat->matrixA), 2 * n + 2 * n / 3);
     }
 }
 
