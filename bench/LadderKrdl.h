@@ -76,6 +76,15 @@ inline void connector(std::ostringstream& out, const char* kind, const std::stri
     out << "\t\t\t\tMarkerJ\n\t\t\t\t\t/Assembly1/" << j << "\n";
 }
 
+// The file's header and the assembly's own frame, up to its reference points; common to every
+// ladder.
+inline void assemblyHead(std::ostringstream& out) {
+    out << "BrisalSolver\nAssembly\n\tNotes\n\t\t(Text string: '' runs: (Core.RunArray runs: #() values: #()))\n";
+    out << "\tName\n\t\tAssembly1\n";
+    frame(out, "\t", 0, 0, 0);
+    out << "\tVelocity3D\n\t\t0\t0\t0\t\n\tOmega3D\n\t\t0\t0\t0\t\n\tRefPoints\n";
+}
+
 // The joints, the drive and the run settings, common to every ladder.
 inline void jointsAndRun(std::ostringstream& out, size_t loops, size_t outputSteps) {
     out << "\tKinematicIJs\n\tConstraintSets\n\t\tJoints\n";
@@ -107,10 +116,7 @@ inline std::string ladderKrdl(size_t loops, size_t outputSteps, double startOffs
     using namespace ladder_krdl;
     std::ostringstream out;
     out.precision(17);
-    out << "BrisalSolver\nAssembly\n\tNotes\n\t\t(Text string: '' runs: (Core.RunArray runs: #() values: #()))\n";
-    out << "\tName\n\t\tAssembly1\n";
-    frame(out, "\t", 0, 0, 0);
-    out << "\tVelocity3D\n\t\t0\t0\t0\t\n\tOmega3D\n\t\t0\t0\t0\t\n\tRefPoints\n";
+    assemblyHead(out);
     for (size_t i = 0; i <= loops; i++) {
         // Appended rather than "G" + std::to_string(i), which g++ 12 takes for an overlapping copy
         // (a false -Wrestrict).
@@ -282,10 +288,7 @@ inline std::string generalLadderKrdl(const GeneralLadder& ladder, const LadderPl
     const double k = placement.scale, x0 = placement.offsetX;
     std::ostringstream out;
     out.precision(17);
-    out << "BrisalSolver\nAssembly\n\tNotes\n\t\t(Text string: '' runs: (Core.RunArray runs: #() values: #()))\n";
-    out << "\tName\n\t\tAssembly1\n";
-    frame(out, "\t", 0, 0, 0);
-    out << "\tVelocity3D\n\t\t0\t0\t0\t\n\tOmega3D\n\t\t0\t0\t0\t\n\tRefPoints\n";
+    assemblyHead(out);
     for (size_t i = 0; i <= loops; i++) {
         const double tilt = (i % 2 == 0 ? 1 : -1) * placement.groundTilt;
         out << "\t\tRefPoint\n";

@@ -41,7 +41,6 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -358,72 +357,40 @@ private:
     bool shown = false;
 };
 
-// The stream buffer that the solver's log is written through. It passes the text on to its
-// targets (the file of --log, standard error with -v; none: dropped), remembers which of them
-// ever failed to take it, and reads the "Time = t" lines for the progress line.
-class LogBuffer : public std::streambuf {
+// Takes the solver's log a line at a time from the library's sink: passes each line, with a line
+// end and a flush, to its targets (the file of --log, standard error with -v; none: dropped),
+// remembers which of them ever failed to take it, and reads the "Time = t" lines for the progress
+// line.
+class LogLines {
 public:
-    LogBuffer(std::streambuf* file, std::streambuf* terminal, Progress& progress)
+    LogLines(std::ostream* file, std::ostream* terminal, Progress& progress)
         : targets{Target{file}, Target{terminal}}, progress(progress) {}
     bool fileFailed() const { return targets[0].failed; }
     bool standardErrorFailed() const { return targets[1].failed; }
 
-protected:
-    int overflow(int c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) {
-            return traits_type::not_eof(c);
-        }
-        const char ch = traits_type::to_char_type(c);
-        xsputn(&ch, 1);
-        return c;
-    }
-
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
+    void take(const std::string& line) {
         for (auto& target : targets) {
-            if (target.buffer != nullptr && !target.failed && target.buffer->sputn(s, n) != n) {
+            if (target.stream != nullptr && !target.failed && !(*target.stream << line << '\n' << std::flush)) {
                 target.failed = true;
             }
         }
-        scan(std::string_view(s, static_cast<size_t>(n)));
-        return n;
-    }
-
-    int sync() override {
-        for (auto& target : targets) {
-            if (target.buffer != nullptr && !target.failed && target.buffer->pubsync() == -1) {
-                target.failed = true;
+        if (std::string_view(line).rfind(kTimeLine, 0) == 0) {
+            if (auto t = numberIn(std::string_view(line).substr(kTimeLine.size()))) {
+                progress.reached(*t);
             }
         }
-        return 0;
     }
 
 private:
     static constexpr std::string_view kTimeLine = "Time = ";
 
     struct Target {
-        std::streambuf* buffer = nullptr;
+        std::ostream* stream = nullptr;
         bool failed = false;
     };
 
-    // Keeps the start of the current line, enough for a "Time = " line's number.
-    void scan(std::string_view text) {
-        for (char c : text) {
-            if (c == '\n') {
-                if (std::string_view(line).rfind(kTimeLine, 0) == 0) {
-                    if (auto t = numberIn(std::string_view(line).substr(kTimeLine.size()))) {
-                        progress.reached(*t);
-                    }
-                }
-                line.clear();
-            } else if (line.size() < 64) {
-                line += c;
-            }
-        }
-    }
-
     std::array<Target, 2> targets;
     Progress& progress;
-    std::string line;
 };
 
 // ---- The CSV ----
@@ -833,15 +800,13 @@ int main(int argc, char** argv) {
 
     const bool verbose = options.verbose && !options.quiet;
     Progress progress(::isatty(STDERR_FILENO) == 1 && !verbose);
-    LogBuffer logBuffer(log ? log->stream().rdbuf() : nullptr, verbose ? std::cerr.rdbuf() : nullptr, progress);
+    LogLines logLines(log ? &log->stream() : nullptr, verbose ? &std::cerr : nullptr, progress);
+    // The library writes every line of the run's log to its sink.
+    const Qor::LogSink logSink([&logLines](const std::string& line) { logLines.take(line); });
     // The log is complete once the library's last line has reached it.
-    // The library writes every line of the run's log to its sink: a stream on that buffer.
-    std::ostream logStream(&logBuffer);
-    const Qor::LogSink logSink(logStream);
     const auto completeLog = [&] {
-        logStream.flush();
         if (log) {
-            if (logBuffer.fileFailed()) {
+            if (logLines.fileFailed()) {
                 throw std::runtime_error("Cannot write " + options.log + ": writing failed");
             }
             log->complete();
@@ -894,7 +859,7 @@ int main(int argc, char** argv) {
         }
         std::cout.flush();
     }
-    if (logBuffer.standardErrorFailed() && failure.empty()) {
+    if (logLines.standardErrorFailed() && failure.empty()) {
         failure = "brisal_run: the log cannot be written to standard error";
     }
     if (!failure.empty()) {

@@ -214,15 +214,14 @@ void NewtonRaphson::calcDXNormImproveRootCalcYNorm() {
 // the origin, and for one far from it what its coordinates resolve. The bound 0.01 stays absolute:
 // solver lengths are in the model's length unit, so it is a share of the model's size.
 bool NewtonRaphson::isConvergedToNumericalLimit() {
-    const double tooLarge = 0.01;
     const size_t maxDivergences = 3;
     const double eps = machineEpsilon * resolutionScale();
     double d = dxNormHistory->at(iterNo);
     if (iterNo == 0) {
         return d <= eps;
     }
-    bool farTooLarge = d > tooLarge;
-    double exponent = std::log10(tooLarge / eps) * static_cast<double>(iterNo / iterMax);
+    bool farTooLarge = d > farTooLargeStep;
+    double exponent = std::log10(farTooLargeStep / eps) * static_cast<double>(iterNo / iterMax);
     double tol = eps * std::pow(10.0, exponent);
     bool worthIterating = d > tol;
     bool stillConverging;

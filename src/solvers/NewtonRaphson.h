@@ -151,6 +151,9 @@ public:
     void iterate();
     // Convergence judged from the history of step norms (see the source for the rule).
     bool isConvergedToNumericalLimit();
+    // The far-too-large bound of that rule: a step norm above it is never accepted, and the pose
+    // it leads to is one that no convergence is under way at.
+    static constexpr double farTooLargeStep = 0.01;
     // What the step tests' ε and 2^-50 are multiplied by: the magnitude of the unknowns that are
     // lengths once it passes a cut-off, where they resolve no finer than that magnitude times ε;
     // exactly 1 below the cut-off and in solvers whose unknowns are no positions.

@@ -16,6 +16,7 @@
 #include "numerics/DiagonalMatrix.h"
 #include "numerics/Exceptions.h"
 #include "numerics/FullColumn.h"
+#include "numerics/KeptStorage.h"
 #include "numerics/SparseMatrix.h"
 #include "solvers/GESpMat.h"
 #include "solvers/GESpMatFullPv.h"
@@ -252,10 +253,7 @@ void PosICNewtonRaphson::handleSingularMatrix() {
 
 void PosICNewtonRaphson::initializeGlobally() {
     AnyPosICNewtonRaphson::initializeGlobally();
-    if (!passStart || passStart->size() != x->size()) {
-        passStart = std::make_shared<FullColumn<double>>(x->size());
-    }
-    std::copy(x->begin(), x->end(), passStart->begin());
+    std::copy(x->begin(), x->end(), kept::workColumn(passStart, x->size()).begin());
 }
 
 void PosICNewtonRaphson::searchWhereThePassIsSound() {
@@ -265,18 +263,11 @@ void PosICNewtonRaphson::searchWhereThePassIsSound() {
     // there, as a new pass would meet them. Where it finds no dependent equation at that pose, the
     // divergence is not one that removing constraints mends there, and the search runs where the
     // iteration stands, on the matrix it met, as it would without this step.
-    const double tooLarge = 0.01;
-    if (dxNormHistory->empty() || !(dxNormHistory->back() > tooLarge)) {
+    if (dxNormHistory->empty() || !(dxNormHistory->back() > farTooLargeStep)) {
         lookForRedundantConstraints();
         return;
     }
-    auto copyInto = [](std::shared_ptr<FullColumn<double>>& to, const FullColumn<double>& from) {
-        if (!to || to->size() != from.size()) {
-            to = std::make_shared<FullColumn<double>>(from.size());
-        }
-        std::copy(from.begin(), from.end(), to->begin());
-    };
-    copyInto(divergedX, *x);
+    std::copy(x->begin(), x->end(), kept::workColumn(divergedX, x->size()).begin());
     // The matrix and residuals met at the diverged pose are kept aside whole.
     std::swap(pypx, spareMatrix);
     std::swap(y, spareY);
